@@ -1,0 +1,52 @@
+# Shared helpers for gloam targets.
+
+# Every module that registers component kinds through static registrars must be linked whole,
+# or the linker drops the registrars. Modules add themselves to this list.
+set_property(GLOBAL PROPERTY GLOAM_MODULES "")
+
+function(gloam_module name)
+  set_property(GLOBAL APPEND PROPERTY GLOAM_MODULES ${name})
+endfunction()
+
+# Links every registered module into `target`, whole-archive, plus `extra` libraries.
+function(gloam_link_all target)
+  get_property(mods GLOBAL PROPERTY GLOAM_MODULES)
+  foreach(m ${mods})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
+  endforeach()
+endfunction()
+
+# A facility or game library: gloam_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# Sources are relative to the calling folder. Registers the library as a module (linked whole).
+function(gloam_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  target_compile_definitions(${name} PUBLIC GLOAM_DEFAULT_CONTENT_DIR="${GLOAM_CONTENT_DIR}")
+  gloam_module(${name})
+endfunction()
+
+# A GoogleTest executable linked with every module and the test support library:
+# gloam_test(name SOURCES ... [LABELS ...])
+function(gloam_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE gloam_test_support GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gloam_link_all(${name})
+  add_dependencies(${name} gloam_content_files)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}" TIMEOUT 300)
+endfunction()
+
+# A Google Benchmark executable linked with every module: gloam_bench(name SOURCES ...)
+function(gloam_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark Threads::Threads)
+  if(TARGET gloam_bench_support)
+    target_link_libraries(${name} PRIVATE gloam_bench_support)
+  endif()
+  gloam_link_all(${name})
+  add_dependencies(${name} gloam_content_files)
+endfunction()

@@ -1,0 +1,316 @@
+// Reading field values from content: the load context (errors with file:line:column, deferred
+// reference resolution, assets) and a codec per field type.
+#pragma once
+#include <yaml-cpp/yaml.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/log.h"
+#include "core/math.h"
+#include "core/object.h"
+
+namespace engine {
+
+class Scene;
+
+struct ContentError {
+  std::string file;
+  int line = 0;    // 1-based
+  int column = 0;  // 1-based
+  std::string message;
+  std::string ToString() const;
+};
+
+class LoadContext {
+ public:
+  std::string file;           // as shown in messages (relative to the project, e.g. content/...)
+  bool prepareOnly = false;   // worker-thread pass: only assets are loaded
+  Scene* scene = nullptr;     // references resolve here (and in the persistent scene)
+  SceneObject* object = nullptr;  // object whose fields are read (relative paths start here)
+  SceneObject* templateRoot = nullptr;  // root of the instantiated template, if any
+  std::string component;      // for messages
+  std::string field;
+
+  void Error(const YAML::Node& at, std::string_view message);
+  void Error(const YAML::Mark& at, std::string_view message);
+  void Warning(const YAML::Node& at, std::string_view message);
+  bool failed() const { return !errors.empty(); }
+  std::vector<ContentError> errors;
+  std::vector<ContentError> warnings;
+
+  // Reference fix-ups run after every object of the file exists.
+  void Defer(std::function<void(LoadContext&)> fixup) { deferred.push_back(std::move(fixup)); }
+  void RunDeferred();
+  std::vector<std::function<void(LoadContext&)>> deferred;
+
+  // Resolves an object path: "/A/B" from the scene root, "A/B" relative to `object`, "." itself,
+  // ".." the parent. Null when not found.
+  SceneObject* ResolvePath(std::string_view path) const;
+  // Splits "path#N" into the path and the N-th component of the wanted kind (0 when absent).
+  static std::string_view SplitIndex(std::string_view path, int& index);
+};
+
+// Asset paths are relative to content/; absolute paths and ".." are refused.
+bool IsSafeContentPath(std::string_view path);
+// The content folder in use (set by the app and tests; default: the build's content folder).
+const std::string& ContentDir();
+void SetContentDir(std::string dir);
+std::string ContentPath(std::string_view relative);  // ContentDir() + "/" + relative
+
+// A loaded asset of type T, shared by every user. T provides
+//   static std::shared_ptr<T> LoadAsset(const std::string& fullPath, const std::string& relPath,
+//                                       std::string& error);
+// which must be safe to call from the loader's worker thread (decode only; upload lazily).
+template <class T>
+class Asset {
+ public:
+  Asset() = default;
+  Asset(std::shared_ptr<T> p, std::string path) : p_(std::move(p)), path_(std::move(path)) {}
+  T* get() const { return p_.get(); }
+  T* operator->() const { return p_.get(); }
+  T& operator*() const { return *p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  bool operator==(const Asset& o) const { return p_ == o.p_; }
+  const std::string& path() const { return path_; }
+  const std::shared_ptr<T>& shared() const { return p_; }
+
+ private:
+  std::shared_ptr<T> p_;
+  std::string path_;
+};
+
+// Process-wide asset cache, keyed by type and relative path; thread-safe.
+class AssetCache {
+ public:
+  using Loader = std::function<std::shared_ptr<void>(const std::string& full, const std::string& rel,
+                                                     std::string& error)>;
+  static std::shared_ptr<void> Get(const char* type, const std::string& rel, const Loader& loader,
+                                   std::string& error);
+  static void Clear();
+};
+
+// Loads (or finds in the cache) an asset by its content-relative path; error text on failure.
+template <class T>
+Asset<T> LoadAsset(const std::string& rel, std::string& error) {
+  if (!IsSafeContentPath(rel)) {
+    error = "asset path '" + rel + "' must be relative to content/ and stay inside it";
+    return {};
+  }
+  auto p = AssetCache::Get(typeid(T).name(), rel,
+                           [](const std::string& full, const std::string& r, std::string& err) {
+                             return std::static_pointer_cast<void>(T::LoadAsset(full, r, err));
+                           },
+                           error);
+  if (!p) return {};
+  return Asset<T>(std::static_pointer_cast<T>(p), rel);
+}
+
+// A set of physics layers, written in content as a list of layer names.
+struct LayerMask {
+  uint32_t bits = 0xFFFFFFFFu;
+  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (bits >> layer) & 1u; }
+  static LayerMask None() { return {0}; }
+  static LayerMask All() { return {0xFFFFFFFFu}; }
+};
+
+// Named layers: 0 "Default", 5 "UI", the rest from content/build.yaml.
+class Layers {
+ public:
+  static int NameToLayer(std::string_view name);  // -1 when unknown
+  static std::string LayerToName(int layer);
+  static void Set(int layer, std::string name);
+  static LayerMask GetMask(std::initializer_list<std::string_view> names);
+};
+
+// Enumerations readable from content by name (or integer): specialise EnumNames<E>.
+template <class E>
+struct EnumNames;  // static const std::vector<std::pair<const char*, E>>& values();
+
+template <class E>
+concept ContentEnum = std::is_enum_v<E> && requires { EnumNames<E>::values(); };
+
+template <class T, class Enable = void>
+struct FieldCodec;  // Read(node, value, ctx), Prefetch(node, ctx), Present(value), Show, TypeName
+
+template <class T>
+struct ScalarCodecBase {
+  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static bool Present(const T&) { return true; }
+};
+
+template <>
+struct FieldCodec<bool> : ScalarCodecBase<bool> {
+  static const char* TypeName() { return "bool"; }
+  static void Read(const YAML::Node& n, bool& v, LoadContext& ctx);
+  static std::string Show(const bool& v) { return v ? "true" : "false"; }
+};
+template <>
+struct FieldCodec<int> : ScalarCodecBase<int> {
+  static const char* TypeName() { return "int"; }
+  static void Read(const YAML::Node& n, int& v, LoadContext& ctx);
+  static std::string Show(const int& v) { return std::to_string(v); }
+};
+template <>
+struct FieldCodec<float> : ScalarCodecBase<float> {
+  static const char* TypeName() { return "float"; }
+  static void Read(const YAML::Node& n, float& v, LoadContext& ctx);
+  static std::string Show(const float& v);
+};
+template <>
+struct FieldCodec<double> : ScalarCodecBase<double> {
+  static const char* TypeName() { return "float"; }
+  static void Read(const YAML::Node& n, double& v, LoadContext& ctx);
+  static std::string Show(const double& v) { return std::to_string(v); }
+};
+template <>
+struct FieldCodec<std::string> : ScalarCodecBase<std::string> {
+  static const char* TypeName() { return "string"; }
+  static void Read(const YAML::Node& n, std::string& v, LoadContext& ctx);
+  static std::string Show(const std::string& v) { return v; }
+};
+template <>
+struct FieldCodec<Vec2> : ScalarCodecBase<Vec2> {
+  static const char* TypeName() { return "vector2"; }
+  static void Read(const YAML::Node& n, Vec2& v, LoadContext& ctx);
+  static std::string Show(const Vec2& v);
+};
+template <>
+struct FieldCodec<Vec3> : ScalarCodecBase<Vec3> {
+  static const char* TypeName() { return "vector3"; }
+  static void Read(const YAML::Node& n, Vec3& v, LoadContext& ctx);
+  static std::string Show(const Vec3& v);
+};
+// Vec4 doubles as Color: [r, g, b], [r, g, b, a] or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldCodec<Vec4> : ScalarCodecBase<Vec4> {
+  static const char* TypeName() { return "color"; }
+  static void Read(const YAML::Node& n, Vec4& v, LoadContext& ctx);
+  static std::string Show(const Vec4& v);
+};
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldCodec<Quat> : ScalarCodecBase<Quat> {
+  static const char* TypeName() { return "euler"; }
+  static void Read(const YAML::Node& n, Quat& v, LoadContext& ctx);
+  static std::string Show(const Quat& v);
+};
+template <>
+struct FieldCodec<LayerMask> : ScalarCodecBase<LayerMask> {
+  static const char* TypeName() { return "layer mask"; }
+  static void Read(const YAML::Node& n, LayerMask& v, LoadContext& ctx);
+  static std::string Show(const LayerMask& v);
+};
+
+template <ContentEnum E>
+struct FieldCodec<E> : ScalarCodecBase<E> {
+  static const char* TypeName() { return "enum"; }
+  static void Read(const YAML::Node& n, E& v, LoadContext& ctx) {
+    if (!n.IsScalar()) return ctx.Error(n, "expected an enumeration name");
+    const std::string s = n.Scalar();
+    std::string names;
+    for (auto& [name, value] : EnumNames<E>::values()) {
+      if (s == name) return void(v = value);
+      names += names.empty() ? "" : ", ", names += name;
+    }
+    try {
+      size_t used = 0;
+      int i = std::stoi(s, &used);
+      if (used == s.size()) return void(v = static_cast<E>(i));
+    } catch (...) {
+    }
+    ctx.Error(n, "unknown value '" + s + "' (one of: " + names + ")");
+  }
+  static std::string Show(const E& v) {
+    for (auto& [name, value] : EnumNames<E>::values())
+      if (value == v) return name;
+    return std::to_string(static_cast<int>(v));
+  }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static const char* TypeName() { return "list"; }
+  static void Read(const YAML::Node& n, std::vector<T>& v, LoadContext& ctx) {
+    if (!n.IsSequence()) return ctx.Error(n, "expected a list");
+    v.clear();
+    v.resize(n.size());  // element addresses stay put for deferred references
+    for (size_t i = 0; i < n.size(); ++i) FieldCodec<T>::Read(n[i], v[i], ctx);
+  }
+  static void Prefetch(const YAML::Node& n, LoadContext& ctx) {
+    if (n.IsSequence())
+      for (size_t i = 0; i < n.size(); ++i) FieldCodec<T>::Prefetch(n[i], ctx);
+  }
+  static bool Present(const std::vector<T>& v) { return !v.empty(); }
+  static std::string Show(const std::vector<T>& v) { return "[" + std::to_string(v.size()) + " items]"; }
+};
+
+template <class T>
+struct FieldCodec<Asset<T>> {
+  static const char* TypeName() { return "asset"; }
+  static void Read(const YAML::Node& n, Asset<T>& v, LoadContext& ctx) {
+    if (n.IsNull()) return void(v = {});
+    if (!n.IsScalar()) return ctx.Error(n, "expected an asset path");
+    std::string error;
+    v = LoadAsset<T>(n.Scalar(), error);
+    if (!v) ctx.Error(n, error);
+  }
+  static void Prefetch(const YAML::Node& n, LoadContext& ctx) {
+    if (!n.IsScalar()) return;
+    std::string error;
+    LoadAsset<T>(n.Scalar(), error);  // errors are reported again by the main-thread pass
+  }
+  static bool Present(const Asset<T>& v) { return bool(v); }
+  static std::string Show(const Asset<T>& v) { return v ? v.path() : "none"; }
+};
+
+// References: an object path ("/HUD/Health", "Eyes", "." ) naming a SceneObject, or a component
+// of the wanted kind on it ("path#1" for the second such component).
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static const char* TypeName() { return "reference"; }
+  static void Read(const YAML::Node& n, Ref<T>& v, LoadContext& ctx) {
+    v.reset();
+    if (n.IsNull()) return;
+    if (!n.IsScalar()) return ctx.Error(n, "expected an object path");
+    if (ctx.prepareOnly) return;
+    Ref<T>* slot = &v;
+    std::string raw = n.Scalar();
+    YAML::Mark mark = n.Mark();
+    SceneObject* from = ctx.object;
+    std::string comp = ctx.component, field = ctx.field;
+    ctx.Defer([slot, raw, mark, from, comp, field](LoadContext& c) {
+      c.object = from;
+      c.component = comp;
+      c.field = field;
+      int index = 0;
+      std::string_view path = LoadContext::SplitIndex(raw, index);
+      SceneObject* o = c.ResolvePath(path);
+      if (!o) return c.Error(mark, "no object at path '" + std::string(path) + "'");
+      if constexpr (std::is_same_v<T, SceneObject>) {
+        *slot = o;
+      } else {
+        auto all = o->GetAll<T>();
+        if (index >= static_cast<int>(all.size()))
+          return c.Error(mark, "object '" + std::string(path) + "' has no " + T::StaticKind().name +
+                                   (index ? " #" + std::to_string(index) : std::string()));
+        *slot = all[index];
+      }
+    });
+  }
+  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static bool Present(const Ref<T>& v) { return v.present(); }
+  static std::string Show(const Ref<T>& v) {
+    if (!v) return "none";
+    if constexpr (std::is_same_v<T, SceneObject>) return v->path();
+    else return v->object().path();
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// Scene and template files: parsing, building objects from schemas, validation, instantiation.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/codecs.h"
+#include "core/engine.h"
+#include "core/scene.h"
+
+namespace engine {
+
+// A stored scene object (content/templates/*.yaml) to copy at run time.
+class ObjectTemplate {
+ public:
+  static std::shared_ptr<ObjectTemplate> LoadAsset(const std::string& full, const std::string& rel,
+                                                   std::string& error);
+  YAML::Node root;   // the object's map
+  std::string file;  // for messages
+};
+
+// Creates a copy of `tmpl` in the current scene (under `parent` when given), at its stored
+// placement or at `position`/`rotation`. The copy's OnCreate runs inside the call. Null (and
+// the error logged) when the template does not build.
+SceneObject* Instantiate(const Asset<ObjectTemplate>& tmpl, Transform* parent = nullptr);
+SceneObject* Instantiate(const Asset<ObjectTemplate>& tmpl, const Vec3& position, const Quat& rotation,
+                         Transform* parent = nullptr);
+
+// Top-level sections of a scene file besides `objects` (render settings, navmesh settings...).
+// `read` runs on the main thread after objects exist; `prepare` (optional) runs on the loader's
+// worker thread with the whole parsed file and may attach data to the scene (`extras`).
+struct SceneSection {
+  std::string key;
+  std::function<void(const YAML::Node& node, Scene& scene, LoadContext& ctx)> read;
+};
+void RegisterSceneSection(SceneSection section);
+// Worker-thread hook over the whole parsed file (e.g. the navmesh bake); returns extras to attach.
+using ScenePreparer =
+    std::function<void(const YAML::Node& root, const std::string& file,
+                       std::vector<std::pair<std::string, std::shared_ptr<void>>>& extras,
+                       LoadContext& ctx)>;
+void RegisterScenePreparer(std::string name, ScenePreparer preparer);
+
+// Installs the content-backed scene loader into the engine's scene manager and reads
+// content/build.yaml (build list, layers). Returns false with errors logged.
+bool InstallContent(const std::string& contentDir);
+
+// Checks every scene and template under the content folder; prints each problem as
+// file:line:col and returns the number of errors.
+int CheckAllContent(const std::string& contentDir, bool printWarnings = true);
+
+// Builds a scene from YAML text (tests and tools). Null with errors in `errors` on failure.
+std::unique_ptr<Scene> BuildSceneFromText(const std::string& text, const std::string& fileName,
+                                          std::vector<ContentError>& errors,
+                                          bool lifecycle = true);
+
+// Hooks the content checker calls on every loaded scene (the light toolkit's tag warnings...).
+using ContentCheck = std::function<void(Scene& scene, LoadContext& ctx)>;
+void RegisterContentCheck(ContentCheck check);
+
+}  // namespace engine

@@ -1,0 +1,218 @@
+// Component schemas: each kind names its configurable fields and content-callable operations
+// once, in `static void Describe(engine::Schema<T>&)`. The loader, the content checker and the
+// console read them.
+//   s.group("Health Settings");
+//   s.field("maxHealth", &HealthBar::maxHealth);
+//   s.field("healthSlider", &HealthBar::healthSlider).required();
+//   s.op("TakeDamage", &HealthBar::TakeDamage);
+#pragma once
+#include <yaml-cpp/yaml.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "content/codecs.h"
+#include "core/object.h"
+
+namespace engine {
+
+// An argument given to an operation from content (`arg:`) or by the caller of an event.
+using OpArg = std::variant<std::monostate, bool, int, float, std::string, Vec2>;
+
+struct FieldDesc {
+  std::string name;
+  std::string group;
+  std::string typeName;
+  std::string tooltip;
+  bool required = false;
+  // Marks a string field as a choice from a named list (the content checker warns about values
+  // outside every declared list).
+  std::string choiceList;
+  std::function<void(void* obj, const YAML::Node&, LoadContext&)> read;
+  std::function<void(const YAML::Node&, LoadContext&)> prefetch;  // loads assets only
+  std::function<bool(const void* obj)> present;                   // for required references
+  std::function<std::string(const void* obj)> show;               // value as text (console)
+};
+
+struct OpDesc {
+  std::string name;
+  int arity = 0;  // 0 or 1
+  std::function<void(Component*, const OpArg&)> call;
+};
+
+struct SchemaData {
+  std::vector<FieldDesc> fields;
+  std::vector<OpDesc> ops;
+  const FieldDesc* FindField(std::string_view name) const;
+  const OpDesc* FindOp(std::string_view name) const;
+};
+
+// The schema of a component kind, built once on first use (inherited kinds included).
+const SchemaData& SchemaOf(const ComponentKind& kind);
+
+namespace detail {
+template <class A>
+bool FromOpArg(const OpArg& in, A& out);
+}
+
+template <class T>
+class Schema {
+ public:
+  explicit Schema(SchemaData& d) : d_(d) {}
+
+  Schema& group(std::string name) {
+    group_ = std::move(name);
+    return *this;
+  }
+
+  class FieldRef {
+   public:
+    explicit FieldRef(SchemaData& d, size_t i) : d_(d), i_(i) {}
+    FieldRef& required() {
+      d_.fields[i_].required = true;
+      return *this;
+    }
+    FieldRef& tooltip(std::string t) {
+      d_.fields[i_].tooltip = std::move(t);
+      return *this;
+    }
+    FieldRef& choiceFrom(std::string list) {
+      d_.fields[i_].choiceList = std::move(list);
+      return *this;
+    }
+
+   private:
+    SchemaData& d_;
+    size_t i_;
+  };
+
+  template <class M>
+  FieldRef field(std::string name, M T::*member) {
+    FieldDesc f;
+    f.name = std::move(name);
+    f.group = group_;
+    f.typeName = FieldCodec<M>::TypeName();
+    f.read = [member](void* obj, const YAML::Node& n, LoadContext& ctx) {
+      FieldCodec<M>::Read(n, static_cast<T*>(obj)->*member, ctx);
+    };
+    f.prefetch = [](const YAML::Node& n, LoadContext& ctx) { FieldCodec<M>::Prefetch(n, ctx); };
+    f.present = [member](const void* obj) {
+      return FieldCodec<M>::Present(static_cast<const T*>(obj)->*member);
+    };
+    f.show = [member](const void* obj) {
+      return FieldCodec<M>::Show(static_cast<const T*>(obj)->*member);
+    };
+    d_.fields.push_back(std::move(f));
+    return FieldRef(d_, d_.fields.size() - 1);
+  }
+
+  // Includes the fields and operations of base class B (call first in Describe).
+  template <class B>
+  Schema& inherit() {
+    SchemaData base;
+    Schema<B> sb(base);
+    B::Describe(sb);
+    for (auto& f : base.fields) {
+      auto read = f.read;
+      auto present = f.present;
+      auto show = f.show;
+      f.read = [read](void* obj, const YAML::Node& n, LoadContext& ctx) {
+        read(static_cast<B*>(static_cast<T*>(obj)), n, ctx);
+      };
+      f.present = [present](const void* obj) {
+        return present(static_cast<const B*>(static_cast<const T*>(obj)));
+      };
+      f.show = [show](const void* obj) { return show(static_cast<const B*>(static_cast<const T*>(obj))); };
+      d_.fields.push_back(std::move(f));
+    }
+    for (auto& o : base.ops) d_.ops.push_back(std::move(o));
+    return *this;
+  }
+
+  Schema& op(std::string name, void (T::*fn)()) {
+    d_.ops.push_back({std::move(name), 0, [fn](Component* c, const OpArg&) { (static_cast<T*>(c)->*fn)(); }});
+    return *this;
+  }
+  template <class A>
+  Schema& op(std::string name, void (T::*fn)(A)) {
+    using D = std::decay_t<A>;
+    d_.ops.push_back({std::move(name), 1, [fn](Component* c, const OpArg& arg) {
+                        D v{};
+                        detail::FromOpArg(arg, v);
+                        (static_cast<T*>(c)->*fn)(v);
+                      }});
+    return *this;
+  }
+
+ private:
+  SchemaData& d_;
+  std::string group_;
+};
+
+namespace detail {
+template <class A>
+bool FromOpArg(const OpArg& in, A& out) {
+  if constexpr (std::is_same_v<A, bool>) {
+    if (auto* b = std::get_if<bool>(&in)) return out = *b, true;
+    if (auto* i = std::get_if<int>(&in)) return out = *i != 0, true;
+  } else if constexpr (std::is_enum_v<A>) {
+    if (auto* i = std::get_if<int>(&in)) return out = static_cast<A>(*i), true;
+  } else if constexpr (std::is_integral_v<A>) {
+    if (auto* i = std::get_if<int>(&in)) return out = static_cast<A>(*i), true;
+    if (auto* f = std::get_if<float>(&in)) return out = static_cast<A>(*f), true;
+  } else if constexpr (std::is_floating_point_v<A>) {
+    if (auto* f = std::get_if<float>(&in)) return out = *f, true;
+    if (auto* i = std::get_if<int>(&in)) return out = static_cast<A>(*i), true;
+  } else if constexpr (std::is_same_v<A, std::string>) {
+    if (auto* s = std::get_if<std::string>(&in)) return out = *s, true;
+  } else if constexpr (std::is_same_v<A, Vec2>) {
+    if (auto* v = std::get_if<Vec2>(&in)) return out = *v, true;
+  }
+  return false;
+}
+}  // namespace detail
+
+}  // namespace engine
+
+namespace engine {
+
+// Records: any struct with `static void Describe(engine::Schema<R>&)` is read as a map of its
+// fields (unknown keys are errors).
+template <class R>
+concept ContentRecord = requires(Schema<R>& s) { R::Describe(s); } && !std::is_base_of_v<Component, R>;
+
+const SchemaData& RecordSchema(const std::type_info& type, void (*describe)(SchemaData&));
+
+template <class R>
+const SchemaData& RecordSchemaOf() {
+  return RecordSchema(typeid(R), [](SchemaData& d) {
+    Schema<R> s(d);
+    R::Describe(s);
+  });
+}
+
+// Applies a map node to an object described by `schema`; reports unknown keys.
+void ReadFields(const SchemaData& schema, void* obj, const YAML::Node& map, LoadContext& ctx,
+                const char* what);
+void PrefetchFields(const SchemaData& schema, const YAML::Node& map, LoadContext& ctx);
+
+template <ContentRecord R>
+struct FieldCodec<R> {
+  static const char* TypeName() { return "record"; }
+  static void Read(const YAML::Node& n, R& v, LoadContext& ctx) {
+    if (n.IsNull()) return;
+    if (!n.IsMap()) return ctx.Error(n, "expected a map of fields");
+    ReadFields(RecordSchemaOf<R>(), &v, n, ctx, "record");
+  }
+  static void Prefetch(const YAML::Node& n, LoadContext& ctx) {
+    if (n.IsMap()) PrefetchFields(RecordSchemaOf<R>(), n, ctx);
+  }
+  static bool Present(const R&) { return true; }
+  static std::string Show(const R&) { return "{...}"; }
+};
+
+}  // namespace engine

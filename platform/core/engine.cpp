@@ -1,0 +1,487 @@
+// The frame loop and object lifetime: registries, lifecycle calls, destroys, scene replacement.
+#include "core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/log.h"
+#include "core/random.h"
+#include "core/scene.h"
+#include "core/sequence_scheduler.h"
+
+namespace engine {
+
+Time::State Time::s_;
+
+namespace {
+Engine* g_current = nullptr;
+std::vector<SubsystemFactory>& Factories() {
+  static std::vector<SubsystemFactory> f;
+  return f;
+}
+double g_time = 0, g_realTime = 0;  // double accumulators behind the float Time values
+}  // namespace
+
+void RegisterSubsystem(const SubsystemFactory& factory) {
+  auto& f = Factories();
+  for (auto& e : f)
+    if (std::string_view(e.name) == factory.name) return;
+  f.push_back(factory);
+}
+
+Engine& Engine::Current() { return *g_current; }
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+SceneObject* CreateObject(std::string name, Transform* parent) {
+  return Engine::Current().CreateObject(std::move(name), parent);
+}
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+  previous_ = g_current;
+  g_current = this;
+  Time::s_ = Time::State{};
+  g_time = g_realTime = 0;
+  if (options_.seedSet) Random::Seed(options_.seed);
+  sequences_ = std::make_unique<SequenceScheduler>();
+  scene_ = std::make_unique<Scene>("", -1);
+  scene_->SetLive(true);
+  persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+  persistent_->SetLive(true);
+  scenesMgr_ = std::make_unique<Scenes>(*this);
+  auto factories = Factories();
+  std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
+  for (auto& f : factories) {
+    auto s = f.create(*this);
+    if (!s) continue;
+    s->order = f.order;
+    subsystems_.push_back(std::move(s));
+  }
+  all_.reserve(1024);
+  pendingStart_.reserve(1024);
+  delayed_.reserve(64);
+  delayedScratch_.reserve(64);
+  destroys_.reserve(64);
+  destroysScratch_.reserve(64);
+}
+
+Engine::~Engine() {
+  scenesMgr_.reset();  // joins loader threads
+  UnloadScene(*scene_);
+  UnloadScene(*persistent_);
+  sequences_->Clear();
+  subsystems_.clear();
+  g_current = previous_;
+}
+
+// ---- registries ----
+
+void Engine::RegisterComponent(Component* c, bool lifecycle) {
+  if (c->registered_) return;
+  c->registered_ = true;
+  c->order_ = nextOrder_++;
+  c->regIndex_ = all_.size();
+  all_.push_back(c);
+  if (dynamic_cast<Transform*>(c) == nullptr) pendingStart_.push_back(c);
+  static int nextKindIndex = 0;
+  for (const ComponentKind* k = &c->kind(); k; k = k->base) {
+    auto* mk = const_cast<ComponentKind*>(k);
+    if (mk->index < 0) mk->index = nextKindIndex++;
+    if (static_cast<int>(byKind_.size()) <= mk->index) byKind_.resize(mk->index + 1);
+    byKind_[mk->index].push_back(c);
+  }
+  if (lifecycle && c->object().activeInHierarchy()) {
+    if (!c->created_) {
+      c->created_ = true;
+      c->OnCreate();
+    }
+    if (c->enabled_ && !c->enabledCalled_ && c->object().activeInHierarchy() && c->registered_) {
+      c->enabledCalled_ = true;
+      c->OnEnable();
+    }
+  }
+}
+
+void Engine::Unregister(Component* c) {
+  if (!c->registered_) return;
+  c->registered_ = false;
+  if (c->regIndex_ < all_.size() && all_[c->regIndex_] == c) all_[c->regIndex_] = nullptr;
+  std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+  for (const ComponentKind* k = &c->kind(); k; k = k->base) {
+    if (k->index < 0 || k->index >= static_cast<int>(byKind_.size())) continue;
+    auto& v = byKind_[k->index];
+    std::replace(v.begin(), v.end(), c, static_cast<Component*>(nullptr));
+  }
+  registriesDirty_ = true;
+}
+
+void Engine::CompactRegistries() {
+  if (!registriesDirty_) return;
+  registriesDirty_ = false;
+  std::erase(all_, nullptr);
+  for (size_t i = 0; i < all_.size(); ++i) all_[i]->regIndex_ = i;
+  std::erase(pendingStart_, nullptr);
+  for (auto& v : byKind_) std::erase(v, nullptr);
+}
+
+Component* Engine::FindFirst(const ComponentKind& kind) const {
+  if (kind.index < 0 || kind.index >= static_cast<int>(byKind_.size())) return nullptr;
+  for (auto* c : byKind_[kind.index])
+    if (c && !c->destroyRequested() && c->object().activeInHierarchy()) return c;
+  return nullptr;
+}
+
+void Engine::FindAll(const ComponentKind& kind, std::vector<Component*>& out) const {
+  out.clear();
+  if (kind.index < 0 || kind.index >= static_cast<int>(byKind_.size())) return;
+  for (auto* c : byKind_[kind.index])
+    if (c && !c->destroyRequested() && c->object().activeInHierarchy()) out.push_back(c);
+}
+
+const std::vector<Component*>& Engine::AllOfKind(const ComponentKind& kind) const {
+  if (kind.index < 0 || kind.index >= static_cast<int>(byKind_.size())) return empty_;
+  return byKind_[kind.index];
+}
+
+SceneObject* Engine::FindObject(std::string_view path) const {
+  if (auto* o = scene_->Find(path)) return o;
+  return persistent_->Find(path);
+}
+
+// ---- lifecycle ----
+
+void Engine::RunCreateEnable(SceneObject& o) {
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component* c = o.components_[i].get();
+    if (!c->registered_ || c->destroyRequested_) continue;
+    if (!o.activeInHierarchy()) return;  // a component deactivated its own object
+    if (!c->created_) {
+      c->created_ = true;
+      c->OnCreate();
+    }
+    if (c->enabled_ && !c->enabledCalled_ && o.activeInHierarchy() && c->registered_) {
+      c->enabledCalled_ = true;
+      c->OnEnable();
+    }
+  }
+}
+
+void Engine::OnObjectActivation(SceneObject& o, bool nowActive) {
+  if (nowActive) {
+    RunCreateEnable(o);
+  } else {
+    for (auto& up : o.components_) {
+      Component* c = up.get();
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+      sequences_->StopAllFor(c);
+    }
+  }
+  for (auto& s : subsystems_) s->OnObjectActiveChanged(o);
+}
+
+void Engine::OnComponentEnabledChanged(Component* c) {
+  if (!c->registered_ || !c->object().activeInHierarchy()) return;
+  if (c->enabled_ && !c->enabledCalled_) {
+    if (!c->created_) {
+      c->created_ = true;
+      c->OnCreate();
+    }
+    c->enabledCalled_ = true;
+    c->OnEnable();
+  } else if (!c->enabled_ && c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisable();
+  }
+}
+
+SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
+  auto up = std::make_unique<SceneObject>(std::move(name));
+  SceneObject* o = up.get();
+  Scene& target = parent && parent->object().scene() ? *parent->object().scene() : *scene_;
+  target.Adopt(std::move(up));
+  RegisterComponent(o->transform_, false);
+  if (parent) {
+    o->transform_->parent_ = parent;
+    parent->children_.push_back(o->transform_);
+    o->transform_->Touch();
+    o->UpdateActiveInHierarchy(parent->object().activeInHierarchy());
+  } else {
+    o->UpdateActiveInHierarchy(true);
+  }
+  return o;
+}
+
+void Engine::AdoptBuilt(std::vector<std::unique_ptr<SceneObject>> objects, Transform* parent) {
+  std::vector<SceneObject*> raw;
+  raw.reserve(objects.size());
+  for (auto& up : objects) {
+    raw.push_back(up.get());
+    scene_->Adopt(std::move(up));
+  }
+  for (auto* o : raw) {
+    if (!o->transform_->parent_ && parent) {
+      o->transform_->parent_ = parent;
+      parent->children_.push_back(o->transform_);
+      o->transform_->Touch();
+    }
+  }
+  // Active flags first, quietly, then registration, then lifecycle in creation order.
+  for (auto* o : raw) {
+    const Transform* p = o->transform_->parent_;
+    o->activeInHierarchy_ = o->activeSelf_ && (!p || p->object().activeInHierarchy_);
+  }
+  for (auto* o : raw)
+    for (auto& c : o->components_) RegisterComponent(c.get(), false);
+  for (auto* o : raw)
+    if (o->activeInHierarchy_ && o->scene_) RunCreateEnable(*o);
+  for (auto* o : raw)
+    for (auto& s : subsystems_) s->OnObjectActiveChanged(*o);
+}
+
+void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
+  for (auto& s : subsystems_) s->OnSceneUnloading(*scene_);
+  UnloadScene(*scene_);
+  scene_ = std::move(scene);
+  scene_->SetLive(true);
+  std::vector<SceneObject*> raw;
+  for (auto& o : scene_->objects()) raw.push_back(o.get());
+  for (auto* o : raw) {
+    const Transform* p = o->transform_->parent_;
+    o->activeInHierarchy_ = o->activeSelf_ && (!p || p->object().activeInHierarchy_);
+  }
+  for (auto* o : raw)
+    for (auto& c : o->components_) RegisterComponent(c.get(), false);
+  for (auto& s : subsystems_) s->OnSceneActivated(*scene_);
+  for (auto* o : raw)
+    if (o->activeInHierarchy_ && o->scene_ == scene_.get()) RunCreateEnable(*o);
+}
+
+void Engine::TearDown(SceneObject* o, std::vector<SceneObject*>& subtree) {
+  subtree.push_back(o);
+  for (auto* t : o->transform_->children_) TearDown(&t->object(), subtree);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+  if (dynamic_cast<Transform*>(c)) return;
+  SceneObject& o = c->object();
+  if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    c->OnDisable();
+  }
+  sequences_->StopAllFor(c);
+  if (c->created_) c->OnDestroy();
+  for (auto& s : subsystems_) s->OnComponentDestroyed(*c);
+  Unregister(c);
+  for (size_t i = 0; i < o.components_.size(); ++i)
+    if (o.components_[i].get() == c) {
+      o.components_.erase(o.components_.begin() + i);
+      break;
+    }
+}
+
+void Engine::DestroyObjectNow(SceneObject* root) {
+  std::vector<SceneObject*> subtree;
+  TearDown(root, subtree);
+  for (auto* o : subtree) {
+    o->destroyRequested_ = true;
+    for (auto& up : o->components_) {
+      Component* c = up.get();
+      c->destroyRequested_ = true;
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+      sequences_->StopAllFor(c);
+    }
+  }
+  for (auto* o : subtree)
+    for (auto& up : o->components_) {
+      Component* c = up.get();
+      if (c->created_ && !dynamic_cast<Transform*>(c)) c->OnDestroy();
+      for (auto& s : subsystems_) s->OnComponentDestroyed(*c);
+      Unregister(c);
+    }
+  // Children before parents so each destructor detaches cleanly.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    SceneObject* o = *it;
+    if (Scene* s = o->scene_) s->Release(o).reset();
+  }
+}
+
+void Engine::UnloadScene(Scene& scene) {
+  std::vector<SceneObject*> roots = scene.roots();
+  for (auto* r : roots) DestroyObjectNow(r);
+  CompactRegistries();
+}
+
+void Engine::Destroy(Object* target, float delay) {
+  if (!target) return;
+  if (delay <= 0) target->destroyRequested_ = true;
+  destroys_.push_back({target, target->handle(), static_cast<float>(g_time) + std::max(0.0f, delay)});
+}
+
+void Engine::DestroyImmediate(Object* target) {
+  if (!target || !Liveness::Alive(target->handle())) return;
+  if (auto* o = dynamic_cast<SceneObject*>(target)) DestroyObjectNow(o);
+  else if (auto* c = dynamic_cast<Component*>(target)) DestroyComponentNow(c);
+}
+
+void Engine::MarkSurviveLoads(SceneObject& o) {
+  SceneObject* root = &o.transform_->root()->object();
+  if (root->scene_ == persistent_.get() || !root->scene_) return;
+  std::vector<SceneObject*> subtree;
+  TearDown(root, subtree);
+  for (auto* x : subtree) {
+    x->dontDestroyOnLoad_ = true;
+    if (x->scene_ && x->scene_ != persistent_.get()) persistent_->Adopt(x->scene_->Release(x));
+  }
+}
+
+// ---- delayed calls ----
+
+void Engine::AddDelayedCall(Component* c, void (Component::*m)(), float delay) {
+  delayed_.push_back({c, c->handle(), m, static_cast<float>(g_time) + std::max(0.0f, delay), nextOrder_++});
+}
+void Engine::CancelDelayedCalls(Component* c, void (Component::*m)()) {
+  std::erase_if(delayed_, [&](const Delayed& d) { return d.target == c && (m == nullptr || d.method == m); });
+  for (auto& d : delayedScratch_)
+    if (d.target == c && (m == nullptr || d.method == m)) d.target = nullptr;
+}
+bool Engine::HasDelayedCall(const Component* c, void (Component::*m)()) const {
+  for (auto& d : delayed_)
+    if (d.target == c && (m == nullptr || d.method == m) && Liveness::Alive(d.handle)) return true;
+  return false;
+}
+
+// ---- the frame ----
+
+void Engine::Frame(float realSeconds) {
+  Engine* prev = g_current;
+  g_current = this;
+  SequenceScheduler::current = sequences_.get();
+
+  // 1. Scene change.
+  scenesMgr_->ApplyPending();
+
+  // 2. Time.
+  auto& t = Time::s_;
+  t.unscaledDelta = std::min(std::max(realSeconds, 0.0f), t.maxDelta);
+  t.delta = t.unscaledDelta * t.timeScale;
+  t.frameDelta = t.delta;
+  g_time += t.delta;
+  g_realTime += t.unscaledDelta;
+  t.time = static_cast<float>(g_time);
+  t.unscaledTime = static_cast<float>(g_realTime);
+  ++t.frameCount;
+
+  // 3. Input.
+  for (auto& s : subsystems_) s->OnInput();
+  if (onInput) onInput();
+
+  // 4. Starts.
+  RunStarts();
+  // 5. Physics steps.
+  RunPhysicsSteps();
+  // 6. Updates.
+  RunUpdates();
+  // 7. Delayed calls, then sequences.
+  RunDelayedCalls();
+  sequences_->ResumeReady(t.frameCount, g_time, g_realTime);
+  // 8. Agents and animation.
+  for (auto& s : subsystems_) s->OnFrameAdvance(t.delta);
+  // 9. Destroys.
+  RunDestroys();
+  CompactRegistries();
+  // 10. Render and audio.
+  if (!options_.headless)
+    for (auto& s : subsystems_) s->OnRender();
+  for (auto& s : subsystems_) s->OnAudioSync();
+
+  g_current = prev ? prev : this;
+}
+
+void Engine::RunStarts() {
+  const size_t n = pendingStart_.size();
+  bool any = false;
+  for (size_t i = 0; i < n && i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (!c || c->destroyRequested_ || !c->created_ || !c->isActiveAndEnabled()) continue;
+    pendingStart_[i] = nullptr;
+    any = true;
+    c->started_ = true;
+    c->OnStart();
+  }
+  if (any) std::erase(pendingStart_, nullptr);
+}
+
+void Engine::RunPhysicsSteps() {
+  auto& t = Time::s_;
+  if (t.delta <= 0) return;
+  physicsAccumulator_ += t.delta;
+  const int maxSteps = static_cast<int>(std::floor(t.maxDelta / t.fixedDelta + 1e-4f));
+  int steps = 0;
+  const float saved = t.delta;
+  while (physicsAccumulator_ + 1e-6 >= t.fixedDelta) {
+    physicsAccumulator_ -= t.fixedDelta;
+    if (steps++ >= maxSteps) continue;  // too far behind: drop the rest
+    t.inPhysicsStep = true;
+    t.delta = t.fixedDelta;
+    const size_t n = all_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = all_[i];
+      if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_ && !c->destroyRequested_)
+        c->OnPhysicsStep();
+    }
+    for (auto& s : subsystems_) s->OnPhysicsStep(t.fixedDelta);
+    t.inPhysicsStep = false;
+  }
+  if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+  t.delta = saved;
+}
+
+void Engine::RunUpdates() {
+  const size_t n = all_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = all_[i];
+    if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_ && !c->destroyRequested_) c->OnUpdate();
+  }
+}
+
+void Engine::RunDelayedCalls() {
+  if (delayed_.empty()) return;
+  delayedScratch_.swap(delayed_);
+  delayed_.clear();
+  const float now = static_cast<float>(g_time);
+  for (size_t i = 0; i < delayedScratch_.size(); ++i) {
+    Delayed d = delayedScratch_[i];
+    if (!d.target || !Liveness::Alive(d.handle)) continue;
+    if (d.when <= now + 1e-6f) {
+      (d.target->*d.method)();
+    } else {
+      delayed_.push_back(d);
+    }
+  }
+  delayedScratch_.clear();
+  std::sort(delayed_.begin(), delayed_.end(), [](const Delayed& a, const Delayed& b) { return a.order < b.order; });
+}
+
+void Engine::RunDestroys() {
+  if (destroys_.empty()) return;
+  destroysScratch_.swap(destroys_);
+  destroys_.clear();
+  const float now = static_cast<float>(g_time);
+  for (auto& d : destroysScratch_) {
+    if (!Liveness::Alive(d.handle)) continue;
+    if (d.when <= now + 1e-6f) {
+      if (auto* o = dynamic_cast<SceneObject*>(d.target)) DestroyObjectNow(o);
+      else if (auto* c = dynamic_cast<Component*>(d.target)) DestroyComponentNow(c);
+    } else {
+      destroys_.push_back(d);
+    }
+  }
+  destroysScratch_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+// The engine: owns the scenes and runs the frame in a fixed order (scene change, time, input,
+// starts, physics steps, updates, delayed calls and sequences, agents and animation, destroys,
+// render and audio sync).
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "core/object.h"
+#include "core/time.h"
+
+namespace engine {
+
+class Scene;
+class SceneData;
+class SceneLoader;
+class AsyncLoad;
+
+// A facility's per-engine world (physics, navigation, audio, render, ...). Facilities register
+// a factory; the engine creates one of each and calls them at their points in the frame.
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  virtual void OnInput() {}                       // step 3
+  virtual void OnPhysicsStep(float dt) {}         // step 5, after components' OnPhysicsStep
+  virtual void OnFrameAdvance(float dt) {}        // step 8 (agents, animation)
+  virtual void OnRender() {}                      // step 10, window runs
+  virtual void OnAudioSync() {}                   // step 10
+  virtual void OnSceneUnloading(Scene& scene) {}  // before the old scene's objects go
+  virtual void OnSceneActivated(Scene& scene) {}  // after the new scene's objects exist
+  virtual void OnComponentDestroyed(Component& c) {}
+  virtual void OnObjectActiveChanged(SceneObject& o) {}
+  int order = 0;                                  // lower runs first within a step
+};
+
+struct SubsystemFactory {
+  const char* name;
+  int order;
+  std::unique_ptr<Subsystem> (*create)(Engine&);
+};
+void RegisterSubsystem(const SubsystemFactory& factory);
+
+struct EngineOptions {
+  bool headless = true;
+  std::string contentDir;  // defaults to the build's content folder
+  std::string prefsDir;    // empty: the platform's per-user pref folder
+  uint64_t seed = 0;
+  bool seedSet = false;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // One frame of `realSeconds` of real time.
+  void Frame(float realSeconds);
+  const EngineOptions& options() const { return options_; }
+
+  template <class T>
+  T* GetSubsystem() const {
+    for (auto& s : subsystems_)
+      if (auto* p = dynamic_cast<T*>(s.get())) return p;
+    return nullptr;
+  }
+
+  // The active scene (never null; an empty one before any load).
+  Scene& scene() { return *scene_; }
+  SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // Destroys at the end of this frame, or after `delay` scaled seconds.
+  void Destroy(Object* target, float delay = 0);
+  // Destroys now: OnDisable and OnDestroy run inside the call.
+  void DestroyImmediate(Object* target);
+  void MarkSurviveLoads(SceneObject& o);
+
+  // Component searches over the per-kind registries (O(n-of-kind)).
+  Component* FindFirst(const ComponentKind& kind) const;  // active object, enabled or not
+  void FindAll(const ComponentKind& kind, std::vector<Component*>& out) const;
+  const std::vector<Component*>& AllOfKind(const ComponentKind& kind) const;
+  SceneObject* FindObject(std::string_view pathOrName) const;
+
+  // Scene management.
+  class Scenes& scenes() { return *scenesMgr_; }
+
+  // Internal, for the loader and facilities.
+  // Adds a component of a live scene to the registries; with `lifecycle`, runs OnCreate and
+  // OnEnable when its object is active.
+  void RegisterComponent(Component* c, bool lifecycle = true);
+  // Moves freshly built (not yet live) objects into the current scene, under `parent` when
+  // given, and runs their OnCreate/OnEnable.
+  void AdoptBuilt(std::vector<std::unique_ptr<SceneObject>> objects, Transform* parent);
+  void OnComponentEnabledChanged(Component* c);
+  void OnObjectActivation(SceneObject& o, bool nowActive);
+  void ActivateScene(std::unique_ptr<Scene> scene);
+  const std::vector<std::unique_ptr<Subsystem>>& subsystems() const { return subsystems_; }
+  class SequenceScheduler& sequences() { return *sequences_; }
+  void AddDelayedCall(Component* c, void (Component::*m)(), float delay);
+  void CancelDelayedCalls(Component* c, void (Component::*m)());
+  bool HasDelayedCall(const Component* c, void (Component::*m)()) const;
+  Scene& persistentScene() { return *persistent_; }
+
+  // Test and app hooks around the frame.
+  std::function<void()> onInput;  // step 3, after subsystems' OnInput
+  bool quitRequested = false;
+
+ private:
+  void RunStarts();
+  void RunPhysicsSteps();
+  void RunUpdates();
+  void RunDelayedCalls();
+  void RunDestroys();
+  void DestroyObjectNow(SceneObject* o);
+  void DestroyComponentNow(Component* c);
+  void CompactRegistries();
+  void Unregister(Component* c);
+  void RunCreateEnable(SceneObject& o);
+  void TearDown(SceneObject* o, std::vector<SceneObject*>& subtree);
+  void UnloadScene(Scene& scene);
+
+  EngineOptions options_;
+  std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<class Scenes> scenesMgr_;
+  std::unique_ptr<class SequenceScheduler> sequences_;
+
+  std::vector<Component*> all_;          // creation order
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> empty_;
+  std::vector<std::vector<Component*>> byKind_;
+  bool registriesDirty_ = false;
+
+  struct Delayed {
+    Component* target;
+    Liveness::Handle handle;
+    void (Component::*method)();
+    float when;
+    uint64_t order;
+  };
+  std::vector<Delayed> delayed_;
+  std::vector<Delayed> delayedScratch_;
+  struct PendingDestroy {
+    Object* target;
+    Liveness::Handle handle;
+    float when;  // scaled time; <= now means this frame
+  };
+  std::vector<PendingDestroy> destroys_;
+  std::vector<PendingDestroy> destroysScratch_;
+  float physicsAccumulator_ = 0;
+  uint64_t nextOrder_ = 1;
+  Engine* previous_ = nullptr;
+};
+
+// Convenience for game code (act on the current engine).
+template <class T>
+T* FindFirst() {
+  return static_cast<T*>(Engine::Current().FindFirst(T::StaticKind()));
+}
+template <class T>
+std::vector<T*> FindAll() {
+  std::vector<Component*> raw;
+  Engine::Current().FindAll(T::StaticKind(), raw);
+  std::vector<T*> out;
+  out.reserve(raw.size());
+  for (auto* c : raw) out.push_back(static_cast<T*>(c));
+  return out;
+}
+inline void Destroy(Object* target, float delay = 0) { Engine::Current().Destroy(target, delay); }
+inline void DestroyImmediate(Object* target) { Engine::Current().DestroyImmediate(target); }
+inline void DontDestroyOnLoad(SceneObject& o) { Engine::Current().MarkSurviveLoads(o); }
+SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+
+}  // namespace engine

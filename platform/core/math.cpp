@@ -1,0 +1,115 @@
+// Rotation and scalar helpers; the Euler order is z, then x, then y (q = qy * qx * qz).
+#include "core/math.h"
+
+#include <cmath>
+
+namespace engine {
+
+Quat AngleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg2Rad, Normalize(axis)); }
+
+Quat Euler(const Vec3& d) {
+  const Quat qx = glm::angleAxis(d.x * kDeg2Rad, Vec3{1, 0, 0});
+  const Quat qy = glm::angleAxis(d.y * kDeg2Rad, Vec3{0, 1, 0});
+  const Quat qz = glm::angleAxis(d.z * kDeg2Rad, Vec3{0, 0, 1});
+  return qy * qx * qz;
+}
+
+static float Wrap360(float a) {
+  a = std::fmod(a, 360.0f);
+  if (a < 0) a += 360.0f;
+  if (a >= 360.0f) a -= 360.0f;
+  return a;
+}
+
+Vec3 ToEuler(const Quat& qIn) {
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+  // glm is column-major: m[col][row].
+  const float m12 = m[2][1], m02 = m[2][0], m22 = m[2][2], m10 = m[0][1], m11 = m[1][1];
+  const float m20 = m[0][2], m00 = m[0][0];
+  const float sx = Clamp(-m12, -1.0f, 1.0f);
+  float x = std::asin(sx), y, z;
+  if (std::fabs(sx) < 0.99999f) {
+    y = std::atan2(m02, m22);
+    z = std::atan2(m10, m11);
+  } else {
+    y = std::atan2(-m20, m00);
+    z = 0;
+  }
+  return {Wrap360(x * kRad2Deg), Wrap360(y * kRad2Deg), Wrap360(z * kRad2Deg)};
+}
+
+Vec3 Normalize(const Vec3& v) {
+  const float len = glm::length(v);
+  return len <= kNormalizeEpsilon ? Vec3{0, 0, 0} : v / len;
+}
+float Magnitude(const Vec3& v) { return glm::length(v); }
+float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+
+Quat LookRotation(const Vec3& forwardIn, const Vec3& upIn) {
+  const Vec3 f = Normalize(forwardIn);
+  if (f == Vec3{0, 0, 0}) return kIdentity;
+  Vec3 up = Normalize(upIn);
+  if (up == Vec3{0, 0, 0} || std::fabs(glm::dot(up, f)) > 0.9999f)
+    up = std::fabs(f.y) < 0.9f ? kUp : Vec3{0, 0, f.y > 0 ? -1.0f : 1.0f};
+  const Vec3 r = glm::normalize(glm::cross(up, f));
+  const Vec3 u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);
+  return glm::normalize(glm::quat_cast(m));
+}
+
+Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+
+float Angle(const Vec3& a, const Vec3& b) {
+  const Vec3 na = Normalize(a), nb = Normalize(b);
+  if (na == Vec3{0, 0, 0} || nb == Vec3{0, 0, 0}) return 0;
+  return std::acos(Clamp(glm::dot(na, nb), -1.0f, 1.0f)) * kRad2Deg;
+}
+float Angle(const Quat& a, const Quat& b) {
+  const float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
+  return d > 0.999999f ? 0.0f : 2.0f * std::acos(Clamp(d, 0.0f, 1.0f)) * kRad2Deg;
+}
+
+float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
+Color Lerp(const Color& a, const Color& b, float t) { return a + (b - a) * Clamp01(t); }
+float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+float MoveTowards(float c, float t, float d) { return std::fabs(t - c) <= d ? t : c + (t > c ? d : -d); }
+float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float PingPong(float t, float length) {
+  t = Repeat(t, length * 2.0f);
+  return length - std::fabs(t - length);
+}
+float DeltaAngle(float current, float target) {
+  float d = Repeat(target - current, 360.0f);
+  if (d > 180.0f) d -= 360.0f;
+  return d;
+}
+
+float SmoothDamp(float c, float t, float& v, float s, float dt, float maxSpeed) {
+  s = s < 0.0001f ? 0.0001f : s;
+  const float omega = 2.0f / s;
+  const float x = omega * dt;
+  const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  float change = c - t;
+  const float maxChange = maxSpeed * s;
+  change = Clamp(change, -maxChange, maxChange);
+  const float target = c - change;
+  const float tmp = (v + omega * change) * dt;
+  v = (v - omega * tmp) * e;
+  float result = target + (change + tmp) * e;
+  if ((t - c > 0) == (result > t)) {
+    result = t;
+    v = 0;
+  }
+  return result;
+}
+
+bool Approximately(float a, float b) {
+  return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), 1.1920929e-7f * 8);
+}
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+// Scenes, the build list and loading (immediate and background with an activation gate).
+#include "core/scene.h"
+
+#include <algorithm>
+
+#include "core/engine.h"
+#include "core/log.h"
+
+namespace engine {
+
+Scene::~Scene() {
+  // Objects still here (a scene that never went live) are dropped without lifecycle calls.
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) it->reset();
+}
+
+std::vector<SceneObject*> Scene::roots() const {
+  std::vector<SceneObject*> r;
+  for (auto& o : objects_)
+    if (!o->transform().parent()) r.push_back(o.get());
+  return r;
+}
+
+SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> o) {
+  SceneObject* raw = o.get();
+  raw->scene_ = this;
+  objects_.push_back(std::move(o));
+  return raw;
+}
+
+std::unique_ptr<SceneObject> Scene::Release(SceneObject* o) {
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (objects_[i].get() == o) {
+      auto up = std::move(objects_[i]);
+      objects_.erase(objects_.begin() + i);
+      up->scene_ = nullptr;
+      return up;
+    }
+  return nullptr;
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  if (path.front() == '/') path.remove_prefix(1);
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (auto& o : objects_) {
+    if (o->transform().parent() || o->name() != first) continue;
+    if (slash == std::string_view::npos) return o.get();
+    if (Transform* t = o->transform().Find(path.substr(slash + 1))) return &t->object();
+  }
+  return nullptr;
+}
+
+// ---- scene manager ----
+
+namespace {
+Scenes::Backend& TheBackend() {
+  static Scenes::Backend b;
+  return b;
+}
+}  // namespace
+
+void Scenes::SetBackend(Backend backend) { TheBackend() = std::move(backend); }
+bool Scenes::HasBackend() { return static_cast<bool>(TheBackend().prepare); }
+
+Scenes::~Scenes() {
+  for (auto& op : async_)
+    if (op->worker_.joinable()) op->worker_.join();
+}
+
+bool Scenes::Resolve(std::string_view name, BuildEntry& out) {
+  auto& b = TheBackend();
+  if (b.resolve && b.resolve(name, out)) return true;
+  lastError_ = "Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list";
+  Log::Error(lastError_);
+  return false;
+}
+
+bool Scenes::Load(std::string_view name) {
+  BuildEntry e;
+  if (!Resolve(name, e)) return false;
+  pendingImmediate_ = true;
+  immediate_ = e;
+  return true;
+}
+
+bool Scenes::Load(int buildIndex) {
+  for (auto& e : buildList())
+    if (e.index == buildIndex) return Load(e.name);
+  lastError_ = "Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded because it is not in the build list";
+  Log::Error(lastError_);
+  return false;
+}
+
+std::shared_ptr<AsyncLoad> Scenes::LoadAsync(std::string_view name) {
+  for (auto& op : async_)
+    if (op->entry_.name == name && !op->done_) return op;
+  BuildEntry e;
+  auto op = std::make_shared<AsyncLoad>();
+  if (!Resolve(name, e)) {
+    op->entry_.name = std::string(name);
+    op->failed_ = true;
+    op->done_ = true;
+    return op;
+  }
+  op->entry_ = e;
+  AsyncLoad* raw = op.get();
+  auto prepare = TheBackend().prepare;
+  op->worker_ = std::thread([raw, prepare, e] {
+    std::string error;
+    auto data = prepare(e, [raw](float p) { raw->progress_ = std::clamp(p, 0.0f, 1.0f) * 0.9f; }, error);
+    raw->data_ = data;
+    raw->error_ = error;
+    raw->progress_ = 0.9f;
+    raw->ready_ = true;
+  });
+  async_.push_back(op);
+  return op;
+}
+
+bool Scenes::LoadNow(std::string_view name) {
+  BuildEntry e;
+  if (!Resolve(name, e)) return false;
+  std::string error;
+  auto data = TheBackend().prepare(e, [](float) {}, error);
+  if (!data) {
+    lastError_ = error;
+    Log::Error(error);
+    return false;
+  }
+  return BuildAndActivate(*data);
+}
+
+bool Scenes::BuildAndActivate(PreparedScene& data) {
+  std::string error;
+  auto scene = TheBackend().build(data, error);
+  if (!scene) {
+    lastError_ = error;
+    Log::Error(error);
+    return false;
+  }
+  lastError_.clear();
+  engine_.ActivateScene(std::move(scene));
+  return true;
+}
+
+void Scenes::ApplyPending() {
+  if (pendingImmediate_) {
+    pendingImmediate_ = false;
+    LoadNow(immediate_.name);
+  }
+  for (size_t i = 0; i < async_.size(); ++i) {
+    auto op = async_[i];
+    if (!op->ready_ || !op->allowSceneActivation) continue;
+    if (op->worker_.joinable()) op->worker_.join();
+    async_.erase(async_.begin() + i);
+    bool ok = false;
+    if (op->data_) {
+      ok = BuildAndActivate(*op->data_);
+    } else {
+      lastError_ = op->error_;
+      Log::Error(op->error_);
+    }
+    op->data_.reset();
+    op->failed_ = !ok;
+    op->progress_ = 1.0f;
+    op->done_ = true;
+    break;  // one replacement per frame
+  }
+}
+
+int Scenes::activeBuildIndex() const { return engine_.scene().buildIndex(); }
+const std::string& Scenes::activeName() const { return engine_.scene().name(); }
+std::vector<BuildEntry> Scenes::buildList() const {
+  auto& b = TheBackend();
+  return b.buildList ? b.buildList() : std::vector<BuildEntry>{};
+}
+
+}  // namespace engine
