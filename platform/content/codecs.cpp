@@ -1,1 +1,322 @@
-// placeholder
+// Load context, content paths, layers, the asset cache and the scalar codecs.
+#include "content/codecs.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "core/engine.h"
+#include "core/scene.h"
+
+namespace engine {
+
+std::string ContentError::ToString() const {
+  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+}
+
+static ContentError MakeError(const LoadContext& ctx, const YAML::Mark& m, std::string_view message) {
+  ContentError e;
+  e.file = ctx.file;
+  e.line = m.line >= 0 ? m.line + 1 : 0;
+  e.column = m.column >= 0 ? m.column + 1 : 0;
+  std::string where;
+  if (!ctx.component.empty()) where = ctx.component + (ctx.field.empty() ? "" : "." + ctx.field) + ": ";
+  e.message = where + std::string(message);
+  return e;
+}
+
+void LoadContext::Error(const YAML::Node& at, std::string_view message) { Error(at.Mark(), message); }
+void LoadContext::Error(const YAML::Mark& at, std::string_view message) {
+  errors.push_back(MakeError(*this, at, message));
+}
+void LoadContext::Warning(const YAML::Node& at, std::string_view message) {
+  warnings.push_back(MakeError(*this, at.Mark(), message));
+}
+
+void LoadContext::RunDeferred() {
+  // Fix-ups may add more (nested templates); run until none are left.
+  while (!deferred.empty()) {
+    auto batch = std::move(deferred);
+    deferred.clear();
+    for (auto& f : batch) f(*this);
+  }
+}
+
+std::string_view LoadContext::SplitIndex(std::string_view path, int& index) {
+  index = 0;
+  const size_t hash = path.rfind('#');
+  if (hash == std::string_view::npos) return path;
+  int v = 0;
+  bool ok = hash + 1 < path.size();
+  for (size_t i = hash + 1; i < path.size(); ++i) {
+    if (path[i] < '0' || path[i] > '9') {
+      ok = false;
+      break;
+    }
+    v = v * 10 + (path[i] - '0');
+  }
+  if (!ok) return path;
+  index = v;
+  return path.substr(0, hash);
+}
+
+SceneObject* LoadContext::ResolvePath(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  if (path.front() == '/') {
+    if (scene)
+      if (auto* o = scene->Find(path)) return o;
+    if (Engine::HasCurrent()) {
+      Engine& e = Engine::Current();
+      if (&e.scene() != scene)
+        if (auto* o = e.scene().Find(path)) return o;
+      if (auto* o = e.persistentScene().Find(path)) return o;
+    }
+    return nullptr;
+  }
+  if (!object) return nullptr;
+  if (Transform* t = object->transform().Find(path)) return &t->object();
+  return nullptr;
+}
+
+bool IsSafeContentPath(std::string_view p) {
+  if (p.empty() || p.front() == '/' || p.front() == '\\') return false;
+  if (p.find(':') != std::string_view::npos) return false;  // drive letters, URLs
+  if (p.find('\\') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= p.size()) {
+    const size_t slash = p.find('/', start);
+    const std::string_view part = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part == "..") return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+namespace {
+std::string& ContentDirRef() {
+#ifdef GLOAM_DEFAULT_CONTENT_DIR
+  static std::string dir = GLOAM_DEFAULT_CONTENT_DIR;
+#else
+  static std::string dir = "content";
+#endif
+  return dir;
+}
+}  // namespace
+
+const std::string& ContentDir() { return ContentDirRef(); }
+void SetContentDir(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  ContentDirRef() = std::move(dir);
+}
+std::string ContentPath(std::string_view rel) { return ContentDir() + "/" + std::string(rel); }
+
+// ---- asset cache ----
+
+namespace {
+struct CacheState {
+  std::mutex mutex;
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> items;
+};
+CacheState& Cache() {
+  static CacheState c;
+  return c;
+}
+}  // namespace
+
+std::shared_ptr<void> AssetCache::Get(const char* type, const std::string& rel, const Loader& loader,
+                                      std::string& error) {
+  auto& c = Cache();
+  const auto key = std::make_pair(std::string(type), rel);
+  {
+    std::lock_guard lock(c.mutex);
+    if (auto it = c.items.find(key); it != c.items.end()) return it->second;
+  }
+  const std::string full = ContentPath(rel);
+  if (FILE* f = std::fopen(full.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    error = "asset '" + rel + "' not found in content/";
+    return nullptr;
+  }
+  std::string err;
+  auto p = loader(full, rel, err);
+  if (!p) {
+    error = "asset '" + rel + "' could not be loaded: " + (err.empty() ? "unknown error" : err);
+    return nullptr;
+  }
+  std::lock_guard lock(c.mutex);
+  auto [it, inserted] = c.items.emplace(key, p);
+  return it->second;
+}
+
+void AssetCache::Clear() {
+  auto& c = Cache();
+  std::lock_guard lock(c.mutex);
+  c.items.clear();
+}
+
+// ---- layers ----
+
+namespace {
+std::string* LayerNames() {
+  static std::string names[32] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+  return names;
+}
+}  // namespace
+
+int Layers::NameToLayer(std::string_view name) {
+  for (int i = 0; i < 32; ++i)
+    if (!LayerNames()[i].empty() && LayerNames()[i] == name) return i;
+  return -1;
+}
+std::string Layers::LayerToName(int layer) { return layer >= 0 && layer < 32 ? LayerNames()[layer] : ""; }
+void Layers::Set(int layer, std::string name) {
+  if (layer >= 0 && layer < 32) LayerNames()[layer] = std::move(name);
+}
+LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
+  LayerMask m{0};
+  for (auto n : names)
+    if (int l = NameToLayer(n); l >= 0) m.bits |= 1u << l;
+  return m;
+}
+
+// ---- scalar codecs ----
+
+static bool ParseFloat(const std::string& s, float& out) {
+  try {
+    size_t used = 0;
+    out = std::stof(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+void FieldCodec<bool>::Read(const YAML::Node& n, bool& v, LoadContext& ctx) {
+  if (!n.IsScalar()) return ctx.Error(n, "expected true or false");
+  const std::string& s = n.Scalar();
+  if (s == "true" || s == "True" || s == "yes" || s == "on") v = true;
+  else if (s == "false" || s == "False" || s == "no" || s == "off") v = false;
+  else ctx.Error(n, "expected true or false, got '" + s + "'");
+}
+
+void FieldCodec<int>::Read(const YAML::Node& n, int& v, LoadContext& ctx) {
+  if (!n.IsScalar()) return ctx.Error(n, "expected an integer");
+  try {
+    size_t used = 0;
+    const std::string& s = n.Scalar();
+    long long x = std::stoll(s, &used, 0);
+    if (used != s.size()) throw 0;
+    v = static_cast<int>(x);
+  } catch (...) {
+    ctx.Error(n, "expected an integer, got '" + n.Scalar() + "'");
+  }
+}
+
+void FieldCodec<float>::Read(const YAML::Node& n, float& v, LoadContext& ctx) {
+  if (!n.IsScalar() || !ParseFloat(n.Scalar(), v))
+    ctx.Error(n, "expected a number" + (n.IsScalar() ? ", got '" + n.Scalar() + "'" : std::string()));
+}
+std::string FieldCodec<float>::Show(const float& v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+void FieldCodec<double>::Read(const YAML::Node& n, double& v, LoadContext& ctx) {
+  float f = 0;
+  FieldCodec<float>::Read(n, f, ctx);
+  v = f;
+}
+
+void FieldCodec<std::string>::Read(const YAML::Node& n, std::string& v, LoadContext& ctx) {
+  if (n.IsNull()) return void(v.clear());
+  if (!n.IsScalar()) return ctx.Error(n, "expected text");
+  v = n.Scalar();
+}
+
+static bool ReadFloats(const YAML::Node& n, float* out, size_t minN, size_t maxN, LoadContext& ctx, const char* what) {
+  if (!n.IsSequence() || n.size() < minN || n.size() > maxN) {
+    ctx.Error(n, std::string("expected ") + what);
+    return false;
+  }
+  for (size_t i = 0; i < n.size(); ++i)
+    if (!n[i].IsScalar() || !ParseFloat(n[i].Scalar(), out[i])) {
+      ctx.Error(n[i], std::string("expected a number in ") + what);
+      return false;
+    }
+  return true;
+}
+
+void FieldCodec<Vec2>::Read(const YAML::Node& n, Vec2& v, LoadContext& ctx) {
+  float f[2];
+  if (ReadFloats(n, f, 2, 2, ctx, "[x, y]")) v = {f[0], f[1]};
+}
+std::string FieldCodec<Vec2>::Show(const Vec2& v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "(%g, %g)", v.x, v.y);
+  return b;
+}
+void FieldCodec<Vec3>::Read(const YAML::Node& n, Vec3& v, LoadContext& ctx) {
+  float f[3];
+  if (ReadFloats(n, f, 3, 3, ctx, "[x, y, z]")) v = {f[0], f[1], f[2]};
+}
+std::string FieldCodec<Vec3>::Show(const Vec3& v) {
+  char b[96];
+  std::snprintf(b, sizeof b, "(%g, %g, %g)", v.x, v.y, v.z);
+  return b;
+}
+
+void FieldCodec<Vec4>::Read(const YAML::Node& n, Vec4& v, LoadContext& ctx) {
+  if (n.IsScalar() && !n.Scalar().empty() && n.Scalar()[0] == '#') {
+    const std::string& s = n.Scalar();
+    if (s.size() == 7 || s.size() == 9) {
+      unsigned x[4] = {0, 0, 0, 255};
+      bool ok = true;
+      for (size_t i = 0; i + 1 < s.size(); i += 2) {
+        char* end = nullptr;
+        const std::string byte = s.substr(1 + i, 2);
+        x[i / 2] = static_cast<unsigned>(std::strtoul(byte.c_str(), &end, 16));
+        ok = ok && end && *end == 0;
+      }
+      if (ok) return void(v = {x[0] / 255.0f, x[1] / 255.0f, x[2] / 255.0f, x[3] / 255.0f});
+    }
+    return ctx.Error(n, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+  }
+  float f[4] = {0, 0, 0, 1};
+  if (ReadFloats(n, f, 3, 4, ctx, "[r, g, b] or [r, g, b, a]")) v = {f[0], f[1], f[2], f[3]};
+}
+std::string FieldCodec<Vec4>::Show(const Vec4& v) {
+  char b[128];
+  std::snprintf(b, sizeof b, "(%g, %g, %g, %g)", v.x, v.y, v.z, v.w);
+  return b;
+}
+
+void FieldCodec<Quat>::Read(const YAML::Node& n, Quat& v, LoadContext& ctx) {
+  float f[3];
+  if (ReadFloats(n, f, 3, 3, ctx, "Euler angles [x, y, z] in degrees")) v = Euler(Vec3{f[0], f[1], f[2]});
+}
+std::string FieldCodec<Quat>::Show(const Quat& v) { return FieldCodec<Vec3>::Show(ToEuler(v)); }
+
+void FieldCodec<LayerMask>::Read(const YAML::Node& n, LayerMask& v, LoadContext& ctx) {
+  if (n.IsScalar()) {
+    if (n.Scalar() == "Everything") return void(v = LayerMask::All());
+    if (n.Scalar() == "Nothing") return void(v = LayerMask::None());
+  }
+  if (!n.IsSequence()) return ctx.Error(n, "expected a list of layer names");
+  v.bits = 0;
+  for (size_t i = 0; i < n.size(); ++i) {
+    if (!n[i].IsScalar()) return ctx.Error(n[i], "expected a layer name");
+    const int l = Layers::NameToLayer(n[i].Scalar());
+    if (l < 0) return ctx.Error(n[i], "unknown layer '" + n[i].Scalar() + "'");
+    v.bits |= 1u << l;
+  }
+}
+std::string FieldCodec<LayerMask>::Show(const LayerMask& v) {
+  std::string s;
+  for (int i = 0; i < 32; ++i)
+    if (v.Contains(i)) s += (s.empty() ? "" : ", ") + (Layers::LayerToName(i).empty() ? std::to_string(i) : Layers::LayerToName(i));
+  return "[" + s + "]";
+}
+
+}  // namespace engine

@@ -1,1 +1,585 @@
-// placeholder
+// Scene and template files: parse (worker-safe), build objects from schemas, resolve references,
+// validate, activate; the build list; instantiation; the content checker.
+#include "content/loader.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "content/schema.h"
+#include "core/log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::vector<SceneSection> sections;
+  std::vector<std::pair<std::string, ScenePreparer>> preparers;
+  std::vector<ContentCheck> checks;
+  std::vector<BuildEntry> build;
+};
+Registry& Reg() {
+  static Registry r;
+  return r;
+}
+
+std::string Shown(const std::string& rel) { return "content/" + rel; }
+
+struct ContentPrepared : PreparedScene {
+  YAML::Node root;
+  std::string file;
+  std::vector<std::pair<std::string, std::shared_ptr<void>>> extras;
+  std::vector<ContentError> errors;
+  std::vector<ContentError> warnings;
+};
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+bool Parse(const std::string& text, const std::string& file, YAML::Node& out, std::vector<ContentError>& errors) {
+  try {
+    out = YAML::Load(text);
+    return true;
+  } catch (const YAML::Exception& e) {
+    errors.push_back({file, e.mark.line + 1, e.mark.column + 1, "YAML: " + e.msg});
+    return false;
+  }
+}
+
+const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "static", "position", "rotation",
+                                   "scale", "components", "children", "template"};
+
+// Iterates components given as a map {Kind: fields} or a list [{Kind: fields}, ...].
+template <class F>
+void ForEachComponent(const YAML::Node& comps, LoadContext& ctx, F f) {
+  if (!comps) return;
+  auto one = [&](const YAML::Node& key, const YAML::Node& fields) { f(key, fields); };
+  if (comps.IsMap()) {
+    for (auto it = comps.begin(); it != comps.end(); ++it) one(it->first, it->second);
+  } else if (comps.IsSequence()) {
+    for (size_t i = 0; i < comps.size(); ++i) {
+      const YAML::Node& e = comps[i];
+      if (!e.IsMap() || e.size() != 1) {
+        ctx.Error(e, "expected {Kind: {fields}} in the component list");
+        continue;
+      }
+      one(e.begin()->first, e.begin()->second);
+    }
+  } else if (!comps.IsNull()) {
+    ctx.Error(comps, "expected a map or list of components");
+  }
+}
+
+void PrefetchObject(const YAML::Node& n, LoadContext& ctx, int depth);
+
+void PrefetchTemplate(const std::string& rel, LoadContext& ctx, int depth) {
+  if (depth > 16) return;
+  std::string error;
+  auto t = LoadAsset<ObjectTemplate>(rel, error);
+  if (!t) return;
+  const std::string saved = ctx.file;
+  ctx.file = t->file;
+  PrefetchObject(t->root, ctx, depth + 1);
+  ctx.file = saved;
+}
+
+void PrefetchObject(const YAML::Node& n, LoadContext& ctx, int depth) {
+  if (!n.IsMap()) return;
+  if (n["template"] && n["template"].IsScalar()) PrefetchTemplate(n["template"].Scalar(), ctx, depth);
+  ForEachComponent(n["components"], ctx, [&](const YAML::Node& key, const YAML::Node& fields) {
+    const ComponentKind* kind = Kinds::Find(key.Scalar());
+    if (kind && fields.IsMap()) PrefetchFields(SchemaOf(*kind), fields, ctx);
+  });
+  if (n["children"] && n["children"].IsSequence())
+    for (size_t i = 0; i < n["children"].size(); ++i) PrefetchObject(n["children"][i], ctx, depth);
+}
+
+struct BuiltComponent {
+  Component* component;
+  const ComponentKind* kind;
+  YAML::Node fields;
+  YAML::Node key;
+  std::string file;
+};
+
+class Builder {
+ public:
+  Builder(LoadContext& ctx, Scene& into) : ctx_(ctx), scene_(into) {}
+
+  SceneObject* BuildObject(const YAML::Node& n, Transform* parent, int depth = 0) {
+    if (!n.IsMap()) {
+      ctx_.Error(n, "expected an object map {name, components, children, ...}");
+      return nullptr;
+    }
+    if (depth > 16) {
+      ctx_.Error(n, "templates nest too deeply (a template that includes itself?)");
+      return nullptr;
+    }
+    ctx_.component.clear();
+    ctx_.field.clear();
+    for (auto it = n.begin(); it != n.end(); ++it) {
+      const std::string k = it->first.Scalar();
+      bool known = false;
+      for (const char* x : kObjectKeys) known = known || k == x;
+      if (!known) ctx_.Error(it->first, "unknown object key '" + k + "'");
+    }
+    SceneObject* o = nullptr;
+    if (n["template"]) {
+      const YAML::Node t = n["template"];
+      std::string error;
+      auto tmpl = t.IsScalar() ? LoadAsset<ObjectTemplate>(t.Scalar(), error) : Asset<ObjectTemplate>{};
+      if (!tmpl) {
+        ctx_.Error(t, error.empty() ? "expected a template path" : error);
+        return nullptr;
+      }
+      const std::string saved = ctx_.file;
+      ctx_.file = tmpl->file;
+      o = BuildObject(tmpl->root, parent, depth + 1);
+      ctx_.file = saved;
+      if (!o) return nullptr;
+    } else {
+      o = scene_.Adopt(std::make_unique<SceneObject>(n["name"] && n["name"].IsScalar() ? n["name"].Scalar() : "Object"));
+      if (parent) o->transform().SetParent(parent, false);
+    }
+    ctx_.component.clear();
+    ctx_.field.clear();
+    ctx_.object = o;
+    auto str = [&](const char* key, auto apply) {
+      if (const YAML::Node v = n[key]) {
+        if (!v.IsScalar()) return ctx_.Error(v, std::string("'") + key + "' must be text");
+        apply(v.Scalar());
+      }
+    };
+    str("name", [&](const std::string& s) { o->SetName(s); });
+    str("tag", [&](const std::string& s) { o->SetTag(s); });
+    if (const YAML::Node v = n["layer"]) {
+      int layer = v.IsScalar() ? Layers::NameToLayer(v.Scalar()) : -1;
+      if (layer < 0 && v.IsScalar()) {
+        try {
+          size_t used = 0;
+          layer = std::stoi(v.Scalar(), &used);
+          if (used != v.Scalar().size() || layer < 0 || layer > 31) layer = -1;
+        } catch (...) {
+          layer = -1;
+        }
+      }
+      if (layer < 0) ctx_.Error(v, "unknown layer '" + (v.IsScalar() ? v.Scalar() : std::string("?")) + "'");
+      else o->SetLayer(layer);
+    }
+    if (const YAML::Node v = n["active"]) {
+      bool b = true;
+      FieldCodec<bool>::Read(v, b, ctx_);
+      o->SetActive(b);
+    }
+    if (const YAML::Node v = n["static"]) {
+      bool b = false;
+      FieldCodec<bool>::Read(v, b, ctx_);
+      o->SetStatic(b);
+    }
+    if (const YAML::Node v = n["position"]) {
+      Vec3 p{};
+      FieldCodec<Vec3>::Read(v, p, ctx_);
+      o->transform().SetLocalPosition(p);
+    }
+    if (const YAML::Node v = n["rotation"]) {
+      Vec3 e{};
+      FieldCodec<Vec3>::Read(v, e, ctx_);
+      o->transform().SetLocalEulerAngles(e);
+    }
+    if (const YAML::Node v = n["scale"]) {
+      if (v.IsScalar()) {
+        float s = 1;
+        FieldCodec<float>::Read(v, s, ctx_);
+        o->transform().SetLocalScale({s, s, s});
+      } else {
+        Vec3 s{1, 1, 1};
+        FieldCodec<Vec3>::Read(v, s, ctx_);
+        o->transform().SetLocalScale(s);
+      }
+    }
+    ForEachComponent(n["components"], ctx_, [&](const YAML::Node& key, const YAML::Node& fields) {
+      ctx_.component.clear();
+      ctx_.field.clear();
+      const std::string kindName = key.Scalar();
+      const ComponentKind* kind = Kinds::Find(kindName);
+      if (!kind) return ctx_.Error(key, "unknown component kind '" + kindName + "'");
+      if (!kind->create) return ctx_.Error(key, "component kind '" + kindName + "' cannot be placed on an object");
+      if (!fields.IsMap() && !fields.IsNull()) return ctx_.Error(fields, kindName + ": expected a map of fields");
+      Component* c = o->AddComponent(*kind);
+      ctx_.object = o;
+      ctx_.component = kindName;
+      if (fields.IsMap()) ReadFields(SchemaOf(*kind), c, fields, ctx_, "component");
+      built_.push_back({c, kind, fields, key, ctx_.file});
+      ctx_.component.clear();
+      ctx_.field.clear();
+    });
+    if (const YAML::Node ch = n["children"]) {
+      if (!ch.IsSequence()) ctx_.Error(ch, "'children' must be a list of objects");
+      else
+        for (size_t i = 0; i < ch.size(); ++i) BuildObject(ch[i], &o->transform(), depth);
+    }
+    ctx_.object = o;
+    return o;
+  }
+
+  // After references resolve: required fields must be present.
+  void CheckRequired() {
+    for (auto& b : built_) {
+      const SchemaData& s = SchemaOf(*b.kind);
+      for (auto& f : s.fields) {
+        if (!f.required || f.present(b.component)) continue;
+        const bool given = b.fields.IsMap() && b.fields[f.name] && !b.fields[f.name].IsNull();
+        if (given) continue;  // its own error was reported when it failed to resolve
+        ctx_.component = b.kind->name;
+        ctx_.field = f.name;
+        const std::string saved = ctx_.file;
+        ctx_.file = b.file;
+        ctx_.Error(b.key, "required reference is not set");
+        ctx_.file = saved;
+      }
+    }
+    ctx_.component.clear();
+    ctx_.field.clear();
+  }
+
+ private:
+  LoadContext& ctx_;
+  Scene& scene_;
+  std::vector<BuiltComponent> built_;
+};
+
+std::string JoinErrors(const std::vector<ContentError>& errors) {
+  std::string s;
+  for (auto& e : errors) s += (s.empty() ? "" : "\n") + e.ToString();
+  return s;
+}
+
+// Builds the objects and sections of a parsed scene file into a new (not live) scene.
+std::unique_ptr<Scene> BuildScene(ContentPrepared& data, std::vector<ContentError>& errors,
+                                  std::vector<ContentError>* warnings) {
+  auto scene = std::make_unique<Scene>(data.entry.name, data.entry.index);
+  scene->SetPath(data.entry.path);
+  LoadContext ctx;
+  ctx.file = data.file;
+  ctx.scene = scene.get();
+  ctx.errors = data.errors;
+  const YAML::Node& root = data.root;
+  if (!root.IsMap() && !root.IsNull()) {
+    ctx.Error(root, "a scene file is a map with 'objects' and optional sections");
+  } else if (root.IsMap()) {
+    for (auto it = root.begin(); it != root.end(); ++it) {
+      const std::string k = it->first.Scalar();
+      if (k == "objects") continue;
+      bool known = false;
+      for (auto& s : Reg().sections) known = known || s.key == k;
+      if (!known) ctx.Error(it->first, "unknown scene section '" + k + "'");
+    }
+    Builder b(ctx, *scene);
+    if (const YAML::Node objs = root["objects"]) {
+      if (!objs.IsSequence()) ctx.Error(objs, "'objects' must be a list");
+      else
+        for (size_t i = 0; i < objs.size(); ++i) b.BuildObject(objs[i], nullptr);
+    }
+    ctx.object = nullptr;
+    ctx.RunDeferred();
+    b.CheckRequired();
+    for (auto& s : Reg().sections)
+      if (const YAML::Node v = root[s.key]) {
+        ctx.component = s.key;
+        s.read(v, *scene, ctx);
+        ctx.component.clear();
+      }
+  }
+  for (auto& w : data.warnings) ctx.warnings.push_back(w);
+  if (warnings) *warnings = ctx.warnings;
+  for (auto& w : ctx.warnings) Log::Warning(w.ToString());
+  if (ctx.failed()) {
+    errors = ctx.errors;
+    return nullptr;
+  }
+  scene->extras = data.extras;
+  return scene;
+}
+
+std::shared_ptr<ContentPrepared> PrepareText(const std::string& text, const std::string& file, const BuildEntry& e) {
+  auto data = std::make_shared<ContentPrepared>();
+  data->entry = e;
+  data->file = file;
+  if (!Parse(text, file, data->root, data->errors)) return data;
+  LoadContext ctx;
+  ctx.file = file;
+  ctx.prepareOnly = true;
+  if (data->root.IsMap() && data->root["objects"] && data->root["objects"].IsSequence())
+    for (size_t i = 0; i < data->root["objects"].size(); ++i) PrefetchObject(data->root["objects"][i], ctx, 0);
+  std::vector<std::pair<std::string, ScenePreparer>> preparers;
+  {
+    std::lock_guard lock(Reg().mutex);
+    preparers = Reg().preparers;
+  }
+  if (data->root.IsMap())
+    for (auto& [name, p] : preparers) p(data->root, file, data->extras, ctx);
+  for (auto& e2 : ctx.errors) data->errors.push_back(e2);
+  data->warnings = ctx.warnings;
+  return data;
+}
+
+bool SafeSceneName(std::string_view name) {
+  if (name.empty() || name.size() > 128) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ')) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---- templates ----
+
+std::shared_ptr<ObjectTemplate> ObjectTemplate::LoadAsset(const std::string& full, const std::string& rel,
+                                                          std::string& error) {
+  std::string text;
+  if (!ReadFile(full, text)) {
+    error = "cannot read " + full;
+    return nullptr;
+  }
+  auto t = std::make_shared<ObjectTemplate>();
+  t->file = Shown(rel);
+  std::vector<ContentError> errors;
+  if (!Parse(text, t->file, t->root, errors)) {
+    error = errors.front().ToString();
+    return nullptr;
+  }
+  if (!t->root.IsMap()) {
+    error = t->file + ": a template is one object map";
+    return nullptr;
+  }
+  return t;
+}
+
+static SceneObject* InstantiateImpl(const Asset<ObjectTemplate>& tmpl, const Vec3* pos, const Quat* rot,
+                                    Transform* parent) {
+  if (!tmpl || !Engine::HasCurrent()) return nullptr;
+  Engine& engine = Engine::Current();
+  Scene temp("template");
+  LoadContext ctx;
+  ctx.file = tmpl->file;
+  ctx.scene = &engine.scene();
+  Builder b(ctx, temp);
+  SceneObject* root = b.BuildObject(tmpl->root, nullptr);
+  ctx.RunDeferred();
+  b.CheckRequired();
+  if (ctx.failed() || !root) {
+    for (auto& e : ctx.errors) Log::Error(e.ToString());
+    return nullptr;
+  }
+  if (parent) root->transform().SetParent(parent, false);
+  if (pos) root->transform().SetPosition(*pos);
+  if (rot) root->transform().SetRotation(*rot);
+  std::vector<std::unique_ptr<SceneObject>> objs;
+  while (!temp.objects().empty()) objs.push_back(temp.Release(temp.objects().front().get()));
+  engine.AdoptBuilt(std::move(objs), nullptr);
+  return root;
+}
+
+SceneObject* Instantiate(const Asset<ObjectTemplate>& tmpl, Transform* parent) {
+  return InstantiateImpl(tmpl, nullptr, nullptr, parent);
+}
+SceneObject* Instantiate(const Asset<ObjectTemplate>& tmpl, const Vec3& position, const Quat& rotation,
+                         Transform* parent) {
+  return InstantiateImpl(tmpl, &position, &rotation, parent);
+}
+
+// ---- registration ----
+
+void RegisterSceneSection(SceneSection section) {
+  std::lock_guard lock(Reg().mutex);
+  for (auto& s : Reg().sections)
+    if (s.key == section.key) return void(s = std::move(section));
+  Reg().sections.push_back(std::move(section));
+}
+void RegisterScenePreparer(std::string name, ScenePreparer preparer) {
+  std::lock_guard lock(Reg().mutex);
+  for (auto& p : Reg().preparers)
+    if (p.first == name) return void(p.second = std::move(preparer));
+  Reg().preparers.emplace_back(std::move(name), std::move(preparer));
+}
+void RegisterContentCheck(ContentCheck check) {
+  std::lock_guard lock(Reg().mutex);
+  Reg().checks.push_back(std::move(check));
+}
+
+// ---- the build list and the scene backend ----
+
+static bool ReadBuildList(std::vector<ContentError>& errors) {
+  const std::string file = "content/build.yaml";
+  std::string text;
+  Reg().build.clear();
+  if (!ReadFile(ContentPath("build.yaml"), text)) {
+    errors.push_back({file, 0, 0, "missing build list"});
+    return false;
+  }
+  YAML::Node root;
+  if (!Parse(text, file, root, errors)) return false;
+  LoadContext ctx;
+  ctx.file = file;
+  if (const YAML::Node layers = root["layers"]) {
+    if (!layers.IsMap()) ctx.Error(layers, "'layers' is a map {index: name}");
+    else
+      for (auto it = layers.begin(); it != layers.end(); ++it) {
+        int idx = -1;
+        FieldCodec<int>::Read(it->first, idx, ctx);
+        if (idx < 8 || idx > 31) ctx.Error(it->first, "user layers are 8..31");
+        else Layers::Set(idx, it->second.Scalar());
+      }
+  }
+  const YAML::Node scenes = root["scenes"];
+  if (!scenes || !scenes.IsSequence()) ctx.Error(root, "'scenes' must list {name, path}");
+  else
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      const YAML::Node s = scenes[i];
+      BuildEntry e;
+      e.index = static_cast<int>(i);
+      if (!s.IsMap() || !s["name"] || !s["path"]) {
+        ctx.Error(s, "expected {name, path}");
+        continue;
+      }
+      e.name = s["name"].Scalar();
+      e.path = s["path"].Scalar();
+      if (!IsSafeContentPath(e.path)) ctx.Error(s["path"], "scene path must stay inside content/");
+      Reg().build.push_back(e);
+    }
+  for (auto& e : ctx.errors) errors.push_back(e);
+  return !ctx.failed();
+}
+
+static bool ResolveScene(std::string_view name, BuildEntry& out) {
+  for (auto& e : Reg().build)
+    if (e.name == name) return out = e, true;
+  if (!SafeSceneName(name)) return false;
+  for (const char* dir : {"scenes/", "scenes/samples/"}) {
+    const std::string rel = std::string(dir) + std::string(name) + ".yaml";
+    if (fs::exists(ContentPath(rel))) {
+      out = {std::string(name), rel, -1};
+      return true;
+    }
+  }
+  return false;
+}
+
+bool InstallContent(const std::string& contentDir) {
+  SetContentDir(contentDir);
+  std::vector<ContentError> errors;
+  const bool ok = ReadBuildList(errors);
+  for (auto& e : errors) Log::Error(e.ToString());
+  Scenes::Backend b;
+  b.resolve = ResolveScene;
+  b.buildList = [] { return Reg().build; };
+  b.prepare = [](const BuildEntry& e, std::function<void(float)> progress, std::string& error)
+      -> std::shared_ptr<PreparedScene> {
+    std::string text;
+    if (!ReadFile(ContentPath(e.path), text)) {
+      error = "Scene '" + e.name + "' could not be read from " + Shown(e.path);
+      return nullptr;
+    }
+    progress(0.3f);
+    auto data = PrepareText(text, Shown(e.path), e);
+    progress(1.0f);
+    return data;
+  };
+  b.build = [](PreparedScene& p, std::string& error) -> std::unique_ptr<Scene> {
+    auto& data = static_cast<ContentPrepared&>(p);
+    std::vector<ContentError> errors;
+    auto scene = BuildScene(data, errors, nullptr);
+    if (!scene) error = "Scene '" + data.entry.name + "' was not loaded:\n" + JoinErrors(errors);
+    return scene;
+  };
+  Scenes::SetBackend(std::move(b));
+  return ok;
+}
+
+std::unique_ptr<Scene> BuildSceneFromText(const std::string& text, const std::string& fileName,
+                                          std::vector<ContentError>& errors, std::vector<ContentError>* warnings) {
+  BuildEntry e{fileName, fileName, -1};
+  auto data = PrepareText(text, fileName, e);
+  return BuildScene(*data, errors, warnings);
+}
+
+bool LoadSceneFromText(const std::string& text, const std::string& fileName, std::vector<ContentError>& errors) {
+  auto scene = BuildSceneFromText(text, fileName, errors);
+  if (!scene) return false;
+  Engine::Current().ActivateScene(std::move(scene));
+  return true;
+}
+
+// ---- the content checker ----
+
+int CheckAllContent(const std::string& contentDir, bool printWarnings) {
+  InstallContent(contentDir);
+  int count = 0;
+  auto report = [&](const std::vector<ContentError>& errors, const std::vector<ContentError>& warnings) {
+    for (auto& e : errors) std::printf("%s\n", e.ToString().c_str()), ++count;
+    if (printWarnings)
+      for (auto& w : warnings) std::printf("warning: %s\n", w.ToString().c_str());
+  };
+  std::vector<ContentError> buildErrors;
+  ReadBuildList(buildErrors);
+  report(buildErrors, {});
+  for (auto& e : Reg().build)
+    if (!fs::exists(ContentPath(e.path))) report({{"content/build.yaml", 0, 0, "scene '" + e.name + "' file " + e.path + " is missing"}}, {});
+
+  std::vector<std::string> files;
+  for (const char* dir : {"scenes", "templates"}) {
+    const fs::path root = fs::path(ContentDir()) / dir;
+    if (!fs::exists(root)) continue;
+    for (auto& entry : fs::recursive_directory_iterator(root))
+      if (entry.is_regular_file() && entry.path().extension() == ".yaml")
+        files.push_back(fs::relative(entry.path(), ContentDir()).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  Log::SetTerminalEnabled(false);  // problems are printed once, below
+  for (auto& rel : files) {
+    std::string text;
+    ReadFile(ContentPath(rel), text);
+    std::vector<ContentError> errors, warnings;
+    if (rel.rfind("templates/", 0) == 0) {
+      // A template is one object: check it as a scene holding just that object.
+      YAML::Node n;
+      if (!Parse(text, Shown(rel), n, errors)) {
+        report(errors, warnings);
+        continue;
+      }
+      auto data = std::make_shared<ContentPrepared>();
+      data->file = Shown(rel);
+      data->entry = {rel, rel, -1};
+      data->root["objects"].push_back(n);
+      auto scene = BuildScene(*data, errors, &warnings);
+      report(errors, warnings);
+      continue;
+    }
+    auto scene = BuildSceneFromText(text, Shown(rel), errors, &warnings);
+    if (scene) {
+      LoadContext ctx;
+      ctx.file = Shown(rel);
+      ctx.scene = scene.get();
+      for (auto& c : Reg().checks) c(*scene, ctx);
+      for (auto& e : ctx.errors) errors.push_back(e);
+      for (auto& w : ctx.warnings) warnings.push_back(w);
+    }
+    report(errors, warnings);
+  }
+  Log::SetTerminalEnabled(true);
+  std::printf("check-content: %zu files, %d error%s\n", files.size(), count, count == 1 ? "" : "s");
+  return count;
+}
+
+}  // namespace engine

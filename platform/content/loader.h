@@ -50,10 +50,14 @@ bool InstallContent(const std::string& contentDir);
 // file:line:col and returns the number of errors.
 int CheckAllContent(const std::string& contentDir, bool printWarnings = true);
 
-// Builds a scene from YAML text (tests and tools). Null with errors in `errors` on failure.
+// Builds a scene from YAML text (tests and tools) without making it live. Null with errors in
+// `errors` on failure.
 std::unique_ptr<Scene> BuildSceneFromText(const std::string& text, const std::string& fileName,
                                           std::vector<ContentError>& errors,
-                                          bool lifecycle = true);
+                                          std::vector<ContentError>* warnings = nullptr);
+// Builds and makes it the engine's current scene (replacing the old one). False on errors.
+bool LoadSceneFromText(const std::string& text, const std::string& fileName,
+                       std::vector<ContentError>& errors);
 
 // Hooks the content checker calls on every loaded scene (the light toolkit's tag warnings...).
 using ContentCheck = std::function<void(Scene& scene, LoadContext& ctx)>;

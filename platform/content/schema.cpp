@@ -1,1 +1,75 @@
-// placeholder
+// Schema construction per kind (cached) and the generic field reader.
+#include "content/schema.h"
+
+#include <map>
+#include <mutex>
+#include <typeindex>
+
+namespace engine {
+
+const FieldDesc* SchemaData::FindField(std::string_view name) const {
+  for (auto& f : fields)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+const OpDesc* SchemaData::FindOp(std::string_view name) const {
+  for (auto& o : ops)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+namespace {
+std::mutex g_schemaMutex;
+}
+
+const SchemaData& SchemaOf(const ComponentKind& kind) {
+  static std::map<const ComponentKind*, std::unique_ptr<SchemaData>> cache;
+  std::lock_guard lock(g_schemaMutex);
+  auto& slot = cache[&kind];
+  if (!slot) {
+    slot = std::make_unique<SchemaData>();
+    if (kind.describe) kind.describe(*slot);
+  }
+  return *slot;
+}
+
+const SchemaData& RecordSchema(const std::type_info& type, void (*describe)(SchemaData&)) {
+  static std::map<std::type_index, std::unique_ptr<SchemaData>> cache;
+  std::unique_lock lock(g_schemaMutex);
+  auto& slot = cache[std::type_index(type)];
+  if (!slot) {
+    auto d = std::make_unique<SchemaData>();
+    lock.unlock();  // describe may ask for nested record schemas
+    describe(*d);
+    lock.lock();
+    auto& again = cache[std::type_index(type)];
+    if (!again) again = std::move(d);
+    return *again;
+  }
+  return *slot;
+}
+
+void ReadFields(const SchemaData& schema, void* obj, const YAML::Node& map, LoadContext& ctx, const char* what) {
+  const std::string savedField = ctx.field;
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    const std::string key = it->first.Scalar();
+    const FieldDesc* f = schema.FindField(key);
+    if (!f) {
+      ctx.field = savedField;
+      std::string names;
+      for (auto& x : schema.fields) names += (names.empty() ? "" : ", ") + x.name;
+      ctx.Error(it->first, "unknown field '" + key + "'" + (names.empty() ? "" : " (fields: " + names + ")"));
+      continue;
+    }
+    ctx.field = savedField.empty() ? key : savedField + "." + key;
+    f->read(obj, it->second, ctx);
+  }
+  ctx.field = savedField;
+}
+
+void PrefetchFields(const SchemaData& schema, const YAML::Node& map, LoadContext& ctx) {
+  for (auto it = map.begin(); it != map.end(); ++it)
+    if (const FieldDesc* f = schema.FindField(it->first.Scalar())) f->prefetch(it->second, ctx);
+}
+
+}  // namespace engine
