@@ -9,11 +9,17 @@ function(gloam_module name)
 endfunction()
 
 # Links every registered module into `target`, whole-archive, plus `extra` libraries.
+# (The archives come whole before the objects, then again as targets for their own dependencies.)
 function(gloam_link_all target)
   get_property(mods GLOBAL PROPERTY GLOAM_MODULES)
+  set(files "")
   foreach(m ${mods})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
+    list(APPEND files "$<TARGET_FILE:${m}>")
   endforeach()
+  list(JOIN files " " joined)
+  target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive ${joined} -Wl,--no-whole-archive")
+  target_link_libraries(${target} PRIVATE ${mods})
+  add_dependencies(${target} ${mods})
 endfunction()
 
 # A facility or game library: gloam_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])

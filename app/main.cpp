@@ -1,0 +1,195 @@
+// The gloam executable: window runs, headless runs and the content tools.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "content/codecs.h"
+#include "content/loader.h"
+#include "core/engine.h"
+#include "core/log.h"
+#include "core/scene.h"
+#include "core/time.h"
+
+#if defined(GLOAM_HAS_WINDOW) && __has_include("render/window.h")
+#include "render/window.h"
+#define GLOAM_WINDOW 1
+#endif
+#if defined(GLOAM_HAS_LIGHTS) && __has_include("lights/light_tags_tools.h")
+#include "lights/light_tags_tools.h"
+#define GLOAM_LIGHT_TOOLS 1
+#endif
+
+namespace {
+
+void Usage() {
+  std::printf(
+      "usage: gloam [--scene NAME] [--headless] [--frames N] [--dt S] [--seed N] [--prefs-dir D]\n"
+      "             [--content DIR] [--screenshot out.png] [--size WxH] [--fullscreen] [--gles]\n"
+      "       gloam check-content [--content DIR]\n"
+      "       gloam fix-light-tags FILE\n");
+}
+
+bool ParseInt(const char* s, long long& out) {
+  char* end = nullptr;
+  out = std::strtoll(s, &end, 10);
+  return end && *end == 0 && end != s;
+}
+bool ParseFloat(const char* s, float& out) {
+  char* end = nullptr;
+  out = std::strtof(s, &end);
+  return end && *end == 0 && end != s;
+}
+
+struct Args {
+  std::string command;
+  std::string scene = "Start";
+  bool headless = false;
+  long long frames = -1;
+  float dt = 0;
+  bool seedSet = false;
+  long long seed = 0;
+  std::string prefsDir, contentDir, screenshot, file;
+  int width = 1280, height = 720;
+  bool fullscreen = false, gles = false;
+};
+
+bool ParseArgs(int argc, char** argv, Args& a) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string s = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "gloam: %s needs a value\n", what);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    const char* v = nullptr;
+    if (s == "check-content" || s == "fix-light-tags") {
+      a.command = s;
+    } else if (s == "--scene") {
+      if (!(v = value("--scene"))) return false;
+      a.scene = v;
+    } else if (s == "--headless") {
+      a.headless = true;
+    } else if (s == "--frames") {
+      if (!(v = value("--frames")) || !ParseInt(v, a.frames) || a.frames < 0) {
+        std::fprintf(stderr, "gloam: --frames needs a whole number >= 0\n");
+        return false;
+      }
+    } else if (s == "--dt") {
+      if (!(v = value("--dt")) || !ParseFloat(v, a.dt) || !(a.dt > 0)) {
+        std::fprintf(stderr, "gloam: --dt needs a positive number of seconds\n");
+        return false;
+      }
+    } else if (s == "--seed") {
+      if (!(v = value("--seed")) || !ParseInt(v, a.seed)) {
+        std::fprintf(stderr, "gloam: --seed needs a whole number\n");
+        return false;
+      }
+      a.seedSet = true;
+    } else if (s == "--prefs-dir") {
+      if (!(v = value("--prefs-dir"))) return false;
+      a.prefsDir = v;
+    } else if (s == "--content") {
+      if (!(v = value("--content"))) return false;
+      a.contentDir = v;
+    } else if (s == "--screenshot") {
+      if (!(v = value("--screenshot"))) return false;
+      a.screenshot = v;
+    } else if (s == "--size") {
+      if (!(v = value("--size")) || std::sscanf(v, "%dx%d", &a.width, &a.height) != 2 || a.width <= 0 ||
+          a.height <= 0) {
+        std::fprintf(stderr, "gloam: --size needs WIDTHxHEIGHT\n");
+        return false;
+      }
+    } else if (s == "--fullscreen") {
+      a.fullscreen = true;
+    } else if (s == "--gles") {
+      a.gles = true;
+    } else if (s == "--help" || s == "-h") {
+      Usage();
+      std::exit(0);
+    } else if (a.command == "fix-light-tags" && a.file.empty() && s[0] != '-') {
+      a.file = s;
+    } else {
+      std::fprintf(stderr, "gloam: unknown argument '%s'\n", s.c_str());
+      Usage();
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string KnownScenes(engine::Engine& e) {
+  std::string names;
+  for (auto& b : e.scenes().buildList()) names += (names.empty() ? "" : ", ") + b.name;
+  return names;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args a;
+  if (!ParseArgs(argc, argv, a)) return 2;
+  const std::string content = a.contentDir.empty() ? engine::ContentDir() : a.contentDir;
+
+  if (a.command == "check-content") {
+    const int errors = engine::CheckAllContent(content);
+    return errors == 0 ? 0 : 1;
+  }
+  if (a.command == "fix-light-tags") {
+    if (a.file.empty()) {
+      std::fprintf(stderr, "gloam: fix-light-tags needs a FILE\n");
+      return 2;
+    }
+#ifdef GLOAM_LIGHT_TOOLS
+    engine::SetContentDir(content);
+    return Quorvel::FixLightTagsFile(a.file);
+#else
+    std::fprintf(stderr, "gloam: this build has no light toolkit\n");
+    return 1;
+#endif
+  }
+
+  engine::EngineOptions opts;
+  opts.headless = a.headless;
+  opts.contentDir = content;
+  opts.prefsDir = a.prefsDir;
+  opts.seed = static_cast<uint64_t>(a.seed);
+  opts.seedSet = a.seedSet;
+  if (!engine::InstallContent(content)) return 1;
+  engine::Engine engine(opts);
+
+  engine::BuildEntry entry;
+  if (!engine.scenes().LoadNow(a.scene)) {
+    std::fprintf(stderr, "gloam: cannot start scene '%s' (build list: %s)\n", a.scene.c_str(),
+                 KnownScenes(engine).c_str());
+    return 1;
+  }
+
+  if (!a.headless) {
+#ifdef GLOAM_WINDOW
+    engine::WindowOptions w;
+    w.width = a.width;
+    w.height = a.height;
+    w.fullscreen = a.fullscreen;
+    w.gles = a.gles;
+    w.frames = static_cast<int>(a.frames);
+    w.screenshot = a.screenshot;
+    w.fixedDt = a.dt;
+    return engine::RunWindow(engine, w);
+#else
+    std::fprintf(stderr, "gloam: this build has no window support; use --headless\n");
+    return 1;
+#endif
+  }
+
+  const float dt = a.dt > 0 ? a.dt : 1.0f / 60.0f;
+  const long long frames = a.frames >= 0 ? a.frames : 600;
+  for (long long i = 0; i < frames && !engine.quitRequested; ++i) engine.Frame(dt);
+  std::printf("gloam: scene %s, %lld frames, %.2f s simulated\n", engine.scenes().activeName().c_str(), frames,
+              static_cast<double>(engine::Time::time()));
+  return 0;
+}
