@@ -457,7 +457,7 @@ void Engine::RunDelayedCalls() {
   for (size_t i = 0; i < delayedScratch_.size(); ++i) {
     Delayed d = delayedScratch_[i];
     if (!d.target || !Liveness::Alive(d.handle)) continue;
-    if (d.when <= now + 1e-6f) {
+    if (d.when <= now + 1e-5f) {
       (d.target->*d.method)();
     } else {
       delayed_.push_back(d);
@@ -474,7 +474,7 @@ void Engine::RunDestroys() {
   const float now = static_cast<float>(g_time);
   for (auto& d : destroysScratch_) {
     if (!Liveness::Alive(d.handle)) continue;
-    if (d.when <= now + 1e-6f) {
+    if (d.when <= now + 1e-5f) {
       if (auto* o = dynamic_cast<SceneObject*>(d.target)) DestroyObjectNow(o);
       else if (auto* c = dynamic_cast<Component*>(d.target)) DestroyComponentNow(c);
     } else {

@@ -174,8 +174,8 @@ void SequenceScheduler::ResumeReady(uint64_t frameNo, double scaledTime, double 
     if (s->waitFrame < frameNo) {
       switch (s->wait) {
         case SequenceState::Wait::Frame: ready = true; break;
-        case SequenceState::Wait::Scaled: ready = scaledTime >= s->until - 1e-9; break;
-        case SequenceState::Wait::Real: ready = realTime >= s->until - 1e-9; break;
+        case SequenceState::Wait::Scaled: ready = scaledTime >= s->until - 1e-5; break;
+        case SequenceState::Wait::Real: ready = realTime >= s->until - 1e-5; break;
         case SequenceState::Wait::None: break;
       }
     }

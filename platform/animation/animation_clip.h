@@ -1,0 +1,74 @@
+// Keyframed transform clips with timed events, read from *.clip.yaml (or inline in a controller):
+// the data, sampling between keys and finding the events a playhead passes.
+#pragma once
+#include <yaml-cpp/yaml.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/schema.h"
+#include "core/math.h"
+
+namespace engine {
+
+enum class AnimProperty : uint8_t { LocalPosition, LocalEulerAngles, LocalScale };
+const char* AnimPropertyName(AnimProperty p);
+
+struct AnimKey {
+  float time = 0;
+  Vec3 value{0, 0, 0};
+};
+
+struct AnimTrack {
+  std::string path;  // "" the animated object itself, else a descendant ("Arm/Hand")
+  AnimProperty property = AnimProperty::LocalPosition;
+  std::vector<AnimKey> keys;  // at least one, times non-decreasing
+  // Linear between keys, held before the first and after the last.
+  Vec3 Sample(float t) const;
+};
+
+// `call: Kind.Operation` on a component of the animated object, at `time` seconds of the clip
+// ("SceneObject.SetActive" switches the object itself).
+struct ClipEvent {
+  float time = 0;
+  std::string call;                      // as written
+  const ComponentKind* kind = nullptr;   // null for SceneObject.SetActive
+  const OpDesc* op = nullptr;
+  OpArg arg;          // monostate when the file gives none
+  std::string where;  // "file:line:col", for messages
+};
+
+class AnimationClip {
+ public:
+  float length = 0;  // seconds
+  std::vector<AnimTrack> tracks;
+  std::vector<ClipEvent> events;  // sorted by time
+  std::string file;               // as shown in messages
+
+  static std::shared_ptr<AnimationClip> LoadAsset(const std::string& fullPath, const std::string& relPath,
+                                                  std::string& error);
+  // Reads a clip map; problems are appended to `errors` as "file:line:col: message".
+  static std::shared_ptr<AnimationClip> Parse(const YAML::Node& node, const std::string& file,
+                                              std::vector<std::string>& errors);
+
+  // Clip time at unwrapped playhead time `t` (looping wraps, otherwise clamps to the length).
+  float LocalTime(double t, bool loop) const;
+  // Appends the events a playhead moving from `from` to `to` (unwrapped clip seconds) passes:
+  // times in (from, to], or [from, to] when `fromStart` (a state just entered). A looping clip
+  // yields each event once per pass, so a long step over several passes repeats them in order.
+  void CollectEvents(double from, double to, bool loop, bool fromStart, std::vector<const ClipEvent*>& out) const;
+};
+
+namespace anim_detail {
+// "file:line:col: message"
+std::string At(const std::string& file, const YAML::Mark& m, const std::string& message);
+// Reads the YAML file at `fullPath`; on failure returns a null node and sets `error`.
+YAML::Node LoadYamlFile(const std::string& fullPath, const std::string& shownFile, std::string& error);
+std::string JoinErrors(const std::vector<std::string>& errors);
+bool ReadFloat(const YAML::Node& n, float& out);
+bool ReadBool(const YAML::Node& n, bool& out);
+bool ReadVec3(const YAML::Node& n, Vec3& out);
+}  // namespace anim_detail
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+// Per-frame stepping of animators; the scratch lists keep their capacity, so a steady frame
+// allocates nothing.
+#include "animation/animation_world.h"
+
+namespace engine {
+
+namespace {
+// After navigation agents (their velocity feeds "speed"-like parameters set in updates).
+const bool kRegistered = [] {
+  RegisterSubsystem({"animation", 60, [](Engine& e) -> std::unique_ptr<Subsystem> {
+                       return std::make_unique<AnimationWorld>(e);
+                     }});
+  return true;
+}();
+}  // namespace
+
+void AnimationWorld::OnFrameAdvance(float dt) {
+  active_.clear();
+  for (Component* c : engine_.AllOfKind(Animator::StaticKind()))
+    if (c && !c->destroyRequested() && c->isActiveAndEnabled()) active_.emplace_back(static_cast<Animator*>(c));
+  for (const Ref<Animator>& r : active_) {
+    Animator* a = r.get();
+    if (!a || a->destroyRequested() || !a->isActiveAndEnabled()) continue;
+    events_.clear();
+    a->Advance(dt, events_);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+// The input model: injected events queue up and are applied at the frame's input step.
+#include "input/input.h"
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "core/log.h"
+
+namespace engine {
+
+namespace {
+const bool kRegistered = [] {
+  RegisterSubsystem({"input", -100, [](Engine&) -> std::unique_ptr<Subsystem> {
+                       return std::make_unique<InputSystem>();
+                     }});
+  return true;
+}();
+}  // namespace
+
+void InputSystem::Inject(const PointerEvent& e) {
+  Queued q{Queued::Kind::Pointer};
+  q.pointer = e;
+  queue_.push_back(q);
+}
+
+void InputSystem::InjectKey(Key key, bool down) {
+  Queued q{Queued::Kind::Key};
+  q.key = key;
+  q.down = down;
+  queue_.push_back(q);
+}
+
+void InputSystem::InjectMouseDelta(Vec2 pixels) {
+  Queued q{Queued::Kind::MouseDelta};
+  q.delta = pixels;
+  queue_.push_back(q);
+}
+
+void InputSystem::SetScreen(int width, int height, float dpi) {
+  screenWidth = width > 0 ? width : 1;
+  screenHeight = height > 0 ? height : 1;
+  reportedDpi = dpi;
+}
+
+void InputSystem::OnInput() {
+  for (auto& d : down_) d = false;
+  for (auto& u : up_) u = false;
+  mouseDelta_ = {0, 0};
+  framePointers_.clear();
+  // Swap so that events injected by listeners during routing wait for the next frame.
+  applying_.swap(queue_);
+  queue_.clear();
+  for (const Queued& q : applying_) {
+    switch (q.kind) {
+      case Queued::Kind::Pointer:
+        framePointers_.push_back(q.pointer);
+        break;
+      case Queued::Kind::Key: {
+        size_t i = Index(q.key);
+        if (i == 0) break;
+        if (q.down && !held_[i]) down_[i] = true;
+        if (!q.down && held_[i]) up_[i] = true;
+        held_[i] = q.down;
+        break;
+      }
+      case Queued::Kind::MouseDelta:
+        mouseDelta_ += q.delta;
+        break;
+    }
+  }
+  applying_.clear();
+}
+
+InputSystem* Input::System() {
+  if (!Engine::HasCurrent()) return nullptr;
+  return Engine::Current().GetSubsystem<InputSystem>();
+}
+
+bool Input::GetKey(Key key) {
+  auto* s = System();
+  return s && s->KeyHeld(key);
+}
+bool Input::GetKeyDown(Key key) {
+  auto* s = System();
+  return s && s->KeyDown(key);
+}
+bool Input::GetKeyUp(Key key) {
+  auto* s = System();
+  return s && s->KeyUp(key);
+}
+
+float Input::GetAxis(std::string_view name) {
+  auto* s = System();
+  if (name == "Mouse X") return s ? s->mouseDelta().x * kMouseAxisScale : 0.0f;
+  if (name == "Mouse Y") return s ? s->mouseDelta().y * kMouseAxisScale : 0.0f;
+  static std::set<std::string, std::less<>> warned;
+  if (warned.find(name) == warned.end()) {
+    warned.emplace(name);
+    Log::Warning("Input axis '" + std::string(name) + "' is not defined");
+  }
+  return 0.0f;
+}
+
+void Input::SetPointerLocked(bool locked) {
+  if (auto* s = System()) s->pointerLocked = locked;
+}
+bool Input::pointerLocked() {
+  auto* s = System();
+  return s && s->pointerLocked;
+}
+
+void Input::InjectPointerDown(int id, Vec2 px) {
+  if (auto* s = System()) s->Inject({PointerEvent::Type::Down, id, px});
+}
+void Input::InjectPointerMove(int id, Vec2 px) {
+  if (auto* s = System()) s->Inject({PointerEvent::Type::Move, id, px});
+}
+void Input::InjectPointerUp(int id, Vec2 px) {
+  if (auto* s = System()) s->Inject({PointerEvent::Type::Up, id, px});
+}
+void Input::InjectKey(Key key, bool down) {
+  if (auto* s = System()) s->InjectKey(key, down);
+}
+void Input::InjectMouseDelta(Vec2 px) {
+  if (auto* s = System()) s->InjectMouseDelta(px);
+}
+void Input::SetScreen(int width, int height, float dpi) {
+  if (auto* s = System()) s->SetScreen(width, height, dpi);
+}
+
+int Screen::width() {
+  auto* s = Input::System();
+  return s ? s->screenWidth : 1920;
+}
+int Screen::height() {
+  auto* s = Input::System();
+  return s ? s->screenHeight : 1080;
+}
+float Screen::dpi() {
+  auto* s = Input::System();
+  float d = s ? s->reportedDpi : 0.0f;
+  return (std::isfinite(d) && d > 0) ? d : kFallbackDpi;
+}
+
+}  // namespace engine

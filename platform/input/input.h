@@ -1,0 +1,114 @@
+// Keys, mouse axes, pointer lock and the screen: the input model game code reads, filled at frame
+// step 3 from events injected by the window run (SDL) or by tests.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/engine.h"
+#include "core/math.h"
+
+namespace engine {
+
+enum class Key : uint8_t {
+  None,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  Escape, Return, Space, Tab, Backspace, BackQuote, Delete,
+  UpArrow, DownArrow, LeftArrow, RightArrow,
+  LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Count
+};
+
+// One pointer event as routed to the interface. Positions in pixels, origin bottom left, y up.
+struct PointerEvent {
+  enum class Type : uint8_t { Down, Move, Up };
+  Type type = Type::Down;
+  int id = 0;  // touch finger id; the mouse is kMousePointerId
+  Vec2 position{0, 0};
+};
+constexpr int kMousePointerId = -1;
+
+// The per-engine input state. Injected events queue up and take effect at the next frame's
+// input step, in the order they were injected.
+class InputSystem : public Subsystem {
+ public:
+  void OnInput() override;
+
+  void Inject(const PointerEvent& e);
+  void InjectKey(Key key, bool down);
+  void InjectMouseDelta(Vec2 pixels);
+  void SetScreen(int width, int height, float dpi);
+
+  // Pointer events applied this frame, in order (the interface routes them in the same step).
+  const std::vector<PointerEvent>& framePointerEvents() const { return framePointers_; }
+
+  bool KeyHeld(Key k) const { return held_[Index(k)]; }
+  bool KeyDown(Key k) const { return down_[Index(k)]; }
+  bool KeyUp(Key k) const { return up_[Index(k)]; }
+  Vec2 mouseDelta() const { return mouseDelta_; }
+
+  bool pointerLocked = false;
+  int screenWidth = 1920;
+  int screenHeight = 1080;
+  float reportedDpi = 0;
+
+ private:
+  static size_t Index(Key k) { return static_cast<size_t>(k) < kKeys ? static_cast<size_t>(k) : 0; }
+  static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
+  struct Queued {
+    enum class Kind : uint8_t { Pointer, Key, MouseDelta } kind;
+    PointerEvent pointer;
+    Key key = Key::None;
+    bool down = false;
+    Vec2 delta{0, 0};
+  };
+  std::vector<Queued> queue_;
+  std::vector<Queued> applying_;
+  std::vector<PointerEvent> framePointers_;
+  bool held_[kKeys] = {};
+  bool down_[kKeys] = {};
+  bool up_[kKeys] = {};
+  Vec2 mouseDelta_{0, 0};
+};
+
+// Static access to the current engine's input (reads are neutral when there is no engine).
+class Input {
+ public:
+  static bool GetKey(Key key);      // held
+  static bool GetKeyDown(Key key);  // went down this frame
+  static bool GetKeyUp(Key key);    // went up this frame
+  // "Mouse X" / "Mouse Y": mouse movement since the previous frame, in pixels × kMouseAxisScale,
+  // y positive upwards. Any other name reads 0 (and warns once per name).
+  static float GetAxis(std::string_view name);
+  static constexpr float kMouseAxisScale = 0.1f;
+
+  // Pointer lock: the window run hides the cursor and reports relative motion while locked.
+  static void SetPointerLocked(bool locked);
+  static bool pointerLocked();
+
+  // Injection (tests, the window run); applied at the next frame's input step.
+  static void InjectPointerDown(int id, Vec2 px);
+  static void InjectPointerMove(int id, Vec2 px);
+  static void InjectPointerUp(int id, Vec2 px);
+  static void InjectKey(Key key, bool down);
+  static void InjectMouseDelta(Vec2 px);
+  // Screen size in pixels and density; dpi <= 0 (unknown) falls back to Screen::kFallbackDpi.
+  // Takes effect at once.
+  static void SetScreen(int width, int height, float dpi);
+
+  static InputSystem* System();  // null without a current engine
+};
+
+class Screen {
+ public:
+  static int width();
+  static int height();
+  // Dots per inch. Platforms may report 0 (or nothing) when unknown; then kFallbackDpi, the
+  // baseline phone density, so a drag of 160 px counts as one inch.
+  static float dpi();
+  static constexpr float kFallbackDpi = 160.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// Canvas: the root of an interface tree, drawn over the scene (screen space) or placed in the
+// world (world space; its own Transform places it, its RectTransform sizes it).
+#pragma once
+#include "content/schema.h"
+
+namespace engine {
+
+enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+template <>
+struct EnumNames<RenderMode> {
+  static const std::vector<std::pair<const char*, RenderMode>>& values();
+};
+
+class Canvas : public Component {
+  GLOAM_COMPONENT(Canvas, Component)
+ public:
+  /// how the canvas is placed
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  /// draw order among screen-space canvases; higher is drawn later, on top [any int]
+  int sortingOrder = 0;
+
+  static void Describe(Schema<Canvas>& s);
+  // Canvas units to screen pixels, from the latest layout pass.
+  float scaleFactor() const { return scaleFactor_; }
+
+ private:
+  friend class UiSystem;
+  float scaleFactor_ = 1;
+};
+
+}  // namespace engine

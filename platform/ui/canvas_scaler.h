@@ -1,0 +1,32 @@
+// CanvasScaler: sizes a screen-space canvas for the screen (constant pixels, or scaled from a
+// reference resolution with a width-or-height match).
+#pragma once
+#include "content/schema.h"
+#include "ui/layout.h"
+
+namespace engine {
+
+template <>
+struct EnumNames<ScaleMode> {
+  static const std::vector<std::pair<const char*, ScaleMode>>& values();
+};
+
+class CanvasScaler : public Component {
+  GLOAM_COMPONENT(CanvasScaler, Component)
+ public:
+  /// constant pixel size, or scale with the screen's size
+  ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
+  /// canvas units to pixels with a constant pixel size [> 0]
+  float scaleFactor = 1;
+  /// resolution the layout is designed for [px, > 0]
+  Vec2 referenceResolution{800, 600};
+  /// 0 follows the screen's width, 1 its height, between blends [0..1]
+  float matchWidthOrHeight = 0;
+
+  static void Describe(Schema<CanvasScaler>& s);
+  float FactorFor(Vec2 screen) const {
+    return ScaleFactor(uiScaleMode, scaleFactor, referenceResolution, matchWidthOrHeight, screen);
+  }
+};
+
+}  // namespace engine

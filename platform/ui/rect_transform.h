@@ -1,0 +1,45 @@
+// RectTransform: an interface element's rectangle inside its parent's (anchors, pivot, position,
+// size). Rotation about z and scale come from the object's Transform. The layout pass writes
+// the results (rect, element-to-screen matrix) once per frame.
+#pragma once
+#include "content/schema.h"
+#include "ui/layout.h"
+
+namespace engine {
+
+class RectTransform : public Component {
+  GLOAM_COMPONENT(RectTransform, Component)
+ public:
+  /// lower-left anchor as a fraction of the parent's rectangle [0..1]
+  Vec2 anchorMin{0.5f, 0.5f};
+  /// upper-right anchor as a fraction of the parent's rectangle [0..1]
+  Vec2 anchorMax{0.5f, 0.5f};
+  /// point the element is placed and rotated by, as a fraction of its own rectangle [0..1]
+  Vec2 pivot{0.5f, 0.5f};
+  /// pivot offset from the anchors' reference point [canvas units]
+  Vec2 anchoredPosition{0, 0};
+  /// size added to the anchors' span; the size itself when both anchors coincide [canvas units]
+  Vec2 sizeDelta{100, 100};
+
+  static void Describe(Schema<RectTransform>& s);
+
+  // Results of the latest layout pass (see UiSystem::Layout).
+  const Rect& rect() const { return rect_; }            // own space, origin at the pivot
+  const Mat3& localToScreen() const { return toScreen_; }  // canvas space for world canvases
+  bool worldSpace() const { return worldSpace_; }
+  bool laidOut() const { return laidOutFrame_ != 0; }
+  // Corners in screen pixels: lower left, upper left, upper right, lower right.
+  void GetScreenCorners(Vec2 out[4]) const;
+  Vec2 ScreenCenter() const { return Apply(toScreen_, rect_.center()); }
+  Vec2 ScreenToLocal(Vec2 screen) const;
+  bool ContainsScreenPoint(Vec2 screen) const { return rect_.Contains(ScreenToLocal(screen)); }
+
+ private:
+  friend class UiSystem;
+  Rect rect_;
+  Mat3 toScreen_{1.0f};
+  bool worldSpace_ = false;
+  uint64_t laidOutFrame_ = 0;
+};
+
+}  // namespace engine

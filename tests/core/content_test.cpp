@@ -1,0 +1,116 @@
+// Content errors name file:line:column and the component and field; a failed scene is not built.
+#include <gtest/gtest.h>
+
+#include "content/codecs.h"
+#include "content/loader.h"
+#include "recorder.h"
+#include "support/test_world.h"
+
+namespace {
+using namespace engine;
+using coretest::Journal;
+using coretest::NeedsTarget;
+using coretest::Recorder;
+
+TEST(Content, FieldsReferencesAndEventsLoad) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - name: A
+    tag: Player
+    layer: Obstruction
+    position: [1, 2, 3]
+    rotation: [0, 90, 0]
+    components:
+      Recorder:
+        label: a
+        count: 3
+        speed: 2.5
+        target: /B/Child
+        other: /B
+        onPoke:
+          - {target: /B, call: Recorder.Add, arg: 5}
+          - {target: /B, call: SceneObject.SetActive, arg: false}
+  - name: B
+    components: [{Recorder: {label: b}}, {Recorder: {label: b2}}]
+    children:
+      - name: Child
+  - name: C
+    components: {NeedsTarget: {target: "/B#1"}}
+)")) << w.ErrorText();
+  auto* a = w.Get<Recorder>("/A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->count, 3);
+  EXPECT_FLOAT_EQ(a->speed, 2.5f);
+  EXPECT_EQ(a->object().tag(), "Player");
+  EXPECT_EQ(a->object().layer(), Layers::NameToLayer("Obstruction"));
+  EXPECT_EQ(a->transform().localEulerAngles(), (Vec3{0, 90, 0}));
+  EXPECT_EQ(a->target->name(), "Child");
+  EXPECT_EQ(a->other->label, "b");
+  EXPECT_EQ(w.Get<NeedsTarget>("/C")->target->label, "b2");
+  a->onPoke.Invoke();
+  EXPECT_EQ(a->other->count, 5);
+  EXPECT_FALSE(w.Find("/B")->activeSelf());
+}
+
+TEST(Content, ErrorsNameFileLineColumnComponentAndField) {
+  struct Case {
+    const char* what;
+    const char* yaml;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"unknown kind", "objects:\n  - name: A\n    components: {Nope: {}}\n", "t.yaml:3:18: unknown component kind 'Nope'"},
+      {"unknown field", "objects:\n  - name: A\n    components:\n      Recorder: {colour: 1}\n",
+       "t.yaml:4:18: Recorder: unknown field 'colour'"},
+      {"wrong type", "objects:\n  - name: A\n    components:\n      Recorder: {count: lots}\n",
+       "t.yaml:4:25: Recorder.count: expected an integer, got 'lots'"},
+      {"missing object", "objects:\n  - name: A\n    components:\n      Recorder: {target: /Ghost}\n",
+       "t.yaml:4:26: Recorder.target: no object at path '/Ghost'"},
+      {"missing component", "objects:\n  - name: A\n    components:\n      Recorder: {other: /A/B}\n    children: [{name: B}]\n",
+       "t.yaml:4:25: Recorder.other: object '/A/B' has no Recorder"},
+      {"required unset", "objects:\n  - name: A\n    components:\n      NeedsTarget: {}\n",
+       "t.yaml:4:7: NeedsTarget.target: required reference is not set"},
+      {"unknown operation", "objects:\n  - name: A\n    components:\n      Recorder: {onPoke: [{target: /A, call: Recorder.Fly}]}\n",
+       "Recorder.onPoke: Recorder has no operation 'Fly'"},
+      {"unknown object key", "objects:\n  - name: A\n    colour: red\n", "t.yaml:3:5: unknown object key 'colour'"},
+      {"bad yaml", "objects:\n  - name: [A\n", "t.yaml:3:1: YAML:"},
+      {"unknown layer", "objects:\n  - name: A\n    layer: Nowhere\n", "unknown layer 'Nowhere'"},
+  };
+  for (const Case& c : cases) {
+    test::TestWorld w;
+    Journal().clear();
+    EXPECT_FALSE(w.LoadYaml(c.yaml, "t.yaml")) << c.what;
+    EXPECT_NE(w.ErrorText().find(c.expected), std::string::npos) << c.what << "\n got: " << w.ErrorText();
+    EXPECT_TRUE(Journal().empty()) << c.what << ": a refused scene runs no component code";
+  }
+}
+
+TEST(Content, AssetPathsMayNotLeaveContent) {
+  struct Case {
+    const char* path;
+    bool safe;
+  };
+  for (const Case c : {Case{"sounds/hurt.wav", true}, Case{"../secret.wav", false}, Case{"/etc/passwd", false},
+                       Case{"sounds/../../x", false}, Case{"a/b..c/d.wav", true}, Case{"C:/x", false},
+                       Case{"", false}, Case{"sounds\\..\\x", false}}) {
+    EXPECT_EQ(IsSafeContentPath(c.path), c.safe) << c.path;
+  }
+  test::TestWorld w;
+  EXPECT_FALSE(w.LoadYaml("objects:\n  - name: T\n    template: ../../etc/passwd\n", "t.yaml"));
+  EXPECT_NE(w.ErrorText().find("must be relative to content/ and stay inside it"), std::string::npos) << w.ErrorText();
+  EXPECT_FALSE(w.LoadYaml("objects:\n  - name: T\n    template: templates/none.yaml\n", "t.yaml"));
+  EXPECT_NE(w.ErrorText().find("t.yaml:3:15: asset 'templates/none.yaml' not found"), std::string::npos) << w.ErrorText();
+}
+
+TEST(Content, FailedLoadKeepsTheCurrentScene) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadYaml("objects:\n  - name: Keep\n    components: {Recorder: {label: keep}}\n"));
+  EXPECT_FALSE(w.LoadYaml("objects:\n  - name: New\n    components: {Recorder: {count: x}}\n"));
+  EXPECT_NE(w.Find("/Keep"), nullptr);
+  EXPECT_EQ(w.Find("/New"), nullptr);
+  w.Step();
+  EXPECT_EQ(FindAll<Recorder>().size(), 1u);
+}
+
+}  // namespace

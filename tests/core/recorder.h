@@ -1,0 +1,45 @@
+// Test components shared by the core tests: a recorder of lifecycle calls and a few simple kinds.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "content/events.h"
+#include "content/schema.h"
+#include "core/engine.h"
+
+namespace coretest {
+
+// Every recorder appends "<name>.<call>" to one shared journal.
+std::vector<std::string>& Journal();
+
+class Recorder : public engine::Component {
+  GLOAM_COMPONENT(Recorder, engine::Component)
+ public:
+  std::string label = "r";
+  int count = 0;
+  float speed = 1.0f;
+  engine::Ref<engine::SceneObject> target;
+  engine::Ref<Recorder> other;
+  engine::Event<> onPoke;
+  static void Describe(engine::Schema<Recorder>& s);
+
+  void OnCreate() override { Note("create"); }
+  void OnStart() override { Note("start"); }
+  void OnUpdate() override { Note("update"); }
+  void OnPhysicsStep() override { Note("step"); }
+  void OnEnable() override { Note("enable"); }
+  void OnDisable() override { Note("disable"); }
+  void OnDestroy() override { Note("destroy"); }
+  void Poke() { Note("poke"); }
+  void Add(int n) { count += n; }
+  void Note(const char* what) { Journal().push_back(label + "." + what); }
+};
+
+class NeedsTarget : public engine::Component {
+  GLOAM_COMPONENT(NeedsTarget, engine::Component)
+ public:
+  engine::Ref<Recorder> target;
+  static void Describe(engine::Schema<NeedsTarget>& s);
+};
+
+}  // namespace coretest

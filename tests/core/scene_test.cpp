@@ -1,0 +1,180 @@
+// Scene loads (immediate and background with the activation gate), objects surviving loads,
+// single live instances and template instantiation, on a small content folder made per test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "content/loader.h"
+#include "recorder.h"
+#include "support/test_world.h"
+
+namespace {
+using namespace engine;
+using coretest::Journal;
+using coretest::Recorder;
+namespace fs = std::filesystem;
+
+// Keeps one instance alive across loads; a later copy destroys its own object.
+class Single : public Component {
+  GLOAM_COMPONENT(Single, Component)
+ public:
+  static inline Ref<Single> Instance;
+  static void Describe(Schema<Single>&) {}
+  void OnCreate() override {
+    if (Instance.present() && Instance.get() != this) {
+      Destroy(&object());
+      return;
+    }
+    Instance = this;
+    DontDestroyOnLoad(object());
+  }
+};
+GLOAM_REGISTER(Single)
+
+class ContentFolder {
+ public:
+  ContentFolder() {
+    char tmpl[] = "/tmp/gloam-content-XXXXXX";
+    dir = mkdtemp(tmpl);
+    saved = ContentDir();
+    Write("build.yaml", R"(
+scenes:
+  - {name: One, path: scenes/One.yaml}
+  - {name: Two, path: scenes/Two.yaml}
+  - {name: S1, path: scenes/S1.yaml}
+  - {name: S2, path: scenes/S2.yaml}
+)");
+    Write("scenes/One.yaml", "objects:\n  - name: InOne\n    components: {Recorder: {label: one}}\n");
+    Write("scenes/Two.yaml", "objects:\n  - name: InTwo\n    components: {Recorder: {label: two}}\n");
+    Write("scenes/S1.yaml", "objects:\n  - name: InS1\n    components: {Single: {}}\n  - name: Plain\n");
+    Write("scenes/S2.yaml", "objects:\n  - name: InS2\n    components: {Single: {}}\n");
+    Write("templates/Figure.yaml", R"(
+name: Figure
+components: {Recorder: {label: fig, other: Head}}
+children:
+  - name: Head
+    components: {Recorder: {label: head, target: /Anchor}}
+)");
+  }
+  ~ContentFolder() {
+    SetContentDir(saved);
+    AssetCache::Clear();
+    fs::remove_all(dir);
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    fs::create_directories(fs::path(dir + "/" + rel).parent_path());
+    std::ofstream(dir + "/" + rel) << text;
+  }
+  EngineOptions Options() {
+    EngineOptions o;
+    o.contentDir = dir;
+    return o;
+  }
+  std::string dir, saved;
+};
+
+TEST(Scenes, ImmediateLoadTakesEffectAtTheNextFrame) {
+  ContentFolder c;
+  test::TestWorld w(c.Options());
+  ASSERT_TRUE(w.LoadScene("One"));
+  EXPECT_EQ(w.engine().scenes().activeBuildIndex(), 0);
+  EXPECT_TRUE(w.engine().scenes().Load("Two"));
+  EXPECT_EQ(w.engine().scenes().activeName(), "One");
+  w.Step();
+  EXPECT_EQ(w.engine().scenes().activeName(), "Two");
+  EXPECT_EQ(w.engine().scenes().activeBuildIndex(), 1);
+  EXPECT_EQ(w.Find("/InOne"), nullptr);
+  EXPECT_NE(w.Find("/InTwo"), nullptr);
+  EXPECT_TRUE(w.engine().scenes().Load(0));
+  w.Step();
+  EXPECT_EQ(w.engine().scenes().activeName(), "One");
+}
+
+TEST(Scenes, UnknownNameLogsAndKeepsTheScene) {
+  ContentFolder c;
+  test::TestWorld w(c.Options());
+  ASSERT_TRUE(w.LoadScene("One"));
+  EXPECT_FALSE(w.engine().scenes().Load("Nowhere"));
+  EXPECT_FALSE(w.engine().scenes().Load("../../etc/passwd"));
+  w.Step();
+  EXPECT_EQ(w.engine().scenes().activeName(), "One");
+  EXPECT_TRUE(w.logs.ContainsSubstring("'Nowhere' couldn't be loaded"));
+}
+
+TEST(Scenes, BrokenSceneLeavesTheGameWhereItWas) {
+  ContentFolder c;
+  c.Write("scenes/Two.yaml", "objects:\n  - name: Bad\n    components: {NoSuchKind: {}}\n");
+  test::TestWorld w(c.Options());
+  ASSERT_TRUE(w.LoadScene("One"));
+  w.engine().scenes().Load("Two");
+  w.Step();
+  EXPECT_EQ(w.engine().scenes().activeName(), "One");
+  EXPECT_TRUE(w.logs.ContainsSubstring("content/scenes/Two.yaml:3:18: unknown component kind 'NoSuchKind'"));
+}
+
+TEST(Scenes, BackgroundLoadHoldsAtNinetyUntilTheGateOpens) {
+  ContentFolder c;
+  test::TestWorld w(c.Options());
+  ASSERT_TRUE(w.LoadScene("One"));
+  auto op = w.engine().scenes().LoadAsync("Two");
+  op->allowSceneActivation = false;
+  EXPECT_EQ(w.engine().scenes().LoadAsync("Two"), op) << "a second request joins the first";
+  for (int i = 0; i < 200 && op->progress() < 0.9f; ++i) {
+    w.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  w.Step(5);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_EQ(w.engine().scenes().activeName(), "One");
+  op->allowSceneActivation = true;
+  EXPECT_EQ(w.engine().scenes().activeName(), "One") << "replacement waits for the next frame start";
+  w.Step();
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  EXPECT_EQ(w.engine().scenes().activeName(), "Two");
+  int twos = 0;
+  for (auto* r : FindAll<Recorder>()) twos += r->label == "two";
+  EXPECT_EQ(twos, 1) << "built once";
+}
+
+TEST(Scenes, SurvivorsAndSingleLiveInstance) {
+  ContentFolder c;
+  test::TestWorld w(c.Options());
+  Single::Instance.reset();
+  ASSERT_TRUE(w.LoadScene("S1"));
+  Single* first = Single::Instance.get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->object().name(), "InS1");
+  w.engine().scenes().Load("S2");
+  w.Step(2);
+  EXPECT_EQ(Single::Instance.get(), first);
+  EXPECT_NE(w.Find("/InS1"), nullptr) << "the holder survived the load";
+  EXPECT_EQ(w.Find("/Plain"), nullptr);
+  EXPECT_EQ(w.Find("/InS2"), nullptr) << "the later copy destroyed its own object";
+}
+
+TEST(Templates, InstantiateRunsCreateInsideAndResolvesReferences) {
+  ContentFolder c;
+  test::TestWorld w(c.Options());
+  CreateObject("Anchor");
+  std::string error;
+  auto tmpl = LoadAsset<ObjectTemplate>("templates/Figure.yaml", error);
+  ASSERT_TRUE(tmpl) << error;
+  Journal().clear();
+  SceneObject* a = Instantiate(tmpl, Vec3{1, 2, 3}, Euler(0, 90, 0));
+  SceneObject* b = Instantiate(tmpl);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"fig.create", "fig.enable", "head.create", "head.enable", "fig.create",
+                                                 "fig.enable", "head.create", "head.enable"}));
+  EXPECT_EQ(a->transform().position(), (Vec3{1, 2, 3}));
+  auto* fig = a->Get<Recorder>();
+  ASSERT_TRUE(fig->other.present());
+  EXPECT_EQ(&fig->other->object(), &a->transform().Find("Head")->object()) << "relative refs stay in the copy";
+  EXPECT_NE(&b->Get<Recorder>()->other->object(), &fig->other->object());
+  EXPECT_EQ(fig->other->target->name(), "Anchor");
+}
+
+}  // namespace
