@@ -1,0 +1,184 @@
+// The light toolkit's content checks and the tag list fixer.
+#include "lights/light_content_tools.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "content/loader.h"
+#include "content/schema.h"
+#include "core/scene.h"
+#include "lights/light_action.h"
+#include "lights/light_group_controller.h"
+#include "lights/light_manager.h"
+#include "lights/light_switch_controller.h"
+#include "lights/light_tags.h"
+
+namespace fs = std::filesystem;
+
+namespace Quorvel {
+
+namespace {
+
+bool ReadText(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+// Describes what validation changes, one line per changed entry.
+std::vector<std::string> DescribeChanges(const std::vector<std::string>& before,
+                                         const std::vector<std::string>& after, int reserved) {
+  std::vector<std::string> out;
+  for (int i = 0; i < reserved; ++i) out.push_back("Tag \"ALL\" is unavaible");
+  if (before.empty()) out.push_back("empty list: gets \"Default\"");
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+    if (before[i] != after[i])
+      out.push_back("entry " + std::to_string(i + 1) + ": \"" + before[i] + "\" becomes \"" + after[i] + "\"");
+  return out;
+}
+
+// The names every tag list under content/lights/ declares.
+void CollectDeclaredLists(std::set<std::string>& names) {
+  const fs::path dir = fs::path(engine::ContentDir()) / "lights";
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return;
+  for (auto& entry : fs::recursive_directory_iterator(dir, ec)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".yaml") continue;
+    std::string text, error;
+    std::vector<std::string> tags;
+    if (ReadText(entry.path().string(), text) && LightTagsContainer::Parse(text, tags, error))
+      names.insert(tags.begin(), tags.end());
+  }
+}
+
+void ForEachComponent(engine::Scene& scene, const std::function<void(engine::Component&)>& fn) {
+  for (const auto& o : scene.objects())
+    for (const auto& c : o->components()) fn(*c);
+}
+
+}  // namespace
+
+int FixLightTagsFile(const std::string& path) {
+  std::string text, error;
+  if (!ReadText(path, text)) {
+    std::printf("fix-light-tags: cannot read %s\n", path.c_str());
+    return 1;
+  }
+  std::vector<std::string> tags;
+  if (!LightTagsContainer::Parse(text, tags, error)) {
+    std::printf("fix-light-tags: %s: %s\n", path.c_str(), error.c_str());
+    return 1;
+  }
+  const std::vector<std::string> before = tags;
+  const int reserved = ValidateTagList(tags);
+  const auto changes = DescribeChanges(before, tags, reserved);
+  if (changes.empty()) {
+    std::printf("fix-light-tags: %s: valid, unchanged\n", path.c_str());
+    return 0;
+  }
+  for (const auto& c : changes) std::printf("fix-light-tags: %s: %s\n", path.c_str(), c.c_str());
+
+  // Keep the file's opening comment lines; the list itself is rewritten.
+  std::string head;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind('#', 0) != 0) break;
+    head += line + "\n";
+  }
+  YAML::Emitter out;
+  out << YAML::BeginMap << YAML::Key << "Tags" << YAML::Value << YAML::BeginSeq;
+  for (const auto& t : tags) out << YAML::DoubleQuoted << t;
+  out << YAML::EndSeq << YAML::EndMap;
+
+  // Written aside and renamed over the original, so a failed write never leaves half a file.
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    f << head << out.c_str() << "\n";
+    f.flush();
+    if (!f) {
+      std::error_code ec;
+      fs::remove(tmp, ec);
+      std::printf("fix-light-tags: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    std::printf("fix-light-tags: cannot replace %s\n", path.c_str());
+    return 1;
+  }
+  std::printf("fix-light-tags: %s: rewritten with %zu tags\n", path.c_str(), tags.size());
+  return 0;
+}
+
+void CheckLightContent(engine::Scene& scene, engine::LoadContext& ctx) {
+  const YAML::Node nowhere;
+  std::set<std::string> declared{kAllTag};
+  CollectDeclaredLists(declared);
+
+  // Tag lists the scene's managers use: declared names, and what validation would change.
+  std::set<std::string> reported;
+  ForEachComponent(scene, [&](engine::Component& c) {
+    auto* m = dynamic_cast<LightManager*>(&c);
+    if (!m) return;
+    for (const auto& asset : m->TagContainers) {
+      if (!asset) continue;
+      declared.insert(asset->Tags.begin(), asset->Tags.end());
+      if (!reported.insert(asset.path()).second) continue;
+      std::vector<std::string> tags = asset->Tags;
+      const int reserved = ValidateTagList(tags);
+      for (const auto& change : DescribeChanges(asset->Tags, tags, reserved))
+        ctx.Warning(nowhere, "light tag list " + asset.path() + ": " + change +
+                                 " (gloam fix-light-tags content/" + asset.path() + ")");
+    }
+  });
+
+  ForEachComponent(scene, [&](engine::Component& c) {
+    const std::string where = c.object().path() + ": " + c.kind().name;
+    // Stored tags outside every declared list: the run-time lookup will not find them.
+    for (const auto& f : engine::SchemaOf(c.kind()).fields) {
+      if (f.choiceList != LightTagPopup().ChoiceList()) continue;
+      const std::string value = f.show(&c);
+      if (auto* a = dynamic_cast<LightAction*>(&c); a && a->ActionOn != LightAction::ActionsSelect::Tag)
+        continue;  // the tag is not used
+      if (!declared.count(value))
+        ctx.Warning(nowhere, where + "." + f.name + ": light tag \"" + value +
+                                 "\" is not in any declared light tag list");
+    }
+    if (auto* g = dynamic_cast<LightGroupController*>(&c))
+      for (const auto& w : g->ValidationWarnings()) ctx.Warning(nowhere, where + ": " + w);
+    if (auto* s = dynamic_cast<LightSwitchController*>(&c)) {
+      const float off = s->switchOffRotation(), on = s->switchOnRotation();
+      if (off < 0 || off >= 360)
+        ctx.Warning(nowhere, where + "._switchOffRotation: " + std::to_string(off) +
+                                 " never reads back (angles read 0..360): the lever never counts as off");
+      if (on < 0 || on >= 360)
+        ctx.Warning(nowhere, where + "._switchOnRotation: " + std::to_string(on) +
+                                 " is outside 0..360");
+    }
+  });
+}
+
+void RegisterLightContentCheck() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  engine::RegisterContentCheck(CheckLightContent);
+}
+
+namespace {
+[[maybe_unused]] const bool kCheckRegistered = (RegisterLightContentCheck(), true);
+}
+
+}  // namespace Quorvel
