@@ -1,0 +1,199 @@
+// EnemyChase: one sight ray per frame within the chase radius; destinations at most every
+// pathUpdateFrequency while chasing.
+#include "game/creatures/enemy_chase.h"
+
+#include <cmath>
+
+#include "animation/animator.h"
+#include "audio/audio_source.h"
+#include "core/random.h"
+#include "core/time.h"
+#include "game/player/health_bar.h"
+#include "navigation/nav_mesh.h"
+#include "navigation/nav_mesh_agent.h"
+#include "physics/physics.h"
+
+using namespace engine;
+
+void EnemyChase::Describe(Schema<EnemyChase>& s) {
+  s.group("References");
+  s.field("player", &EnemyChase::player).required();
+  s.group("Chase Settings");
+  s.field("chaseRadius", &EnemyChase::chaseRadius);
+  s.field("stopDistance", &EnemyChase::stopDistance);
+  s.field("obstructionLayer", &EnemyChase::obstructionLayer);
+  s.field("pathUpdateFrequency", &EnemyChase::pathUpdateFrequency);
+  s.group("Patrol Settings");
+  s.field("patrolRadius", &EnemyChase::patrolRadius);
+  s.field("patrolWaitTime", &EnemyChase::patrolWaitTime);
+  s.field("patrolPointUpdateTime", &EnemyChase::patrolPointUpdateTime);
+  s.group("Animation Settings");
+  s.field("pounceDistance", &EnemyChase::pounceDistance);
+  s.field("pounceCooldown", &EnemyChase::pounceCooldown);
+  s.group("Breathing Sound Settings");
+  s.field("breathingAudioSource", &EnemyChase::breathingAudioSource);
+  s.field("breathingFadeSpeed", &EnemyChase::breathingFadeSpeed);
+  s.op("DealDamage", &EnemyChase::DealDamage);
+  s.op("ResetPounce", &EnemyChase::ResetPounce);
+}
+GLOAM_REGISTER(EnemyChase)
+
+static Vec3 DirectionTo(const Vec3& from, const Vec3& to) {
+  const Vec3 d = to - from;
+  const float len = glm::length(d);
+  return len <= 0.00001f ? Vec3{0, 0, 0} : d / len;
+}
+
+void EnemyChase::OnStart() {
+  agent = Get<NavMeshAgent>();
+  animator = Get<Animator>();
+  agent->stoppingDistance = stopDistance;
+  patrolTimer = patrolWaitTime;
+  patrolPointTimer = patrolPointUpdateTime;
+  pathUpdateTimer = pathUpdateFrequency;
+  PickNewPatrolPoint();
+  if (breathingAudioSource) {
+    breathingAudioSource->volume = 0;
+    breathingAudioSource->loop = true;
+    breathingAudioSource->playOnAwake = false;
+  }
+  animator->Play("idle");
+}
+
+void EnemyChase::OnUpdate() {
+  const Vec3 me = transform().position();
+  const Vec3 target = player->position();
+  const float d = Distance(me, target);
+  const bool seen = d <= chaseRadius ? CanSeePlayer() : false;
+  hasDirectLineOfSight = seen;
+  if (seen) {
+    lastKnownPlayerPosition = target;
+    if (!isChasing) {
+      isChasing = true;
+      agent->ResetPath();
+      animator->SetBool("isChasing", true);
+      animator->SetBool("isFast", true);
+    }
+    if (d <= pounceDistance && Time::time() > lastPounceTime + pounceCooldown) Pounce();
+    else if (!isPouncing) ChasePlayer();
+  } else if (isChasing) {
+    const float e = Distance(me, lastKnownPlayerPosition);
+    if (e > stopDistance) {
+      ChaseToLastKnownPosition();
+    } else {
+      isChasing = false;
+      isPouncing = false;
+      animator->SetBool("isChasing", false);
+      animator->SetBool("isFast", false);
+      PickNewPatrolPoint();
+    }
+  } else {
+    Patrol();
+  }
+  UpdateBreathingSound();
+  animator->SetFloat("speed", glm::length(agent->velocity()));
+}
+
+bool EnemyChase::CanSeePlayer() {
+  const Vec3 me = transform().position();
+  const Vec3 target = player->position();
+  const Vec3 dir = DirectionTo(me, target);
+  RaycastHit hit;
+  if (Physics::Raycast(me + Vec3{0, 0.5f, 0}, dir, hit, Distance(me, target), obstructionLayer))
+    return hit.transform() == player.get();
+  return true;
+}
+
+void EnemyChase::Pounce() {
+  isPouncing = true;
+  agent->isStopped = true;
+  animator->SetTrigger("pounce");
+  lastPounceTime = Time::time();
+  Invoke(&EnemyChase::ResetPounce, 1.0f);
+}
+
+void EnemyChase::ResetPounce() {
+  isPouncing = false;
+  agent->isStopped = false;
+}
+
+void EnemyChase::ChasePlayer() {
+  if (isPouncing) return;
+  pathUpdateTimer -= Time::delta();
+  if (pathUpdateTimer <= 0) {
+    agent->SetDestination(player->position());
+    pathUpdateTimer = pathUpdateFrequency;
+  }
+  RotateToward(player->position());
+}
+
+void EnemyChase::ChaseToLastKnownPosition() {
+  pathUpdateTimer -= Time::delta();
+  if (pathUpdateTimer <= 0) {
+    agent->SetDestination(lastKnownPlayerPosition);
+    pathUpdateTimer = pathUpdateFrequency;
+  }
+  RotateToward(lastKnownPlayerPosition);
+}
+
+void EnemyChase::RotateToward(const Vec3& targetPos) {
+  const Vec3 dir = DirectionTo(transform().position(), targetPos);
+  const Vec3 flat{dir.x, 0, dir.z};
+  if (glm::length(flat) > 0.1f) {
+    const Quat look = LookRotation(flat, kUp);
+    transform().SetRotation(Slerp(transform().rotation(), look, std::min(Time::delta() * 5.0f, 1.0f)));
+  }
+}
+
+void EnemyChase::Patrol() {
+  patrolPointTimer -= Time::delta();
+  bool due = patrolPointTimer <= 0;
+  if (!due) due = agent->remainingDistance() <= agent->stoppingDistance && !agent->pathPending();
+  if (!due) due = glm::length(agent->velocity()) < 0.1f;
+  if (due) {
+    PickNewPatrolPoint();
+    patrolPointTimer = patrolPointUpdateTime;
+  }
+  if (Distance(transform().position(), patrolTarget) < stopDistance) {
+    patrolTimer -= Time::delta();
+    if (patrolTimer <= 0) {
+      PickNewPatrolPoint();
+      patrolTimer = patrolWaitTime;
+    }
+    animator->SetBool("isMoving", false);
+  } else {
+    agent->SetDestination(patrolTarget);
+    animator->SetBool("isMoving", true);
+  }
+}
+
+void EnemyChase::PickNewPatrolPoint() {
+  const Vec3 r = Random::InsideUnitSphere();
+  const Vec3 me = transform().position();
+  const Vec3 candidate{me.x + r.x * patrolRadius, me.y, me.z + r.z * patrolRadius};
+  Vec3 onMesh;
+  if (NavMesh::SamplePosition(candidate, patrolRadius, onMesh)) {
+    patrolTarget = onMesh;
+    agent->SetDestination(onMesh);
+  }
+}
+
+void EnemyChase::UpdateBreathingSound() {
+  if (!breathingAudioSource) return;
+  AudioSource& src = *breathingAudioSource;
+  breathingTargetVolume = isChasing && hasDirectLineOfSight && !isPouncing ? 1.0f : 0.0f;
+  const float step = breathingFadeSpeed * Time::delta();
+  const float diff = breathingTargetVolume - src.volume;
+  if (std::fabs(diff) <= step) src.volume = breathingTargetVolume;
+  else src.volume = src.volume + step * (diff >= 0 ? 1.0f : -1.0f);
+  if (src.volume > 0.01f) {
+    if (!src.isPlaying()) src.Play();
+  } else if (src.isPlaying()) {
+    src.Stop();
+  }
+}
+
+void EnemyChase::DealDamage() {
+  if (Distance(transform().position(), player->position()) > stopDistance * 1.5f) return;
+  if (HealthBar* health = player->object().Get<HealthBar>()) health->TakeDamage(kDamage);
+}

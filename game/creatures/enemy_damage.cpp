@@ -1,0 +1,57 @@
+// EnemyDamage: the first wound of a contact ignores the cooldown.
+#include "game/creatures/enemy_damage.h"
+
+#include "animation/animator.h"
+#include "core/engine.h"
+#include "core/time.h"
+#include "game/player/health_bar.h"
+#include "physics/collider.h"
+
+using namespace engine;
+
+void EnemyDamage::Describe(Schema<EnemyDamage>& s) {
+  s.group("Damage Settings");
+  s.field("damageAmount", &EnemyDamage::damageAmount);
+  s.field("damageCooldown", &EnemyDamage::damageCooldown);
+  s.field("destroyOnCollision", &EnemyDamage::destroyOnCollision);
+  s.group("Player Detection");
+  s.field("playerTag", &EnemyDamage::playerTag);
+}
+GLOAM_REGISTER(EnemyDamage)
+
+void EnemyDamage::OnContactEnter(Collider& other) {
+  if (other.object().CompareTag(playerTag)) StartContact(other);
+}
+void EnemyDamage::OnTriggerEnter(Collider& other) {
+  if (other.object().CompareTag(playerTag)) StartContact(other);
+}
+void EnemyDamage::OnContactExit(Collider& other) {
+  if (other.object().CompareTag(playerTag)) EndContact(other);
+}
+void EnemyDamage::OnTriggerExit(Collider& other) {
+  if (other.object().CompareTag(playerTag)) EndContact(other);
+}
+
+void EnemyDamage::StartContact(Collider& collider) {
+  isPlayerInContact = true;
+  playerCollider = &collider;
+  playerHealth = collider.object().Get<HealthBar>();
+  ApplyDamage();
+}
+
+void EnemyDamage::EndContact(Collider&) {
+  isPlayerInContact = false;
+  playerCollider.reset();
+}
+
+void EnemyDamage::OnUpdate() {
+  if (isPlayerInContact && Time::time() >= lastDamageTime + damageCooldown - 1e-5f) ApplyDamage();
+}
+
+void EnemyDamage::ApplyDamage() {
+  if (!playerHealth) return;
+  if (Animator* a = Get<Animator>()) a->SetTrigger("attack");
+  playerHealth->TakeDamage(damageAmount);
+  lastDamageTime = Time::time();
+  if (destroyOnCollision) Destroy(&object());
+}

@@ -1,0 +1,95 @@
+// HealthBar: damage and healing clamp to 0..max; death is noticed by the next frame's work.
+#include "game/player/health_bar.h"
+
+#include "audio/audio_source.h"
+#include "core/engine.h"
+#include "core/log.h"
+#include "core/scene.h"
+#include "ui/image.h"
+#include "ui/raw_image.h"
+#include "ui/rect_transform.h"
+#include "ui/slider.h"
+
+using namespace engine;
+
+void HealthBar::Describe(Schema<HealthBar>& s) {
+  s.group("Health Settings");
+  s.field("maxHealth", &HealthBar::maxHealth);
+  s.field("healthSlider", &HealthBar::healthSlider).required();
+  s.field("deathSceneName", &HealthBar::deathSceneName);
+  s.group("Damage Effects");
+  s.field("bloodSplatterRawImage", &HealthBar::bloodSplatterRawImage);
+  s.field("splatterFadeDuration", &HealthBar::splatterFadeDuration);
+  s.field("maxSplatterAlpha", &HealthBar::maxSplatterAlpha);
+  s.group("Sound Effects");
+  s.field("hurtSound", &HealthBar::hurtSound);
+  s.field("soundVolume", &HealthBar::soundVolume);
+  s.op("TakeDamage", &HealthBar::TakeDamage);
+  s.op("Heal", &HealthBar::Heal);
+}
+GLOAM_REGISTER(HealthBar)
+
+void HealthBar::OnStart() {
+  currentHealth = maxHealth;
+  healthSlider->SetMaxValue(maxHealth);
+  healthSlider->SetValue(currentHealth);
+  if (bloodSplatterRawImage) {
+    bloodSplatterRawImage->object().SetActive(false);
+    bloodSplatterRawImage->color.a = 0;
+  }
+  auto* source = object().Add<AudioSource>();
+  source->playOnAwake = false;
+  audioSource = source;
+}
+
+void HealthBar::TakeDamage(float amount) {
+  currentHealth = Clamp(currentHealth - amount, 0.0f, maxHealth);
+  healthSlider->SetValue(currentHealth);
+  if (bloodSplatterRawImage) {
+    if (!fade_.empty()) StopSequence(fade_);
+    fade_ = StartSequence(ShowBloodSplatter());
+  }
+  PlayHurtSound();
+}
+
+void HealthBar::Heal(float amount) {
+  currentHealth = Clamp(currentHealth + amount, 0.0f, maxHealth);
+  healthSlider->SetValue(currentHealth);
+}
+
+Sequence HealthBar::ShowBloodSplatter() {
+  RawImage* overlay = bloodSplatterRawImage.get();
+  overlay->object().SetActive(true);
+  const Color c = overlay->color;
+  overlay->color = {c.r, c.g, c.b, maxSplatterAlpha};
+  float elapsed = 0;
+  while (elapsed < splatterFadeDuration) {
+    elapsed += Time::delta();
+    const float alpha = maxSplatterAlpha + (0 - maxSplatterAlpha) * Clamp(elapsed / splatterFadeDuration, 0.0f, 1.0f);
+    overlay->color = {c.r, c.g, c.b, alpha};
+    co_await NextFrame{};
+  }
+  overlay->object().SetActive(false);
+  fade_ = {};
+}
+
+void HealthBar::PlayHurtSound() {
+  if (hurtSound && audioSource) {
+    audioSource->PlayOneShot(hurtSound, soundVolume);
+    return;
+  }
+  Log::Warning(std::string("Missing sound components! AudioSource: ") + (audioSource ? "True" : "False") +
+               ", HurtSound: " + (hurtSound ? "True" : "False"));
+}
+
+void HealthBar::OnUpdate() {
+  const float ratio = currentHealth / maxHealth;
+  if (RectTransform* fill = healthSlider->fillRect.get())
+    if (Image* image = fill->object().Get<Image>()) image->color = ratio < 0.2f ? kRed : ratio < 0.5f ? kYellow : kGreen;
+  if (currentHealth <= 0) Die();
+}
+
+void HealthBar::Die() {
+  Log::Info("Player is dead!");
+  Engine::Current().scenes().Load(deathSceneName);
+}

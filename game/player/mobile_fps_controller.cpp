@@ -1,0 +1,72 @@
+// MobileFPSController: move first (with the previous frame's heading), then smooth the look.
+#include "game/player/mobile_fps_controller.h"
+
+#include <cmath>
+
+#include "core/time.h"
+#include "game/player/settings_manager.h"
+#include "input/input.h"
+#include "physics/character_controller.h"
+#include "ui/joystick.h"
+
+using namespace engine;
+
+void MobileFPSController::Describe(Schema<MobileFPSController>& s) {
+  s.field("controller", &MobileFPSController::controller).required();
+  s.field("moveSpeed", &MobileFPSController::moveSpeed);
+  s.field("lookSmoothTime", &MobileFPSController::lookSmoothTime);
+  s.field("moveJoystick", &MobileFPSController::moveJoystick).required();
+  s.field("cam", &MobileFPSController::cam).required();
+  s.op("OnLookStart", &MobileFPSController::OnLookStart);
+  s.op("OnLookDrag", &MobileFPSController::OnLookDrag);
+  s.op("OnLookEnd", &MobileFPSController::OnLookEnd);
+}
+GLOAM_REGISTER(MobileFPSController)
+
+float MobileFPSController::lookSpeed() const { return SettingsManager::CurrentSensitivity(); }
+
+void MobileFPSController::OnLookStart(Vec2 position) {
+  lastPointerPosition = position;
+  isLooking = true;
+}
+
+void MobileFPSController::OnLookDrag(Vec2 position) {
+  // Screen::dpi() never reports 0: the input facility substitutes its documented fallback.
+  const float dpi = Screen::dpi();
+  currentDelta = (position - lastPointerPosition) / dpi;
+  lastPointerPosition = position;
+}
+
+void MobileFPSController::OnLookEnd() {
+  isLooking = false;
+  currentDelta = {0, 0};
+}
+
+void MobileFPSController::OnUpdate() {
+  Move();
+  if (isLooking) {
+    SmoothLook();
+    currentDelta = {0, 0};
+  }
+}
+
+void MobileFPSController::Move() {
+  const float h = moveJoystick->Horizontal();
+  const float v = moveJoystick->Vertical();
+  const Vec3 velocity = (transform().right() * h + transform().forward() * v) * moveSpeed;
+  controller->SimpleMove(velocity);
+}
+
+void MobileFPSController::SmoothLook() {
+  rotationX = Clamp(rotationX - currentDelta.y * lookSpeed() * Time::delta(), -80.0f, 80.0f);
+  currentRotationX = SmoothDamp(currentRotationX, rotationX, rotationXVelocity, lookSmoothTime, Time::delta());
+  cam->SetLocalRotation(Euler(currentRotationX, 0, 0));
+
+  targetYRotation += currentDelta.x * lookSpeed() * Time::delta();
+  const float d = targetYRotation - currentYRotation;
+  float r = Clamp(d - std::floor(d / 360.0f) * 360.0f, 0.0f, 360.0f);
+  if (r > 180.0f) r -= 360.0f;
+  currentYRotation =
+      SmoothDamp(currentYRotation, currentYRotation + r, rotationYVelocity, lookSmoothTime, Time::delta());
+  transform().SetRotation(Euler(0, currentYRotation, 0));
+}
