@@ -24,25 +24,25 @@ std::string At(const std::string& file, const YAML::Mark& m, const std::string& 
   return file + ":" + std::to_string(m.line + 1) + ":" + std::to_string(m.column + 1) + ": " + message;
 }
 
-YAML::Node LoadYamlFile(const std::string& fullPath, const std::string& shownFile, std::string& error) {
+bool LoadYamlFile(const std::string& fullPath, const std::string& shownFile, YAML::Node& out, std::string& error) {
   std::ifstream in(fullPath, std::ios::binary);
   if (!in) {
     error = shownFile + ": cannot open the file";
-    return {};
+    return false;
   }
   std::stringstream ss;
   ss << in.rdbuf();
   try {
-    YAML::Node n = YAML::Load(ss.str());
-    if (!n.IsMap()) {
-      error = At(shownFile, n.Mark(), "expected a map at the top of the file");
-      return {};
-    }
-    return n;
+    out = YAML::Load(ss.str());
   } catch (const YAML::Exception& e) {
     error = At(shownFile, e.mark, e.msg);
-    return {};
+    return false;
   }
+  if (!out.IsMap()) {
+    error = At(shownFile, out.Mark(), "expected a map at the top of the file");
+    return false;
+  }
+  return true;
 }
 
 std::string JoinErrors(const std::vector<std::string>& errors) {
@@ -261,8 +261,8 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const YAML::Node& node, cons
 std::shared_ptr<AnimationClip> AnimationClip::LoadAsset(const std::string& fullPath, const std::string& relPath,
                                                         std::string& error) {
   const std::string shown = "content/" + relPath;
-  YAML::Node root = anim_detail::LoadYamlFile(fullPath, shown, error);
-  if (!root) return nullptr;
+  YAML::Node root;
+  if (!anim_detail::LoadYamlFile(fullPath, shown, root, error)) return nullptr;
   std::vector<std::string> errors;
   auto clip = Parse(root, shown, errors);
   if (!clip) error = anim_detail::JoinErrors(errors);

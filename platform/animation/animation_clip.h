@@ -63,8 +63,8 @@ class AnimationClip {
 namespace anim_detail {
 // "file:line:col: message"
 std::string At(const std::string& file, const YAML::Mark& m, const std::string& message);
-// Reads the YAML file at `fullPath`; on failure returns a null node and sets `error`.
-YAML::Node LoadYamlFile(const std::string& fullPath, const std::string& shownFile, std::string& error);
+// Reads the YAML map at `fullPath` into `out`; false with `error` when it cannot.
+bool LoadYamlFile(const std::string& fullPath, const std::string& shownFile, YAML::Node& out, std::string& error);
 std::string JoinErrors(const std::vector<std::string>& errors);
 bool ReadFloat(const YAML::Node& n, float& out);
 bool ReadBool(const YAML::Node& n, bool& out);

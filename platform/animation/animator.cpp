@@ -50,7 +50,7 @@ void Animator::Report(AnimParamResult r, std::string_view name, const char* want
     const int i = c.FindParam(name);
     msg += "parameter '" + std::string(name) + "' is a " + AnimParamTypeName(c.params[i].type) + ", not a " + wanted;
   }
-  WarnOnce(name, msg);
+  WarnOnce("param " + std::string(name), msg);
 }
 
 void Animator::Play(std::string_view stateName) {
@@ -61,7 +61,7 @@ void Animator::Play(std::string_view stateName) {
     return;
   }
   if (!m->Play(stateName))
-    WarnOnce(stateName, "Animator on '" + object().path() + "': no state '" + std::string(stateName) + "' in " +
+    WarnOnce("state " + std::string(stateName), "Animator on '" + object().path() + "': no state '" + std::string(stateName) + "' in " +
                             m->controller().file);
 }
 

@@ -267,8 +267,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const YAML::Node& 
 std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(const std::string& fullPath,
                                                                   const std::string& relPath, std::string& error) {
   const std::string shown = "content/" + relPath;
-  YAML::Node root = anim_detail::LoadYamlFile(fullPath, shown, error);
-  if (!root) return nullptr;
+  YAML::Node root;
+  if (!anim_detail::LoadYamlFile(fullPath, shown, root, error)) return nullptr;
   // Clips go through the shared cache: a clip used by several controllers loads once.
   const ClipLoader loadClip = [](const std::string& rel, std::string& err) -> std::shared_ptr<const AnimationClip> {
     return engine::LoadAsset<AnimationClip>(rel, err).shared();
