@@ -1,0 +1,89 @@
+// AudioSource: the model side of playback (what plays, from where); AudioWorld keeps its time.
+#include "audio/audio_source.h"
+
+#include "audio/audio_world.h"
+#include "content/schema.h"
+#include "core/engine.h"
+#include "core/time.h"
+
+namespace engine {
+
+GLOAM_REGISTER(AudioSource)
+
+void AudioSource::Describe(Schema<AudioSource>& s) {
+  s.field("clip", &AudioSource::clip);
+  s.field("volume", &AudioSource::volume);
+  s.field("pitch", &AudioSource::pitch);
+  s.field("loop", &AudioSource::loop);
+  s.field("spatialBlend", &AudioSource::spatialBlend);
+  s.field("playOnAwake", &AudioSource::playOnAwake);
+  s.op("Play", &AudioSource::Play);
+  s.op("Stop", &AudioSource::Stop);
+}
+
+void AudioSource::Register() {
+  if (!world_)
+    if ((world_ = AudioWorld::Get())) world_->Add(this);
+}
+
+void AudioSource::OnCreate() {
+  shots_.reserve(4);  // a few overlapping one-shots without touching the heap mid-game
+  Register();
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+AudioSource::Voice AudioSource::NewVoice(const std::shared_ptr<AudioClip>& c, float volumeScale) const {
+  Voice v;
+  v.clip = c;
+  v.volumeScale = volumeScale;
+  v.playing = true;
+  v.restart = true;
+  v.startFrame = Time::frameCount();
+  return v;
+}
+
+void AudioSource::Play() {
+  if (!clip || !isActiveAndEnabled()) return;
+  Register();
+  const int keep = main_.deviceVoice;  // a restart reuses the device voice
+  main_ = NewVoice(clip.shared(), 1);
+  main_.deviceVoice = keep;
+}
+
+void AudioSource::Stop() {
+  main_.playing = false;
+  main_.position = 0;
+  main_.clip.reset();
+  if (world_) {
+    world_->ReleaseVoice(main_.deviceVoice);
+    for (auto& v : shots_) world_->ReleaseVoice(v.deviceVoice);
+  }
+  shots_.clear();
+}
+
+void AudioSource::PlayOneShot(const Asset<AudioClip>& shot, float volumeScale) {
+  if (!shot || !isActiveAndEnabled()) return;
+  Register();
+  shots_.push_back(NewVoice(shot.shared(), volumeScale));
+}
+
+AudioSource* AudioSource::PlayClipAtPoint(const Asset<AudioClip>& clip, const Vec3& position, float volume) {
+  if (!clip || !Engine::HasCurrent()) return nullptr;
+  SceneObject* o = Engine::Current().CreateObject("One shot audio");
+  o->transform().SetPosition(position);
+  auto* s = o->Add<AudioSource>();
+  s->playOnAwake = false;
+  s->temporary_ = true;
+  s->clip = clip;
+  s->volume = volume;
+  s->spatialBlend = 1;
+  s->Play();
+  return s;
+}
+
+}  // namespace engine

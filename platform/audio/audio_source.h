@@ -1,0 +1,78 @@
+// AudioSource: plays a clip (looped or not) and any number of overlapping one-shots from its
+// object's position. Playback runs on real time, so a time scale of 0 does not stop it; only the
+// listener pause does.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "audio/audio_clip.h"
+#include "content/codecs.h"
+#include "core/object.h"
+
+namespace engine {
+
+template <class T>
+class Schema;
+
+class AudioSource : public Component {
+  GLOAM_COMPONENT(AudioSource, Component)
+ public:
+  /// clip started by Play and on enable when playOnAwake
+  Asset<AudioClip> clip;
+  /// loudness [0..1]
+  float volume = 1;
+  /// playback rate, 1 = as recorded; also shifts the pitch [> 0]
+  float pitch = 1;
+  /// the clip starts over at its end
+  bool loop = false;
+  /// 0 = heard flat wherever it is, 1 = fully positional [0..1]
+  float spatialBlend = 0;
+  /// plays `clip` whenever the source becomes enabled (on creation too)
+  bool playOnAwake = true;
+
+  static void Describe(Schema<AudioSource>& s);
+
+  // Starts `clip` from its beginning (restarting it when it already plays). Does nothing
+  // without a clip or while the source is disabled or its object inactive.
+  void Play();
+  // Silences the clip and every one-shot.
+  void Stop();
+  // Plays `shot` once at volume × `volumeScale`, overlapping whatever already plays; neither
+  // `clip` nor `loop` is touched.
+  void PlayOneShot(const Asset<AudioClip>& shot, float volumeScale = 1);
+  // True while the clip or any one-shot still sounds (also while held by the listener pause).
+  bool isPlaying() const { return main_.playing || !shots_.empty(); }
+  // Seconds into the current clip (0 when it is not playing).
+  float time() const { return main_.playing ? static_cast<float>(main_.position) : 0.0f; }
+  int oneShotCount() const { return static_cast<int>(shots_.size()); }
+
+  // Plays `clip` once at a world position on a temporary object ("One shot audio", fully
+  // positional) that the audio facility removes when the clip ends. Null without a clip.
+  static AudioSource* PlayClipAtPoint(const Asset<AudioClip>& clip, const Vec3& position, float volume = 1);
+  bool temporary() const { return temporary_; }
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class AudioWorld;
+  struct Voice {
+    std::shared_ptr<AudioClip> clip;
+    double position = 0;     // seconds into the clip
+    float volumeScale = 1;
+    bool playing = false;
+    bool restart = false;    // the device must (re)start this voice
+    uint64_t startFrame = 0; // a voice starts sounding after the frame that started it
+    int deviceVoice = -1;
+  };
+  void Register();
+  Voice NewVoice(const std::shared_ptr<AudioClip>& c, float volumeScale) const;
+
+  Voice main_;
+  std::vector<Voice> shots_;
+  class AudioWorld* world_ = nullptr;
+  bool temporary_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+// AudioWorld: real-time playback positions, temporary emitters and the device mirror.
+#include "audio/audio_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/audio_device.h"
+#include "audio/audio_listener.h"
+#include "audio/audio_source.h"
+#include "core/log.h"
+#include "core/time.h"
+
+namespace engine {
+
+namespace {
+[[maybe_unused]] const bool registered = [] {
+  RegisterSubsystem({"audio", 200, [](Engine& e) -> std::unique_ptr<Subsystem> {
+                       return std::make_unique<AudioWorld>(e);
+                     }});
+  return true;
+}();
+}  // namespace
+
+AudioWorld::AudioWorld(Engine& engine) : engine_(engine) {
+  AudioListener::pause = false;  // a new engine starts with sound on, like a new run of the game
+  sources_.reserve(256);
+  if (!engine.options().headless) {
+    std::string error;
+    device_ = CreateOpenAlDevice(error);
+    if (!device_) Log::Warning("Audio: no output device (" + error + "); the game runs without sound");
+  }
+  if (!device_) device_ = CreateNullAudioDevice();
+}
+
+AudioWorld::~AudioWorld() {
+  for (AudioSource* s : sources_) {
+    ReleaseVoice(s->main_.deviceVoice);
+    for (auto& v : s->shots_) ReleaseVoice(v.deviceVoice);
+    s->world_ = nullptr;
+  }
+}
+
+AudioWorld* AudioWorld::Get() {
+  return Engine::HasCurrent() ? Engine::Current().GetSubsystem<AudioWorld>() : nullptr;
+}
+
+const char* AudioWorld::backendName() const { return device_->name(); }
+
+void AudioWorld::Add(AudioSource* s) { sources_.push_back(s); }
+
+void AudioWorld::ReleaseVoice(int& deviceVoice) {
+  if (deviceVoice < 0) return;
+  device_->ReleaseVoice(deviceVoice);
+  deviceVoice = -1;
+  --deviceVoices_;
+}
+
+void AudioWorld::OnComponentDestroyed(Component& c) {
+  if (!c.kind().IsA(AudioSource::StaticKind())) return;
+  auto* s = static_cast<AudioSource*>(&c);
+  if (s->world_ != this) return;
+  ReleaseVoice(s->main_.deviceVoice);
+  for (auto& v : s->shots_) ReleaseVoice(v.deviceVoice);
+  s->world_ = nullptr;
+  auto it = std::find(sources_.begin(), sources_.end(), s);
+  if (it != sources_.end()) {
+    *it = sources_.back();
+    sources_.pop_back();
+  }
+}
+
+// Frame step 8, also in headless runs: playback follows real time, so the scaled `dt` is unused.
+void AudioWorld::OnFrameAdvance(float) {
+  if (AudioListener::pause) return;
+  const double dt = Time::unscaledDelta();
+  const uint64_t frame = Time::frameCount();
+  for (AudioSource* s : sources_) {
+    const double rate = std::max(0.0f, s->pitch);
+    auto advance = [&](AudioSource::Voice& v, bool loop) {
+      if (v.startFrame == frame) return true;  // started during this frame: sounds from its end
+      const double len = v.clip ? v.clip->length() : 0;
+      v.position += dt * rate;
+      if (v.position < len) return true;
+      if (loop && len > 0) {
+        v.position = std::fmod(v.position, len);
+        return true;
+      }
+      return false;
+    };
+    if (s->main_.playing && !advance(s->main_, s->loop)) {
+      s->main_.playing = false;
+      s->main_.position = 0;
+      s->main_.clip.reset();
+      ReleaseVoice(s->main_.deviceVoice);
+    }
+    for (size_t i = 0; i < s->shots_.size();) {
+      if (advance(s->shots_[i], false)) {
+        ++i;
+        continue;
+      }
+      ReleaseVoice(s->shots_[i].deviceVoice);
+      s->shots_[i] = std::move(s->shots_.back());
+      s->shots_.pop_back();
+    }
+    if (s->temporary_ && !s->isPlaying() && !s->object().destroyRequested()) engine_.Destroy(&s->object());
+  }
+}
+
+AudioListener* AudioWorld::CurrentListener() const {
+  for (Component* c : engine_.AllOfKind(AudioListener::StaticKind()))
+    if (c && !c->destroyRequested() && c->isActiveAndEnabled()) return static_cast<AudioListener*>(c);
+  return nullptr;
+}
+
+// Frame step 10: the device follows the model (voices started, parameters, the pause).
+void AudioWorld::OnAudioSync() {
+  if (AudioListener::pause != devicePaused_) {
+    devicePaused_ = AudioListener::pause;
+    device_->SetPaused(devicePaused_);
+  }
+  Vec3 ears{0, 0, 0};
+  Quat toListener = kIdentity;
+  if (AudioListener* l = CurrentListener()) {
+    ears = l->transform().position();
+    toListener = glm::inverse(l->transform().rotation());
+  }
+  for (AudioSource* s : sources_) {
+    if (!s->isPlaying()) continue;
+    VoiceParams p;
+    p.pitch = std::clamp(s->pitch, 0.01f, 4.0f);
+    p.spatialBlend = Clamp01(s->spatialBlend);
+    // Flat sounds sit on the listener; the blend pulls positional ones part of the way there.
+    p.position = p.spatialBlend > 0 ? toListener * (s->transform().position() - ears) * p.spatialBlend : Vec3{0, 0, 0};
+    auto sync = [&](AudioSource::Voice& v, float gain, bool loop) {
+      if (!v.playing && &v == &s->main_) return;
+      p.gain = Clamp01(gain);
+      p.loop = loop;
+      if (v.restart) {
+        v.restart = false;
+        if (v.deviceVoice < 0 && (v.deviceVoice = device_->AcquireVoice()) >= 0) ++deviceVoices_;
+        if (v.deviceVoice >= 0) {
+          device_->UpdateVoice(v.deviceVoice, p);
+          device_->StartVoice(v.deviceVoice, v.clip, static_cast<float>(v.position));
+        }
+        return;
+      }
+      if (v.deviceVoice >= 0) device_->UpdateVoice(v.deviceVoice, p);
+    };
+    sync(s->main_, s->volume, s->loop);
+    for (auto& v : s->shots_) sync(v, s->volume * v.volumeScale, false);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// The audio facility's per-engine world: advances every source on real time, removes finished
+// temporary emitters and mirrors the model onto the output device (OpenAL, or null).
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "core/engine.h"
+
+namespace engine {
+
+class AudioSource;
+class AudioListener;
+class AudioDevice;
+
+class AudioWorld : public Subsystem {
+ public:
+  explicit AudioWorld(Engine& engine);
+  ~AudioWorld() override;
+  static AudioWorld* Get();  // of the current engine; null when there is none
+
+  // "null" or "openal".
+  const char* backendName() const;
+  // Device voices in use (sounds the device is playing or holding).
+  int deviceVoices() const { return deviceVoices_; }
+
+  void OnFrameAdvance(float dt) override;
+  void OnAudioSync() override;
+  void OnComponentDestroyed(Component& c) override;
+
+ private:
+  friend class AudioSource;
+  void Add(AudioSource* s);
+  void ReleaseVoice(int& deviceVoice);
+  AudioListener* CurrentListener() const;
+
+  Engine& engine_;
+  std::unique_ptr<AudioDevice> device_;
+  std::vector<AudioSource*> sources_;
+  int deviceVoices_ = 0;
+  bool devicePaused_ = false;
+};
+
+}  // namespace engine
