@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 // After navigation agents (their velocity feeds "speed"-like parameters set in updates).
 const bool kRegistered = [] {
-  RegisterSubsystem({"animation", 60, [](Engine& e) -> std::unique_ptr<Subsystem> {
+  RegisterSubsystem({"animation", 150, [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<AnimationWorld>(e);
                      }});
   return true;
