@@ -19,20 +19,23 @@ const bool kRegistered = [] {
 }  // namespace
 
 void InputSystem::Inject(const PointerEvent& e) {
-  Queued q{Queued::Kind::Pointer};
+  Queued q;
+  q.kind = Queued::Kind::Pointer;
   q.pointer = e;
   queue_.push_back(q);
 }
 
 void InputSystem::InjectKey(Key key, bool down) {
-  Queued q{Queued::Kind::Key};
+  Queued q;
+  q.kind = Queued::Kind::Key;
   q.key = key;
   q.down = down;
   queue_.push_back(q);
 }
 
 void InputSystem::InjectMouseDelta(Vec2 pixels) {
-  Queued q{Queued::Kind::MouseDelta};
+  Queued q;
+  q.kind = Queued::Kind::MouseDelta;
   q.delta = pixels;
   queue_.push_back(q);
 }

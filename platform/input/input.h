@@ -58,7 +58,8 @@ class InputSystem : public Subsystem {
   static size_t Index(Key k) { return static_cast<size_t>(k) < kKeys ? static_cast<size_t>(k) : 0; }
   static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
   struct Queued {
-    enum class Kind : uint8_t { Pointer, Key, MouseDelta } kind;
+    enum class Kind : uint8_t { Pointer, Key, MouseDelta };
+    Kind kind = Kind::Pointer;
     PointerEvent pointer;
     Key key = Key::None;
     bool down = false;

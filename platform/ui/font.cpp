@@ -94,7 +94,7 @@ const FontAtlas& Font::Atlas(int pixelSize) {
     stbtt_pack_context pc;
     bool ok = stbtt_PackBegin(&pc, atlas->pixels.data(), side, side, 0, 1, nullptr) != 0;
     if (ok) {
-      stbtt_PackRange ranges[2] = {};
+      stbtt_pack_range ranges[2] = {};
       ranges[0].font_size = static_cast<float>(pixelSize);
       ranges[0].first_unicode_codepoint_in_range = FontAtlas::kFirst;
       ranges[0].num_chars = kCount;

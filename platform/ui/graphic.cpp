@@ -1,0 +1,87 @@
+// Graphic, Image, RawImage and Text: schemas and their quads.
+#include "ui/graphic.h"
+
+#include <cmath>
+
+#include "ui/draw_list.h"
+#include "ui/image.h"
+#include "ui/raw_image.h"
+#include "ui/text.h"
+
+// Pictures are the renderer's textures; without the renderer the fields are not offered.
+#if __has_include("render/texture.h")
+#include "render/texture.h"
+#define UI_TEXTURE_FIELD(s, name, member) s.field(name, member)
+#else
+#define UI_TEXTURE_FIELD(s, name, member) (void)0
+#endif
+
+namespace engine {
+
+GLOAM_REGISTER_ABSTRACT(Graphic)
+GLOAM_REGISTER(Image)
+GLOAM_REGISTER(RawImage)
+GLOAM_REGISTER(Text)
+
+const std::vector<std::pair<const char*, TextAnchor>>& EnumNames<TextAnchor>::values() {
+  static const std::vector<std::pair<const char*, TextAnchor>> v{
+      {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
+      {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
+      {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+      {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
+      {"LowerRight", TextAnchor::LowerRight}};
+  return v;
+}
+
+void Graphic::Describe(Schema<Graphic>& s) {
+  s.field("color", &Graphic::color);
+  s.field("raycastTarget", &Graphic::raycastTarget);
+}
+
+void Image::Describe(Schema<Image>& s) {
+  s.inherit<Graphic>();
+  UI_TEXTURE_FIELD(s, "sprite", &Image::sprite);
+}
+
+void RawImage::Describe(Schema<RawImage>& s) {
+  s.inherit<Graphic>();
+  UI_TEXTURE_FIELD(s, "texture", &RawImage::texture);
+  s.field("uvRect", &RawImage::uvRect);
+}
+
+void Text::Describe(Schema<Text>& s) {
+  s.inherit<Graphic>();
+  s.field("text", &Text::text);
+  s.field("fontSize", &Text::fontSize);
+  s.field("lineSpacing", &Text::lineSpacing);
+  s.field("alignment", &Text::alignment);
+  s.field("wrap", &Text::wrap);
+  s.field("richText", &Text::richText);
+}
+
+void Image::AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& m, const Color& tint) const {
+  if (sprite) ctx.TexturedQuad(sprite.get(), rect, {0, 0, 1, 1}, m, tint);
+  else ctx.SolidQuad(rect, m, tint);
+}
+
+void RawImage::AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& m, const Color& tint) const {
+  if (texture) ctx.TexturedQuad(texture.get(), rect, uvRect, m, tint);
+  else ctx.SolidQuad(rect, m, tint);
+}
+
+void Text::AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& m, const Color& tint) const {
+  if (text.empty()) return;
+  Font* font = Font::Default();
+  if (!font) return;
+  // Bake at the size the text lands on screen, then map the pixel layout back to canvas units.
+  const float k = ctx.pixelScale > 0 ? ctx.pixelScale : 1.0f;
+  const int px = static_cast<int>(std::lround(fontSize * k));
+  if (px <= 0) return;
+  const FontAtlas& atlas = font->Atlas(px);
+  const float unitsPerPixel = 1.0f / k * (static_cast<float>(px) / atlas.pixelSize);
+  const Rect box{rect.min / unitsPerPixel, rect.max / unitsPerPixel};
+  LayoutText(atlas, text, tint, richText, wrap, lineSpacing, alignment, box, *ctx.scratch, *ctx.glyphs);
+  ctx.Glyphs(atlas, *ctx.glyphs, unitsPerPixel, m, Color{1, 1, 1, 1});
+}
+
+}  // namespace engine

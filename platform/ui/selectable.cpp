@@ -1,0 +1,134 @@
+// Selectable, Button, Toggle and Dropdown: press state, clicks, on/off and the selected entry.
+#include "ui/selectable.h"
+
+#include <algorithm>
+
+#include "ui/button.h"
+#include "ui/dropdown.h"
+#include "ui/text.h"
+#include "ui/toggle.h"
+
+namespace engine {
+
+GLOAM_REGISTER_ABSTRACT(Selectable)
+GLOAM_REGISTER(Button)
+GLOAM_REGISTER(Toggle)
+GLOAM_REGISTER(Dropdown)
+
+void Selectable::Describe(Schema<Selectable>& s) {
+  s.field("interactable", &Selectable::interactable);
+  s.field("targetGraphic", &Selectable::targetGraphic);
+  s.field("normalColor", &Selectable::normalColor);
+  s.field("pressedColor", &Selectable::pressedColor);
+  s.field("disabledColor", &Selectable::disabledColor);
+}
+
+Graphic* Selectable::ResolvedTarget() const {
+  if (targetGraphic) return targetGraphic.get();
+  return Get<Graphic>();
+}
+
+Color Selectable::CurrentTint() const {
+  if (!IsInteractable()) return disabledColor;
+  return pressed() ? pressedColor : normalColor;
+}
+
+void Selectable::OnPointerDown(const PointerEventData&) {
+  if (IsInteractable()) ++pressCount_;
+}
+void Selectable::OnPointerUp(const PointerEventData&) {
+  if (pressCount_ > 0) --pressCount_;
+}
+
+void Button::Describe(Schema<Button>& s) {
+  s.inherit<Selectable>();
+  s.field("onClick", &Button::onClick);
+}
+
+void Button::OnPointerClick(const PointerEventData&) {
+  if (IsInteractable()) onClick.Invoke();
+}
+
+void Toggle::Describe(Schema<Toggle>& s) {
+  s.inherit<Selectable>();
+  s.field("isOn", &Toggle::isOn_);
+  s.field("graphic", &Toggle::graphic);
+  s.field("onValueChanged", &Toggle::onValueChanged);
+}
+
+void Toggle::SetIsOn(bool on) {
+  if (on == isOn_) return;
+  isOn_ = on;
+  UpdateGraphic();
+  onValueChanged.Invoke(isOn_);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+  isOn_ = on;
+  UpdateGraphic();
+}
+
+void Toggle::UpdateGraphic() {
+  if (graphic && graphic.get() != static_cast<Component*>(this)) graphic->SetEnabled(isOn_);
+}
+
+void Toggle::OnPointerClick(const PointerEventData&) {
+  if (IsInteractable()) SetIsOn(!isOn_);
+}
+
+void Dropdown::Describe(Schema<Dropdown>& s) {
+  s.inherit<Selectable>();
+  s.field("options", &Dropdown::options);
+  s.field("value", &Dropdown::value_);
+  s.field("captionText", &Dropdown::captionText);
+  s.field("onValueChanged", &Dropdown::onValueChanged);
+}
+
+int Dropdown::Constrain(int index) const {
+  if (options.empty()) return 0;
+  return std::clamp(index, 0, static_cast<int>(options.size()) - 1);
+}
+
+void Dropdown::SetValue(int index) {
+  index = Constrain(index);
+  if (index == value_) return;
+  value_ = index;
+  RefreshShownValue();
+  onValueChanged.Invoke(value_);
+}
+
+void Dropdown::SetValueWithoutNotify(int index) {
+  value_ = Constrain(index);
+  RefreshShownValue();
+}
+
+void Dropdown::AddOptions(const std::vector<std::string>& more) {
+  options.insert(options.end(), more.begin(), more.end());
+  RefreshShownValue();
+}
+
+void Dropdown::ClearOptions() {
+  options.clear();
+  value_ = 0;
+  expanded_ = false;
+  RefreshShownValue();
+}
+
+void Dropdown::RefreshShownValue() {
+  if (!captionText) return;
+  const int i = Constrain(value_);
+  captionText->text = options.empty() ? std::string() : options[static_cast<size_t>(i)];
+}
+
+void Dropdown::OnDisable() {
+  Selectable::OnDisable();
+  expanded_ = false;
+}
+
+void Dropdown::OnPointerClick(const PointerEventData&) {
+  if (!IsInteractable()) return;
+  if (expanded_) Hide();
+  else Show();
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+// Slider: value constraints, notification on change, pointer mapping, fill and handle anchors.
+#include "ui/slider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/rect_transform.h"
+
+namespace engine {
+
+GLOAM_REGISTER(Slider)
+
+const std::vector<std::pair<const char*, SliderDirection>>& EnumNames<SliderDirection>::values() {
+  static const std::vector<std::pair<const char*, SliderDirection>> v{
+      {"LeftToRight", SliderDirection::LeftToRight},
+      {"RightToLeft", SliderDirection::RightToLeft},
+      {"BottomToTop", SliderDirection::BottomToTop},
+      {"TopToBottom", SliderDirection::TopToBottom}};
+  return v;
+}
+
+void Slider::Describe(Schema<Slider>& s) {
+  s.inherit<Selectable>();
+  s.field("minValue", &Slider::minValue_);
+  s.field("maxValue", &Slider::maxValue_);
+  s.field("wholeNumbers", &Slider::wholeNumbers_);
+  s.field("value", &Slider::value_);
+  s.field("fillRect", &Slider::fillRect);
+  s.field("handleRect", &Slider::handleRect);
+  s.field("direction", &Slider::direction);
+  s.field("onValueChanged", &Slider::onValueChanged);
+}
+
+float Slider::Constrain(float v) const {
+  const float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);
+  if (!std::isfinite(v)) v = lo;  // a NaN would stick and poison every listener
+  v = std::clamp(v, lo, hi);
+  if (wholeNumbers_) v = std::round(v);
+  return v;
+}
+
+void Slider::Set(float v, bool notify) {
+  v = Constrain(v);
+  if (v == value_) return;
+  value_ = v;
+  UpdateVisuals();
+  if (notify) onValueChanged.Invoke(value_);
+}
+
+void Slider::SetValue(float v) { Set(v, true); }
+
+void Slider::SetValueWithoutNotify(float v) {
+  Set(v, false);
+  UpdateVisuals();
+}
+
+void Slider::SetMinValue(float v) {
+  if (v == minValue_) return;
+  minValue_ = v;
+  Set(value_, true);
+  UpdateVisuals();
+}
+
+void Slider::SetMaxValue(float v) {
+  if (v == maxValue_) return;
+  maxValue_ = v;
+  Set(value_, true);
+  UpdateVisuals();
+}
+
+void Slider::SetWholeNumbers(bool w) {
+  if (w == wholeNumbers_) return;
+  wholeNumbers_ = w;
+  Set(value_, true);
+}
+
+float Slider::normalizedValue() const {
+  if (minValue_ == maxValue_) return 0;
+  return InverseLerp(minValue_, maxValue_, value_);
+}
+
+void Slider::OnCreate() {
+  value_ = Constrain(value_);
+  UpdateVisuals();
+}
+
+void Slider::UpdateVisuals() {
+  const float t = normalizedValue();
+  const bool reverse = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const int axis = (direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft) ? 0 : 1;
+  if (fillRect) {
+    Vec2 lo{0, 0}, hi{1, 1};
+    if (reverse) lo[axis] = 1 - t;
+    else hi[axis] = t;
+    fillRect->anchorMin = lo;
+    fillRect->anchorMax = hi;
+  }
+  if (handleRect) {
+    Vec2 lo{0, 0}, hi{1, 1};
+    lo[axis] = hi[axis] = reverse ? 1 - t : t;
+    handleRect->anchorMin = lo;
+    handleRect->anchorMax = hi;
+  }
+}
+
+void Slider::SetFromPointer(Vec2 screen) {
+  auto* rt = Get<RectTransform>();
+  if (!rt || !rt->laidOut()) return;
+  const Rect r = rt->rect();
+  const Vec2 local = rt->ScreenToLocal(screen);
+  const int axis = (direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft) ? 0 : 1;
+  const float span = r.max[axis] - r.min[axis];
+  if (span <= 0) return;
+  float t = Clamp01((local[axis] - r.min[axis]) / span);
+  if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom) t = 1 - t;
+  SetNormalizedValue(t);
+}
+
+void Slider::OnPointerDown(const PointerEventData& e) {
+  Selectable::OnPointerDown(e);
+  if (IsInteractable()) SetFromPointer(e.position);
+}
+
+void Slider::OnDrag(const PointerEventData& e) {
+  if (IsInteractable()) SetFromPointer(e.position);
+}
+
+}  // namespace engine
