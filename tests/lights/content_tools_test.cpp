@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "lights/light_action.h"
-#include "lights/light_content_tools.h"
+#include "lights/light_tags_tools.h"
 #include "lights/light_switch_controller.h"
 #include "lights_fixture.h"
 

@@ -28,7 +28,7 @@ inline engine::Asset<Quorvel::LightTagsContainer> TagList(Tags tags, std::string
 // A two-key gradient from black at 0 to white at 1.
 inline engine::Gradient BlackToWhite() {
   engine::Gradient g;
-  g.keys = {{engine::Color{0, 0, 0, 1}, 0}, {engine::Color{1, 1, 1, 1}, 1}};
+  g.colorKeys = {{engine::Color{0, 0, 0, 1}, 0}, {engine::Color{1, 1, 1, 1}, 1}};
   return g;
 }
 

@@ -1,5 +1,5 @@
 // The light toolkit's content checks and the tag list fixer.
-#include "lights/light_content_tools.h"
+#include "lights/light_tags_tools.h"
 
 #include <yaml-cpp/yaml.h>
 
