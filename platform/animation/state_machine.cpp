@@ -161,16 +161,17 @@ void StateMachine::Advance(float dt, std::vector<const ClipEvent*>& events) {
   fresh_ = false;
   if (s.clip) s.clip->CollectEvents(prev, time_, s.loop, wasFresh, events);
 
-  // Transitions from any state come first and may cut into a blend; a state's own wait for
-  // its blend to finish. Any-state transitions never re-enter the state already playing.
+  // Transitions from any state come first, in file order, and may cut into a blend; a state's
+  // own wait for its blend to finish. The first any-state rule that holds wins; when it names
+  // the state already playing nothing happens (no re-entry, and no lower rule can pull the
+  // machine away, which would flip between two states every frame).
   const double prevNorm = Normalized(prev), norm = Normalized(time_);
   const AnimTransition* take = nullptr;
   for (int i : controller_->fromAny) {
     const AnimTransition& t = controller_->transitions[i];
-    if (t.to != current_ && ConditionsHold(t)) {
-      take = &t;
-      break;
-    }
+    if (!ConditionsHold(t)) continue;
+    if (t.to != current_) take = &t;
+    break;
   }
   if (!take && !blending_) {
     for (int i : controller_->outgoing[current_]) {

@@ -1,6 +1,7 @@
 // The running state of one controller: parameter values, the current state and its time, a
 // crossfade in progress. Advance() moves time, reports passed clip events and takes transitions;
 // Evaluate() gives the pose. Knows nothing of objects; the Animator reads and writes transforms.
+// During a crossfade only the state being entered fires events.
 #pragma once
 #include <memory>
 #include <string_view>

@@ -131,6 +131,28 @@ TEST(StateMachine, ConditionsOnBoolFloatAndInt) {
   EXPECT_FALSE(r.m.inTransition());
 }
 
+TEST(StateMachine, AnyStateRulesKeepTheirOrderWithoutFlipping) {
+  Runner r(Parse(R"(
+parameters: [{name: a, type: bool}, {name: b, type: bool}]
+states: [{name: idle}, {name: A}, {name: B}]
+transitions:
+  - {from: any, to: A, conditions: [{param: a, is: true}]}
+  - {from: any, to: B, conditions: [{param: b, is: true}]}
+)"));
+  r.m.SetBool("a", true);
+  r.m.SetBool("b", true);
+  for (int i = 0; i < 4; ++i) {
+    r.Step(0.1f);
+    EXPECT_EQ(r.state(), "A") << "frame " << i;  // both hold: the first rule keeps it, every frame
+  }
+  r.m.SetBool("a", false);
+  r.Step(0.1f);
+  EXPECT_EQ(r.state(), "B");
+  r.m.SetBool("a", true);
+  r.Step(0.1f);
+  EXPECT_EQ(r.state(), "A");
+}
+
 TEST(StateMachine, ParametersByNameAndType) {
   Runner r(Parse(kCreature));
   float f = -1;
