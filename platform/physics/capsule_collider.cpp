@@ -1,0 +1,24 @@
+// Capsule collider fields.
+#include "physics/capsule_collider.h"
+
+namespace engine {
+
+GLOAM_REGISTER(CapsuleCollider)
+
+void CapsuleCollider::Describe(Schema<CapsuleCollider>& s) {
+  s.inherit<Collider>();
+  s.field("radius", &CapsuleCollider::radius);
+  s.field("height", &CapsuleCollider::height);
+  s.field("direction", &CapsuleCollider::direction);
+}
+
+Collider::ShapeDesc CapsuleCollider::Shape() const {
+  ShapeDesc d;
+  d.type = ShapeDesc::Type::Capsule;
+  d.radius = radius;
+  d.height = height;
+  d.direction = direction;
+  return d;
+}
+
+}  // namespace engine

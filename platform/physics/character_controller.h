@@ -1,0 +1,49 @@
+// The character body: an upright capsule moved by code, not by the simulation. It slides along
+// walls, climbs steps up to `stepOffset`, keeps to walkable slopes up to `slopeLimit`, and applies
+// gravity itself in SimpleMove. It is a collider too: it enters trigger volumes and touches solids.
+#pragma once
+#include "physics/collider.h"
+
+namespace engine {
+
+class CharacterController : public Collider {
+  GLOAM_COMPONENT(CharacterController, Collider)
+ public:
+  /// units
+  float radius = 0.5f;
+  /// end to end, units
+  float height = 2;
+  /// tallest step climbed without jumping, units
+  float stepOffset = 0.3f;
+  /// steepest walkable slope, degrees
+  float slopeLimit = 45;
+  /// gap kept between the capsule and what it touches, units
+  float skinWidth = 0.01f;
+
+  enum Flags { None = 0, Sides = 1, Above = 2, Below = 4 };
+
+  static void Describe(Schema<CharacterController>& s);
+  ShapeDesc Shape() const override;
+  bool isCharacter() const override { return true; }
+
+  // Walks at `velocity` units per second for this frame's delta; the vertical part is ignored and
+  // gravity is added by the body. Returns isGrounded().
+  bool SimpleMove(const Vec3& velocity);
+  // Moves by `delta` now, sliding and stepping; returns Flags of what was hit.
+  int Move(const Vec3& delta);
+
+  bool isGrounded() const { return grounded_; }
+  // The velocity of the last move, units per second.
+  Vec3 velocity() const { return velocity_; }
+  int collisionFlags() const { return flags_; }
+
+  void OnEnable() override;
+
+ private:
+  bool grounded_ = false;
+  float fallSpeed_ = 0;
+  Vec3 velocity_{0, 0, 0};
+  int flags_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,955 @@
+// The Bullet-backed physics world. One btDiscreteDynamicsWorld holds every collider as a collision
+// object and every rigid body as a btRigidBody over a compound of its solid colliders. Broadphase
+// groups keep pairs to those where something moves:
+//   fixed      colliders without a body (static, or moved by code): meet movers only
+//   mover      colliders that belong to a rigid body: meet fixed, movers and characters
+//   character  character capsules: meet everything
+//   body       the simulated btRigidBody: meets fixed solids, bodies and characters
+// Touch pairs come from the narrow phase of each step and are diffed against the previous step.
+#include "physics/physics_world.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "core/log.h"
+#include "core/time.h"
+#include "core/scene.h"
+#include "physics/character_controller.h"
+#include "physics/collider.h"
+#include "physics/rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kFixed = 1, kMover = 2, kBody = 4, kCharacter = 8;
+constexpr int kKindCollider = 1, kKindBody = 2;
+// Solids closer than this touch (the character body keeps a skin gap of about 0.01).
+constexpr float kContactSlop = 0.02f;
+constexpr float kOverlapTolerance = 1e-4f;
+
+btVector3 B(const Vec3& v) { return {v.x, v.y, v.z}; }
+Vec3 G(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion B(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Quat G(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+PhysicsWorld* g_cachedWorld = nullptr;
+Engine* g_cachedEngine = nullptr;
+
+}  // namespace
+
+Vec3 Physics::gravity{0, -9.81f, 0};
+
+struct ColliderRec {
+  Collider* collider = nullptr;
+  Liveness::Handle handle;
+  std::unique_ptr<btCollisionObject> object;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionShape> inner;  // a scaled mesh's unscaled child, when owned
+  Collider::ShapeDesc desc;
+  Vec3 scale{1, 1, 1};
+  bool convexBuilt = false;
+  uint64_t version = 0;
+  int body = -1;
+  int group = 0;
+  bool trigger = false;
+  bool character = false;
+  bool live = false;
+  uint64_t serial = 0;  // enable order, for stable query results
+  uint32_t stamp = 0;   // per-query de-duplication
+};
+
+struct BodyRec {
+  Rigidbody* rb = nullptr;
+  Liveness::Handle handle;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> placeholder;
+  bool live = false;
+  bool dirty = true;
+  bool inWorld = false;
+  uint64_t version = 0;  // object transform version we last wrote or read
+  // Parameters last applied, to notice changes of the component's fields.
+  float mass = -1, drag = -1, angularDrag = -1;
+  bool useGravity = false, kinematic = false, freezeRotation = false, empty = true;
+  Vec3 gravity{0, 0, 0};
+};
+
+struct MeshCache {
+  std::unique_ptr<btTriangleIndexVertexArray> array;
+  std::unique_ptr<btBvhTriangleMeshShape> shape;
+};
+
+struct TouchEvent {
+  Collider* a;
+  Liveness::Handle ha;
+  Collider* b;
+  Liveness::Handle hb;
+  bool trigger;
+  bool enter;
+};
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  struct Filter : btOverlapFilterCallback {
+    Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+          !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+      return impl->Pairable(static_cast<btCollisionObject*>(p0->m_clientObject),
+                            static_cast<btCollisionObject*>(p1->m_clientObject));
+    }
+  } filter;
+
+  std::vector<ColliderRec> colliders;
+  std::vector<int> freeColliders;
+  std::vector<BodyRec> bodies;
+  std::vector<int> freeBodies;
+  std::map<const TriangleMesh*, MeshCache> meshes;
+  uint64_t nextSerial = 1;
+  uint32_t stamp = 0;
+
+  // Touching pairs: key = (low slot << 33) | (high slot << 1) | trigger.
+  std::vector<uint64_t> pairs, current;
+  std::vector<TouchEvent> events;
+  bool delivering = false;
+  bool unloading = false;
+  std::vector<Collider*> scratchColliders;
+
+  Impl() {
+    filter.impl = this;
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.setGravity(btVector3(0, 0, 0));  // per body, so the gravity flag and Physics::gravity apply
+    world.setForceUpdateAllAabbs(false);
+    dispatcher.setDispatcherFlags(dispatcher.getDispatcherFlags() &
+                                  ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
+    pairs.reserve(256);
+    current.reserve(256);
+    events.reserve(64);
+  }
+
+  ~Impl() {
+    for (auto& b : bodies)
+      if (b.live && b.inWorld) world.removeRigidBody(b.body.get());
+    for (auto& c : colliders)
+      if (c.live) world.removeCollisionObject(c.object.get());
+  }
+
+  static uint64_t Key(int a, int b, bool trigger) {
+    if (a > b) std::swap(a, b);
+    return (uint64_t(uint32_t(a)) << 33) | (uint64_t(uint32_t(b)) << 1) | (trigger ? 1 : 0);
+  }
+  static int KeyLow(uint64_t k) { return int(k >> 33); }
+  static int KeyHigh(uint64_t k) { return int((k >> 1) & 0xFFFFFFFFu); }
+
+  ColliderRec* RecOf(const btCollisionObject* o) {
+    if (o->getUserIndex2() != kKindCollider) return nullptr;
+    return &colliders[o->getUserIndex()];
+  }
+
+  // Never a pair: parts of the same object or the same body; a body and a trigger.
+  bool Pairable(const btCollisionObject* o0, const btCollisionObject* o1) {
+    const int k0 = o0->getUserIndex2(), k1 = o1->getUserIndex2();
+    if (k0 == kKindBody || k1 == kKindBody) {
+      const btCollisionObject* other = k0 == kKindBody ? o1 : o0;
+      const btCollisionObject* body = k0 == kKindBody ? o0 : o1;
+      if (!other->hasContactResponse()) return false;
+      if (other->getUserIndex2() == kKindCollider && colliders[other->getUserIndex()].body == body->getUserIndex())
+        return false;
+      return true;
+    }
+    const ColliderRec& a = colliders[o0->getUserIndex()];
+    const ColliderRec& b = colliders[o1->getUserIndex()];
+    if (a.body >= 0 && a.body == b.body) return false;
+    return &a.collider->object() != &b.collider->object();
+  }
+
+  // ---- shapes ----
+
+  btBvhTriangleMeshShape* MeshShape(const TriangleMesh* mesh) {
+    auto& m = meshes[mesh];
+    if (!m.shape) {
+      m.array = std::make_unique<btTriangleIndexVertexArray>(
+          mesh->triangleCount(), const_cast<int*>(mesh->indices.data()), 3 * int(sizeof(int)),
+          int(mesh->vertices.size()), const_cast<float*>(&mesh->vertices[0].x), int(sizeof(Vec3)));
+      m.shape = std::make_unique<btBvhTriangleMeshShape>(m.array.get(), true);
+    }
+    return m.shape.get();
+  }
+
+  void BuildShape(ColliderRec& r, std::unique_ptr<btCollisionShape>& out, std::unique_ptr<btCollisionShape>& inner) {
+    const Collider::ShapeDesc& d = r.desc;
+    const Vec3 s = glm::abs(r.scale);
+    const float maxS = std::max(s.x, std::max(s.y, s.z));
+    switch (d.type) {
+      case Collider::ShapeDesc::Type::Box: {
+        const Vec3 h = glm::max(glm::abs(d.size) * s * 0.5f, Vec3(1e-3f));
+        auto box = std::make_unique<btBoxShape>(B(h));
+        box->setMargin(std::min(0.04f, 0.5f * std::min(h.x, std::min(h.y, h.z))));
+        out = std::move(box);
+        break;
+      }
+      case Collider::ShapeDesc::Type::Sphere:
+        out = std::make_unique<btSphereShape>(std::max(1e-3f, std::abs(d.radius) * maxS));
+        break;
+      case Collider::ShapeDesc::Type::Capsule: {
+        const int axis = std::clamp(d.direction, 0, 2);
+        const float along = s[axis];
+        const float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+        const float radius = std::max(1e-3f, std::abs(d.radius) * across);
+        const float straight = std::max(0.0f, std::abs(d.height) * along - 2 * radius);
+        if (axis == 0) out = std::make_unique<btCapsuleShapeX>(radius, straight);
+        else if (axis == 2) out = std::make_unique<btCapsuleShapeZ>(radius, straight);
+        else out = std::make_unique<btCapsuleShape>(radius, straight);
+        break;
+      }
+      case Collider::ShapeDesc::Type::Mesh: {
+        const bool convex = d.convex || r.body >= 0;
+        r.convexBuilt = convex;
+        if (convex) {
+          auto hull = std::make_unique<btConvexHullShape>();
+          for (const Vec3& v : d.mesh->vertices) hull->addPoint(B(v * r.scale), false);
+          hull->recalcLocalAabb();
+          hull->setMargin(0.01f);
+          out = std::move(hull);
+        } else {
+          out = std::make_unique<btScaledBvhTriangleMeshShape>(MeshShape(d.mesh), B(r.scale));
+        }
+        break;
+      }
+    }
+  }
+
+  btTransform PlacementOf(const Collider& c) const {
+    const Transform& t = c.transform();
+    return btTransform(B(t.rotation()), B(t.TransformPoint(c.center)));
+  }
+
+  int GroupOf(const ColliderRec& r) const { return r.character ? kCharacter : r.body >= 0 ? kMover : kFixed; }
+  static int MaskOf(int group) {
+    switch (group) {
+      case kFixed: return kMover | kCharacter | kBody;
+      case kMover: return kFixed | kMover | kCharacter;
+      case kCharacter: return kFixed | kMover | kCharacter | kBody;
+      default: return kFixed | kBody | kCharacter;
+    }
+  }
+
+  void InsertObject(ColliderRec& r) {
+    btCollisionObject* o = r.object.get();
+    r.group = GroupOf(r);
+    int flags = o->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (r.group == kFixed) {
+      flags |= btCollisionObject::CF_STATIC_OBJECT;
+      o->setCollisionFlags(flags);
+      o->forceActivationState(ISLAND_SLEEPING);  // moved by hand only; no per-step bounds update
+    } else {
+      flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+      o->setCollisionFlags(flags);
+      o->forceActivationState(DISABLE_DEACTIVATION);
+    }
+    world.addCollisionObject(o, r.group, MaskOf(r.group));
+    world.updateSingleAabb(o);
+  }
+
+  void Reinsert(ColliderRec& r) {
+    world.removeCollisionObject(r.object.get());
+    InsertObject(r);
+  }
+
+  // Finds the body a collider belongs to (nearest enabled Rigidbody up the hierarchy).
+  int BodyFor(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+      for (auto& comp : t->object().components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->slot_ >= 0) return rb->slot_;
+    return -1;
+  }
+
+  void Rebuild(ColliderRec& r) {
+    std::unique_ptr<btCollisionShape> old = std::move(r.shape), oldInner = std::move(r.inner);
+    r.desc = r.collider->Shape();
+    r.scale = r.collider->transform().lossyScale();
+    r.trigger = r.collider->isTrigger && !r.character;
+    BuildShape(r, r.shape, r.inner);
+    r.object->setCollisionShape(r.shape.get());
+    Reinsert(r);
+    if (r.body >= 0) RebuildBody(bodies[r.body]);
+  }
+
+  // ---- bodies ----
+
+  void RebuildBody(BodyRec& b) {
+    if (b.inWorld) world.removeRigidBody(b.body.get()), b.inWorld = false;
+    const int slot = int(&b - bodies.data());
+    auto compound = std::make_unique<btCompoundShape>();
+    const Transform& bt = b.rb->transform();
+    const btTransform bodyPlace(B(bt.rotation()), B(bt.position()));
+    const btTransform inv = bodyPlace.inverse();
+    for (auto& r : colliders)
+      if (r.live && r.body == slot && !r.trigger) compound->addChildShape(inv * PlacementOf(*r.collider), r.shape.get());
+    b.empty = compound->getNumChildShapes() == 0;
+    b.compound = std::move(compound);
+    btCollisionShape* shape = b.empty ? static_cast<btCollisionShape*>(b.placeholder.get()) : b.compound.get();
+    b.body->setCollisionShape(shape);
+    b.body->setWorldTransform(bodyPlace);
+    b.mass = -1;  // re-applies mass and inertia below
+    ApplyParams(b);
+    b.dirty = false;
+  }
+
+  void ApplyParams(BodyRec& b) {
+    Rigidbody& rb = *b.rb;
+    const bool massChanged = b.mass != rb.mass || b.kinematic != rb.isKinematic;
+    if (!massChanged && b.drag == rb.drag && b.angularDrag == rb.angularDrag && b.useGravity == rb.useGravity &&
+        b.freezeRotation == rb.freezeRotation && b.gravity == Physics::gravity && b.inWorld)
+      return;
+    btRigidBody* body = b.body.get();
+    if (massChanged || !b.inWorld) {
+      if (b.inWorld) world.removeRigidBody(body), b.inWorld = false;
+      btCollisionShape* shape = body->getCollisionShape();
+      int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
+      if (rb.isKinematic) {
+        body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setMassProps(0, btVector3(0, 0, 0));
+        body->forceActivationState(DISABLE_DEACTIVATION);
+      } else {
+        body->setCollisionFlags(flags);
+        const float mass = std::max(1e-4f, rb.mass);
+        btVector3 inertia(0, 0, 0);
+        if (!b.empty) shape->calculateLocalInertia(mass, inertia);
+        else inertia = btVector3(1, 1, 1) * mass * 0.1f;
+        body->setMassProps(mass, inertia);
+        body->forceActivationState(ACTIVE_TAG);
+      }
+      body->updateInertiaTensor();
+      world.addRigidBody(body, kBody, b.empty ? 0 : MaskOf(kBody));
+      b.inWorld = true;
+    }
+    body->setDamping(std::clamp(rb.drag, 0.0f, 1.0f), std::clamp(rb.angularDrag, 0.0f, 1.0f));
+    body->setGravity(rb.useGravity && !rb.isKinematic ? B(Physics::gravity) : btVector3(0, 0, 0));
+    body->setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
+    body->activate(true);
+    b.mass = rb.mass, b.drag = rb.drag, b.angularDrag = rb.angularDrag, b.useGravity = rb.useGravity;
+    b.kinematic = rb.isKinematic, b.freezeRotation = rb.freezeRotation, b.gravity = Physics::gravity;
+  }
+
+  // Re-evaluates which body each collider under `root` belongs to.
+  void Reattach(Transform& root) {
+    std::vector<Component*> found;
+    root.object().CollectInChildren(Collider::StaticKind(), false, found);
+    std::vector<int> touched;
+    for (Component* comp : found) {
+      auto* c = static_cast<Collider*>(comp);
+      if (c->slot_ < 0) continue;
+      ColliderRec& r = colliders[c->slot_];
+      const int now = r.character ? -1 : BodyFor(*c);
+      if (now == r.body) continue;
+      if (r.body >= 0) touched.push_back(r.body);
+      if (now >= 0) touched.push_back(now);
+      r.body = now;
+      if (r.desc.type == Collider::ShapeDesc::Type::Mesh && r.convexBuilt != (r.desc.convex || now >= 0)) Rebuild(r);
+      else Reinsert(r);
+    }
+    for (int b : touched)
+      if (bodies[b].live) bodies[b].dirty = true;
+  }
+
+  // ---- per-step sync ----
+
+  // Queries between physics steps see objects moved since the last step: the first query of a
+  // frame brings every collider up to date.
+  uint64_t syncedFrame = ~0ull;
+  void SyncIfStale() {
+    if (syncedFrame != Time::frameCount()) SyncColliders();
+  }
+
+  void SyncColliders() {
+    syncedFrame = Time::frameCount();
+    for (auto& r : colliders) {
+      if (!r.live) continue;
+      const Transform& t = r.collider->transform();
+      const bool moved = t.version() != r.version;
+      if (moved && t.lossyScale() != r.scale) {
+        r.version = t.version();
+        r.object->setWorldTransform(PlacementOf(*r.collider));
+        Rebuild(r);
+        continue;
+      }
+      if (r.collider->Shape() != r.desc || (r.collider->isTrigger && !r.character) != r.trigger) {
+        r.version = t.version();
+        r.object->setWorldTransform(PlacementOf(*r.collider));
+        Rebuild(r);
+        continue;
+      }
+      if (moved) {
+        r.version = t.version();
+        r.object->setWorldTransform(PlacementOf(*r.collider));
+        world.updateSingleAabb(r.object.get());
+      }
+    }
+  }
+
+  void SyncBodiesBefore() {
+    for (auto& b : bodies) {
+      if (!b.live) continue;
+      if (b.dirty) RebuildBody(b), b.version = b.rb->transform().version();
+      ApplyParams(b);
+      const Transform& t = b.rb->transform();
+      if (b.kinematic || t.version() != b.version) {
+        b.body->setWorldTransform(btTransform(B(t.rotation()), B(t.position())));
+        b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+        if (!b.kinematic) b.body->activate(true);
+        b.version = t.version();
+      }
+    }
+  }
+
+  void SyncBodiesAfter() {
+    for (auto& b : bodies) {
+      if (!b.live || b.kinematic) continue;
+      const btTransform& w = b.body->getWorldTransform();
+      Transform& t = b.rb->transform();
+      t.SetPosition(G(w.getOrigin()));
+      if (!b.freezeRotation) t.SetRotation(G(w.getRotation()));
+      b.version = t.version();
+    }
+  }
+
+  // ---- touches ----
+
+  void DetectTouches() {
+    current.clear();
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      ColliderRec* a = RecOf(m->getBody0());
+      ColliderRec* b = RecOf(m->getBody1());
+      if (!a || !b) continue;
+      const bool trigger = a->trigger || b->trigger;
+      const float slop = trigger ? 0.0f : kContactSlop;
+      bool touching = false;
+      for (int p = 0; p < m->getNumContacts() && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= slop;
+      if (touching) current.push_back(Key(int(a - colliders.data()), int(b - colliders.data()), trigger));
+    }
+    std::sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end()), current.end());
+    // Diff against the previous step.
+    size_t i = 0, j = 0;
+    while (i < pairs.size() || j < current.size()) {
+      if (j == current.size() || (i < pairs.size() && pairs[i] < current[j])) Queue(pairs[i++], false);
+      else if (i == pairs.size() || current[j] < pairs[i]) Queue(current[j++], true);
+      else ++i, ++j;
+    }
+    pairs.swap(current);
+  }
+
+  void Queue(uint64_t key, bool enter) {
+    ColliderRec& a = colliders[KeyLow(key)];
+    ColliderRec& b = colliders[KeyHigh(key)];
+    events.push_back({a.collider, a.handle, b.collider, b.handle, bool(key & 1), enter});
+  }
+
+  // Ends every touch of a collider that is leaving the world.
+  void DropPairs(int slot) {
+    size_t w = 0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      if (KeyLow(pairs[i]) == slot || KeyHigh(pairs[i]) == slot) {
+        if (!unloading) Queue(pairs[i], false);
+      } else {
+        pairs[w++] = pairs[i];
+      }
+    }
+    pairs.resize(w);
+  }
+
+  static void DeliverOne(SceneObject& o, Collider& other, bool trigger, bool enter) {
+    if (o.destroyRequested() || !o.activeInHierarchy()) return;
+    for (size_t i = 0; i < o.components().size(); ++i) {
+      Component* c = o.components()[i].get();
+      if (c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+      if (trigger) enter ? c->OnTriggerEnter(other) : c->OnTriggerExit(other);
+      else enter ? c->OnContactEnter(other) : c->OnContactExit(other);
+    }
+  }
+
+  static void DeliverSide(Collider& self, Collider& other, bool trigger, bool enter) {
+    SceneObject* own = &self.object();
+    Rigidbody* rb = self.attachedRigidbody();
+    SceneObject* bodyObject = rb ? &rb->object() : nullptr;
+    DeliverOne(*own, other, trigger, enter);
+    if (bodyObject && bodyObject != own && Liveness::Alive(self.handle())) DeliverOne(*bodyObject, other, trigger, enter);
+  }
+
+  void Deliver() {
+    if (delivering) return;
+    delivering = true;
+    for (size_t i = 0; i < events.size(); ++i) {
+      const TouchEvent e = events[i];
+      if (!Liveness::Alive(e.ha) || !Liveness::Alive(e.hb)) continue;
+      DeliverSide(*e.a, *e.b, e.trigger, e.enter);
+      if (!Liveness::Alive(e.ha) || !Liveness::Alive(e.hb)) continue;
+      DeliverSide(*e.b, *e.a, e.trigger, e.enter);
+    }
+    events.clear();
+    delivering = false;
+  }
+};
+
+// ---- the subsystem ----
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>()) {
+  g_cachedEngine = &engine;
+  g_cachedWorld = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  if (g_cachedWorld == this) g_cachedWorld = nullptr, g_cachedEngine = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Get() {
+  if (!Engine::HasCurrent()) return nullptr;
+  Engine& e = Engine::Current();
+  if (g_cachedEngine == &e && g_cachedWorld) return g_cachedWorld;
+  PhysicsWorld* w = e.GetSubsystem<PhysicsWorld>();
+  if (w) g_cachedEngine = &e, g_cachedWorld = w;
+  return w;
+}
+
+namespace {
+const bool g_registered = [] {
+  RegisterSubsystem({"physics", 100, [](Engine& e) -> std::unique_ptr<Subsystem> {
+                       return std::make_unique<PhysicsWorld>(e);
+                     }});
+  return true;
+}();
+}  // namespace
+
+void PhysicsWorld::OnSceneUnloading(Scene&) { impl_->unloading = true; }
+
+void PhysicsWorld::OnSceneActivated(Scene&) {
+  impl_->unloading = false;
+  defaultLayers_ = LayerMask::All();
+  if (int l = Layers::NameToLayer("Ignore Raycast"); l >= 0) defaultLayers_.bits &= ~(1u << l);
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (c.slot_ >= 0) return;
+  Impl& m = *impl_;
+  int slot;
+  if (!m.freeColliders.empty()) slot = m.freeColliders.back(), m.freeColliders.pop_back();
+  else slot = int(m.colliders.size()), m.colliders.emplace_back();
+  ColliderRec& r = m.colliders[slot];
+  r.collider = &c;
+  r.handle = c.handle();
+  r.live = true;
+  r.character = c.isCharacter();
+  r.trigger = c.isTrigger && !r.character;
+  r.serial = m.nextSerial++;
+  r.desc = c.Shape();
+  r.scale = c.transform().lossyScale();
+  r.version = c.transform().version();
+  c.slot_ = slot;
+  r.body = r.character ? -1 : m.BodyFor(c);
+  if (!r.object) r.object = std::make_unique<btCollisionObject>();
+  r.object->setUserIndex(slot);
+  r.object->setUserIndex2(kKindCollider);
+  m.BuildShape(r, r.shape, r.inner);
+  r.object->setCollisionShape(r.shape.get());
+  r.object->setWorldTransform(m.PlacementOf(c));
+  m.InsertObject(r);
+  if (r.body >= 0) m.bodies[r.body].dirty = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  if (c.slot_ < 0) return;
+  Impl& m = *impl_;
+  const int slot = c.slot_;
+  ColliderRec& r = m.colliders[slot];
+  m.world.removeCollisionObject(r.object.get());
+  m.DropPairs(slot);
+  const int body = r.body;
+  r.live = false;
+  r.body = -1;
+  c.slot_ = -1;
+  if (body >= 0 && m.bodies[body].live) m.RebuildBody(m.bodies[body]);  // before the shape goes
+  r.shape.reset();
+  r.inner.reset();
+  r.collider = nullptr;
+  m.freeColliders.push_back(slot);
+  m.Deliver();
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+  if (rb.slot_ >= 0) return;
+  Impl& m = *impl_;
+  int slot;
+  if (!m.freeBodies.empty()) slot = m.freeBodies.back(), m.freeBodies.pop_back();
+  else slot = int(m.bodies.size()), m.bodies.emplace_back();
+  BodyRec& b = m.bodies[slot];
+  b.rb = &rb;
+  b.handle = rb.handle();
+  b.live = true;
+  b.inWorld = false;
+  b.placeholder = std::make_unique<btSphereShape>(0.05f);
+  btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, b.placeholder.get());
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserIndex(slot);
+  b.body->setUserIndex2(kKindBody);
+  b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  rb.slot_ = slot;
+  m.Reattach(rb.transform());
+  m.RebuildBody(b);
+  b.version = rb.transform().version();
+  b.body->setLinearVelocity(B(rb.pendingVelocity_));
+  b.body->setAngularVelocity(B(rb.pendingAngular_));
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+  if (rb.slot_ < 0) return;
+  Impl& m = *impl_;
+  const int slot = rb.slot_;
+  BodyRec& b = m.bodies[slot];
+  rb.pendingVelocity_ = G(b.body->getLinearVelocity());
+  rb.pendingAngular_ = G(b.body->getAngularVelocity());
+  if (b.inWorld) m.world.removeRigidBody(b.body.get());
+  b.inWorld = false;
+  rb.slot_ = -1;
+  b.live = false;
+  for (auto& r : m.colliders)
+    if (r.live && r.body == slot) r.body = -1;
+  m.Reattach(rb.transform());  // colliders fall back to a body further up, or to none
+  for (auto& r : m.colliders)
+    if (r.live && r.body < 0 && r.group == kMover) m.Reinsert(r);
+  b.body.reset();
+  b.compound.reset();
+  b.placeholder.reset();
+  b.rb = nullptr;
+  m.freeBodies.push_back(slot);
+}
+
+Vec3 PhysicsWorld::BodyVelocity(const Rigidbody& rb, bool angular) const {
+  if (rb.slot_ < 0) return angular ? rb.pendingAngular_ : rb.pendingVelocity_;
+  const btRigidBody& b = *impl_->bodies[rb.slot_].body;
+  return G(angular ? b.getAngularVelocity() : b.getLinearVelocity());
+}
+
+void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const Vec3& v, bool angular) {
+  if (rb.slot_ < 0) return;
+  btRigidBody& b = *impl_->bodies[rb.slot_].body;
+  if (angular) b.setAngularVelocity(B(v));
+  else b.setLinearVelocity(B(v));
+  b.activate(true);
+}
+
+void PhysicsWorld::ApplyToBody(Rigidbody& rb, const Vec3& v, bool impulse) {
+  if (rb.slot_ < 0) return;
+  btRigidBody& b = *impl_->bodies[rb.slot_].body;
+  if (impulse) b.applyCentralImpulse(B(v));
+  else b.applyCentralForce(B(v));
+  b.activate(true);
+}
+
+bool PhysicsWorld::BodySleeping(const Rigidbody& rb) const {
+  return rb.slot_ >= 0 && impl_->bodies[rb.slot_].body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::SyncTransforms() {
+  impl_->SyncColliders();
+}
+
+void PhysicsWorld::Place(Collider& c) {
+  if (c.slot_ < 0) return;
+  ColliderRec& r = impl_->colliders[c.slot_];
+  r.object->setWorldTransform(impl_->PlacementOf(c));
+  r.version = c.transform().version();
+  impl_->world.updateSingleAabb(r.object.get());
+}
+
+void PhysicsWorld::OnPhysicsStep(float dt) {
+  Impl& m = *impl_;
+  m.SyncColliders();
+  m.SyncBodiesBefore();
+  m.world.stepSimulation(dt, 0);
+  m.SyncBodiesAfter();
+  m.SyncColliders();
+  m.DetectTouches();
+  m.Deliver();
+}
+
+int PhysicsWorld::colliderCount() const {
+  int n = 0;
+  for (auto& r : impl_->colliders) n += r.live;
+  return n;
+}
+int PhysicsWorld::touchingPairCount() const { return int(impl_->pairs.size()); }
+
+// ---- queries ----
+
+namespace {
+
+bool ContainsPoint(const btCollisionObject* o, const btVector3& p) {
+  const btCollisionShape* s = o->getCollisionShape();
+  if (!s->isConvex()) return false;
+  btVector3 lo, hi;
+  s->getAabb(o->getWorldTransform(), lo, hi);
+  if (p.x() < lo.x() || p.y() < lo.y() || p.z() < lo.z() || p.x() > hi.x() || p.y() > hi.y() || p.z() > hi.z())
+    return false;
+  btGjkEpaSolver2::sResults res;
+  return btGjkEpaSolver2::SignedDistance(p, 0, static_cast<const btConvexShape*>(s), o->getWorldTransform(), res) < 0;
+}
+
+struct QueryFilter {
+  PhysicsWorld::Impl* impl;
+  uint32_t mask;
+  bool triggers;
+  bool Accept(const btCollisionObject* o) const {
+    if (o->getUserIndex2() != kKindCollider) return false;
+    const ColliderRec& r = impl->colliders[o->getUserIndex()];
+    if (!r.live || (r.trigger && !triggers)) return false;
+    const int layer = r.collider->object().layer();
+    return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+  }
+};
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  QueryFilter filter;
+  btVector3 from;
+  btVector3 normal;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    if (ContainsPoint(r.m_collisionObject, from)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  QueryFilter filter;
+  std::vector<Collider*>* out;
+  uint32_t stamp;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    const btCollisionObject* o = w1->getCollisionObject();
+    if (o->getUserIndex2() != kKindCollider) return 0;
+    ColliderRec& r = filter.impl->colliders[o->getUserIndex()];
+    if (cp.getDistance() > kOverlapTolerance || r.stamp == stamp) return 0;
+    r.stamp = stamp;
+    out->push_back(r.collider);
+    return 0;
+  }
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
+  PhysicsWorld::Impl* impl;
+  const btCollisionObject* self;
+  const SceneObject* selfObject;
+  btVector3 dir;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self || o->getUserIndex2() != kKindCollider) return false;
+    const ColliderRec& r = impl->colliders[o->getUserIndex()];
+    if (!r.live || r.trigger) return false;
+    for (const Transform* t = &r.collider->transform(); t; t = t->parent())
+      if (&t->object() == selfObject) return false;  // the body's own parts
+    return true;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(dir) > -1e-4f) return m_closestHitFraction;  // moving away from or along the surface
+    r.m_hitNormalLocal = n;
+    return ClosestConvexResultCallback::addSingleResult(r, true);
+  }
+};
+
+struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+  PhysicsWorld::Impl* impl;
+  const btCollisionObject* self;
+  const SceneObject* selfObject;
+  btVector3 push{0, 0, 0};
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self || o->getUserIndex2() != kKindCollider) return false;
+    const ColliderRec& r = impl->colliders[o->getUserIndex()];
+    if (!r.live || r.trigger) return false;
+    for (const Transform* t = &r.collider->transform(); t; t = t->parent())
+      if (&t->object() == selfObject) return false;
+    return true;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    const float d = cp.getDistance();
+    if (d >= 0) return 0;
+    // The normal points from the other object towards the first one.
+    btVector3 n = cp.m_normalWorldOnB;
+    if (w0->getCollisionObject() != self) n = -n;
+    const btVector3 p = n * -d;
+    for (int a = 0; a < 3; ++a)
+      if (std::abs(p[a]) > std::abs(push[a])) push[a] = p[a];
+    return 0;
+  }
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                           LayerMask mask, QueryTriggers triggers) {
+  hit = RaycastHit{};
+  const float len = glm::length(direction);
+  if (!(len > kNormalizeEpsilon) || !(maxDistance > 0) || mask.bits == 0) return false;
+  const Vec3 dir = direction / len;
+  // A little past the end, so a surface exactly at maxDistance is not lost to rounding.
+  float reach = maxDistance + 1e-3f;
+  if (!std::isfinite(reach)) {
+    // Unlimited: to the far side of everything in the world (keeps the hit fraction precise).
+    btVector3 lo, hi;
+    impl_->broadphase.getBroadphaseAabb(lo, hi);
+    float far = 0;
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 corner{(i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z()};
+      far = std::max(far, glm::length(corner - origin));
+    }
+    reach = far + 1;
+  }
+  const btVector3 from = B(origin), to = B(origin + dir * reach);
+  impl_->SyncIfStale();
+  RayCallback cb;
+  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  cb.filter = {impl_.get(), mask.bits, triggers == QueryTriggers::Collide};
+  cb.from = from;
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.m_collisionObject) return false;
+  const float distance = cb.m_closestHitFraction * reach;
+  if (distance > maxDistance + 1e-3f) return false;
+  hit.collider = impl_->colliders[cb.m_collisionObject->getUserIndex()].collider;
+  hit.distance = distance;
+  hit.point = origin + dir * distance;
+  hit.normal = G(cb.normal.normalized());
+  return true;
+}
+
+int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, LayerMask mask,
+                                QueryTriggers triggers) {
+  out.clear();
+  if (!(radius >= 0) || mask.bits == 0) return 0;
+  btSphereShape sphere(std::max(radius, 1e-6f));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), B(center)));
+  impl_->SyncIfStale();
+  OverlapCallback cb;
+  cb.filter = {impl_.get(), mask.bits, triggers == QueryTriggers::Collide};
+  cb.out = &out;
+  cb.stamp = ++impl_->stamp;
+  cb.m_closestDistanceThreshold = kOverlapTolerance;
+  impl_->world.contactTest(&probe, cb);
+  auto& recs = impl_->colliders;
+  std::sort(out.begin(), out.end(),
+            [&](Collider* a, Collider* b) { return recs[a->slot_].serial < recs[b->slot_].serial; });
+  return int(out.size());
+}
+
+bool PhysicsWorld::Sweep(const Collider& self, const Vec3& from, const Vec3& to, SweepHit& hit) const {
+  hit = SweepHit{};
+  if (self.slot_ < 0) return false;
+  const ColliderRec& r = impl_->colliders[self.slot_];
+  if (!r.shape->isConvex()) return false;
+  const btVector3 a = B(from), b = B(to);
+  if ((b - a).length2() < 1e-12f) return false;
+  impl_->SyncIfStale();
+  SweepCallback cb(a, b);
+  cb.impl = impl_.get();
+  cb.self = r.object.get();
+  cb.selfObject = &self.object();
+  cb.dir = (b - a).normalized();
+  const btQuaternion rot = r.object->getWorldTransform().getRotation();
+  impl_->world.convexSweepTest(static_cast<const btConvexShape*>(r.shape.get()), btTransform(rot, a),
+                               btTransform(rot, b), cb, 0);
+  if (!cb.hasHit()) return false;
+  hit.fraction = cb.m_closestHitFraction;
+  hit.normal = G(cb.m_hitNormalWorld.normalized());
+  hit.point = G(cb.m_hitPointWorld);
+  return true;
+}
+
+Vec3 PhysicsWorld::Depenetration(const Collider& self, const Vec3& center) const {
+  if (self.slot_ < 0) return Vec3(0);
+  const ColliderRec& r = impl_->colliders[self.slot_];
+  btCollisionObject probe;
+  probe.setCollisionShape(r.shape.get());
+  probe.setWorldTransform(btTransform(r.object->getWorldTransform().getRotation(), B(center)));
+  PenetrationCallback cb;
+  cb.impl = impl_.get();
+  cb.self = &probe;
+  cb.selfObject = &self.object();
+  impl_->world.contactTest(&probe, cb);
+  return G(cb.push);
+}
+
+// ---- static helpers ----
+
+SceneObject* RaycastHit::object() const { return collider ? &collider->object() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+
+LayerMask Physics::DefaultRaycastLayers() {
+  PhysicsWorld* w = PhysicsWorld::Get();
+  return w ? w->defaultLayers() : LayerMask::All();
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                      QueryTriggers triggers) {
+  PhysicsWorld* w = PhysicsWorld::Get();
+  if (!w) return hit = RaycastHit{}, false;
+  return w->Raycast(origin, direction, hit, maxDistance, mask, triggers);
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                      QueryTriggers triggers) {
+  RaycastHit hit;
+  return Raycast(origin, direction, hit, maxDistance, mask, triggers);
+}
+
+int Physics::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& results, LayerMask mask,
+                           QueryTriggers triggers) {
+  PhysicsWorld* w = PhysicsWorld::Get();
+  if (!w) return results.clear(), 0;
+  return w->OverlapSphere(center, radius, results, mask, triggers);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                              QueryTriggers triggers) {
+  std::vector<Collider*> out;
+  OverlapSphere(center, radius, out, mask, triggers);
+  return out;
+}
+
+void Physics::SyncTransforms() {
+  if (PhysicsWorld* w = PhysicsWorld::Get()) w->SyncTransforms();
+}
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+// Ray casts and sphere overlaps against a small fixed world.
+#include <gtest/gtest.h>
+
+#include "physics/collider.h"
+#include "physics/physics.h"
+#include "support/test_world.h"
+
+namespace engine::test {
+namespace {
+
+// Along +z from the origin: a body around the origin, a trigger zone, a box, a far box on the
+// "Obstruction" layer; a sphere off to +x.
+const char* kQueryWorld = R"(
+objects:
+  - name: Body
+    components: {CapsuleCollider: {radius: 0.5, height: 2}}
+  - name: Zone
+    position: [0, 0, 2]
+    components: {BoxCollider: {isTrigger: true}}
+  - name: Near
+    position: [0, 0, 5]
+    components: {BoxCollider: {}}
+  - name: Far
+    layer: Obstruction
+    position: [0, 0, 10]
+    components: {BoxCollider: {}}
+  - name: Side
+    position: [5, 0, 0]
+    components: {SphereCollider: {radius: 0.5}}
+  - name: Moved
+    position: [0, 50, 0]
+    components: {BoxCollider: {center: [0, 0, 30], size: [2, 2, 2]}}
+)";
+
+struct RayCase {
+  const char* what;
+  Vec3 origin, direction;
+  float length;
+  LayerMask mask;
+  QueryTriggers triggers;
+  const char* expect;  // object name, or nullptr for no hit
+  float distance;
+};
+
+TEST(Raycast, HitsMissesLengthsMasksAndOrder) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(kQueryWorld)) << w.ErrorText();
+  const LayerMask all = LayerMask::All(), obstruction = Layers::GetMask({"Obstruction"});
+  const float inf = Physics::kInfinity;
+  const QueryTriggers ignore = QueryTriggers::Ignore, collide = QueryTriggers::Collide;
+  const RayCase cases[] = {
+      {"starts inside the body: skips it and the trigger", {0, 0, 0}, {0, 0, 1}, inf, all, ignore, "Near", 4.5f},
+      {"triggers when asked", {0, 0, 0}, {0, 0, 1}, inf, all, collide, "Zone", 1.5f},
+      {"unnormalised direction", {0, 0, 0}, {0, 0, 7}, inf, all, ignore, "Near", 4.5f},
+      {"too short", {0, 0, 0}, {0, 0, 1}, 4.4f, all, ignore, nullptr, 0},
+      {"exactly long enough", {0, 0, 0}, {0, 0, 1}, 4.5f, all, ignore, "Near", 4.5f},
+      {"mask skips the nearer box", {0, 0, 0}, {0, 0, 1}, inf, obstruction, ignore, "Far", 9.5f},
+      {"empty mask hits nothing", {0, 0, 0}, {0, 0, 1}, inf, LayerMask::None(), collide, nullptr, 0},
+      {"first hit from the other end", {0, 0, 20}, {0, 0, -1}, inf, all, ignore, "Far", 9.5f},
+      {"from outside the body hits it", {0, 0, -3}, {0, 0, 1}, inf, all, ignore, "Body", 2.5f},
+      {"sideways", {0, 0, 0}, {1, 0, 0}, inf, all, ignore, "Side", 4.5f},
+      {"passes over everything", {0, 3, 0}, {0, 0, 1}, inf, all, collide, nullptr, 0},
+      {"zero direction", {0, 0, -3}, {0, 0, 0}, inf, all, collide, nullptr, 0},
+      {"zero length", {0, 0, -3}, {0, 0, 1}, 0, all, collide, nullptr, 0},
+      {"shape offset by its centre", {0, 50, 0}, {0, 0, 1}, inf, all, ignore, "Moved", 29},
+  };
+  for (const RayCase& c : cases) {
+    RaycastHit hit;
+    const bool any = Physics::Raycast(c.origin, c.direction, hit, c.length, c.mask, c.triggers);
+    EXPECT_EQ(any, c.expect != nullptr) << c.what;
+    if (!any || !c.expect) continue;
+    EXPECT_EQ(hit.object()->name(), c.expect) << c.what;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.what;
+    EXPECT_NEAR(glm::length(hit.point - (c.origin + Normalize(c.direction) * hit.distance)), 0, 1e-3f) << c.what;
+    EXPECT_EQ(&hit.collider->object(), hit.object()) << c.what;
+  }
+}
+
+TEST(Raycast, FollowsMovedAndDisabledColliders) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(kQueryWorld)) << w.ErrorText();
+  RaycastHit hit;
+  w.Find("/Near")->transform().SetPosition({0, 0, 7});
+  w.Step();  // the physics step picks up the new placement
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+  w.Find("/Near")->SetActive(false);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.object()->name(), "Far");
+  w.Find("/Far")->Get<Collider>()->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  w.Find("/Far")->Get<Collider>()->SetEnabled(true);
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  // A layer change applies to the next query.
+  w.Find("/Far")->SetLayer(0);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Layers::GetMask({"Obstruction"})));
+}
+
+TEST(OverlapSphere, RadiusBoundaryTriggersAndMasks) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - name: Box
+    position: [3, 0, 0]
+    components: {BoxCollider: {}}
+  - name: Ball
+    layer: Obstruction
+    position: [-3, 0, 0]
+    components: {SphereCollider: {radius: 0.5}}
+  - name: Zone
+    position: [0, 0, 3]
+    components: {BoxCollider: {isTrigger: true}}
+  - name: Pill
+    position: [0, -3.5, 0]
+    components: {CapsuleCollider: {radius: 0.5, height: 2}}
+)")) << w.ErrorText();
+  auto names = [](const std::vector<Collider*>& cs) {
+    std::string s;
+    for (auto* c : cs) s += (s.empty() ? "" : " ") + c->name();
+    return s;
+  };
+  struct Case {
+    float radius;
+    LayerMask mask;
+    QueryTriggers triggers;
+    const char* expect;
+  } cases[] = {
+      {2.5f, LayerMask::All(), QueryTriggers::Ignore, "Box Ball Pill"},  // each surface exactly at 2.5
+      {2.49f, LayerMask::All(), QueryTriggers::Collide, ""},
+      {2.5f, LayerMask::All(), QueryTriggers::Collide, "Box Ball Zone Pill"},
+      {2.5f, Layers::GetMask({"Obstruction"}), QueryTriggers::Collide, "Ball"},
+      {10, LayerMask::None(), QueryTriggers::Collide, ""},
+      {-1, LayerMask::All(), QueryTriggers::Collide, ""},
+  };
+  std::vector<Collider*> out;
+  for (auto& c : cases) {
+    const int n = Physics::OverlapSphere({0, 0, 0}, c.radius, out, c.mask, c.triggers);
+    EXPECT_EQ(names(out), c.expect) << "radius " << c.radius;
+    EXPECT_EQ(n, static_cast<int>(out.size()));
+  }
+  // A collider straddling the centre counts once.
+  EXPECT_EQ(names(Physics::OverlapSphere({3, 0, 0}, 0.1f)), "Box");
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,80 @@
+// Rigid bodies: gravity from an initial velocity, the gravity and kinematic flags, bodies added
+// at run time.
+#include <gtest/gtest.h>
+
+#include "physics/box_collider.h"
+#include "physics/rigidbody.h"
+#include "support/test_world.h"
+
+namespace engine::test {
+namespace {
+
+TEST(Rigidbody, FallsUnderGravityFromAnInitialVelocity) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - name: Figure
+    position: [0, 50, 0]
+    components: {BoxCollider: {}}
+)")) << w.ErrorText();
+  // Added at run time, as a scare drops a freshly made figure.
+  auto* rb = w.Find("/Figure")->Add<Rigidbody>();
+  rb->useGravity = true;
+  rb->SetVelocity({0, -20, 0});
+  w.StepSeconds(1, 0.02f);  // 50 physics steps
+  const float y = w.Find("/Figure")->transform().position().y;
+  EXPECT_NEAR(y, 50 - 20 - 0.5f * 9.81f, 0.15f);
+  EXPECT_NEAR(rb->velocity().y, -20 - 9.81f, 0.05f);
+}
+
+TEST(Rigidbody, GravityAndKinematicFlags) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - name: Floating
+    position: [0, 10, 0]
+    components: {SphereCollider: {}, Rigidbody: {useGravity: false}}
+  - name: Carried
+    position: [5, 10, 0]
+    components: {SphereCollider: {}, Rigidbody: {isKinematic: true}}
+  - name: Empty
+    position: [10, 10, 0]
+    components: {Rigidbody: {}}
+)")) << w.ErrorText();
+  w.Find("/Floating")->Get<Rigidbody>()->SetVelocity({1, 0, 0});
+  w.StepSeconds(1, 0.02f);
+  EXPECT_NEAR(w.Find("/Floating")->transform().position().x, 1, 0.02f);
+  EXPECT_NEAR(w.Find("/Floating")->transform().position().y, 10, 1e-3f);
+  EXPECT_NEAR(w.Find("/Carried")->transform().position().y, 10, 1e-6f);
+  EXPECT_LT(w.Find("/Empty")->transform().position().y, 6);  // no collider: still falls
+  // Turning gravity on later takes effect.
+  w.Find("/Floating")->Get<Rigidbody>()->useGravity = true;
+  w.StepSeconds(1, 0.02f);
+  EXPECT_LT(w.Find("/Floating")->transform().position().y, 6);
+}
+
+TEST(Rigidbody, KinematicBodyPushesADynamicOne) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - name: Floor
+    position: [0, -0.5, 0]
+    components: {BoxCollider: {size: [40, 1, 40]}}
+  - name: Crate
+    position: [2, 0.5, 0]
+    components: {BoxCollider: {}, Rigidbody: {}}
+  - name: Door
+    position: [0, 0.5, 0]
+    components: {BoxCollider: {}, Rigidbody: {isKinematic: true}}
+)")) << w.ErrorText();
+  w.StepSeconds(0.5f, 0.02f);
+  Transform& door = w.Find("/Door")->transform();
+  for (int i = 0; i < 100; ++i) {
+    door.SetPosition(door.position() + Vec3(0.03f, 0, 0));
+    w.Step(1, 0.02f);
+  }
+  EXPECT_GT(w.Find("/Crate")->transform().position().x, 3.5f);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,28 @@
+// A test component that writes down every touch notification it receives, as "Kind other-name".
+#pragma once
+#include <string>
+#include <vector>
+
+#include "content/schema.h"
+#include "core/object.h"
+#include "physics/collider.h"
+
+namespace engine::test {
+
+class TouchLog : public Component {
+  GLOAM_COMPONENT(TouchLog, Component)
+ public:
+  static void Describe(Schema<TouchLog>&) {}
+  void OnTriggerEnter(Collider& o) override { events.push_back("TriggerEnter " + o.name()); }
+  void OnTriggerExit(Collider& o) override { events.push_back("TriggerExit " + o.name()); }
+  void OnContactEnter(Collider& o) override { events.push_back("ContactEnter " + o.name()); }
+  void OnContactExit(Collider& o) override { events.push_back("ContactExit " + o.name()); }
+  std::vector<std::string> Take() {
+    auto e = std::move(events);
+    events.clear();
+    return e;
+  }
+  std::vector<std::string> events;
+};
+
+}  // namespace engine::test

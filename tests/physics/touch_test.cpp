@@ -1,0 +1,191 @@
+// Trigger and contact enter/exit between a character body, rigid bodies and fixed colliders.
+#include <gtest/gtest.h>
+
+#include "physics/character_controller.h"
+#include "physics/collider.h"
+#include "physics/rigidbody.h"
+#include "support/test_world.h"
+#include "touch_log.h"
+
+namespace engine::test {
+namespace {
+
+using Events = std::vector<std::string>;
+
+// A player body (character), a trigger zone and a solid crate, each with a recorder. The player
+// starts well clear of both; nothing is under it, and it is moved by setting its position.
+const char* kTouchWorld = R"(
+objects:
+  - name: Player
+    tag: Player
+    position: [0, 0, 0]
+    components:
+      CharacterController: {radius: 0.5, height: 2}
+      TouchLog: {}
+  - name: Zone
+    position: [0, 0, 5]
+    components:
+      BoxCollider: {isTrigger: true, size: [2, 2, 2]}
+      TouchLog: {}
+  - name: Crate
+    position: [5, 0, 0]
+    components:
+      BoxCollider: {size: [2, 2, 2]}
+      TouchLog: {}
+  - name: Rock
+    position: [0, 0, 5.5]
+    components:
+      SphereCollider: {radius: 0.5}
+      TouchLog: {}
+)";
+
+struct Fixture {
+  TestWorld w;
+  TouchLog *player, *zone, *crate, *rock;
+  Fixture() {
+    EXPECT_TRUE(w.LoadYaml(kTouchWorld)) << w.ErrorText();
+    player = w.Get<TouchLog>("/Player");
+    zone = w.Get<TouchLog>("/Zone");
+    crate = w.Get<TouchLog>("/Crate");
+    rock = w.Get<TouchLog>("/Rock");
+    w.Step(2);
+  }
+  void MovePlayer(Vec3 p) {
+    w.Find("/Player")->transform().SetPosition(p);
+    w.Step(2);
+  }
+};
+
+TEST(Touch, TriggerEnterAndExitReachBothSides) {
+  Fixture f;
+  EXPECT_EQ(f.player->Take(), Events{});
+  f.MovePlayer({0, 0, 4.5f});  // overlaps the zone and touches the rock inside it
+  EXPECT_EQ(f.player->Take(), (Events{"TriggerEnter Zone", "ContactEnter Rock"}));
+  EXPECT_EQ(f.zone->Take(), Events{"TriggerEnter Player"});
+  EXPECT_EQ(f.rock->Take(), Events{"ContactEnter Player"});
+  f.w.Step(5);  // staying inside reports nothing more
+  EXPECT_EQ(f.player->Take(), Events{});
+  f.MovePlayer({0, 0, 0});
+  EXPECT_EQ(f.player->Take(), (Events{"TriggerExit Zone", "ContactExit Rock"}));
+  EXPECT_EQ(f.zone->Take(), Events{"TriggerExit Player"});
+  EXPECT_EQ(f.rock->Take(), Events{"ContactExit Player"});
+}
+
+TEST(Touch, ContactWhenTheBodyWalksUpToASolid) {
+  Fixture f;
+  auto* body = f.w.Get<CharacterController>("/Player");
+  for (int i = 0; i < 120; ++i) {
+    body->Move({0.05f, 0, 0});
+    f.w.Step();
+  }
+  EXPECT_LT(f.w.Find("/Player")->transform().position().x, 3.5f);  // stopped by the crate
+  EXPECT_EQ(f.player->Take(), Events{"ContactEnter Crate"});
+  EXPECT_EQ(f.crate->Take(), Events{"ContactEnter Player"});
+  body->Move({-1, 0, 0});
+  f.w.Step(2);
+  EXPECT_EQ(f.player->Take(), Events{"ContactExit Crate"});
+  EXPECT_EQ(f.crate->Take(), Events{"ContactExit Player"});
+}
+
+TEST(Touch, LeavingByDestroyDeactivateOrDisable) {
+  struct Case {
+    const char* what;
+    void (*leave)(Fixture&);
+    Events zoneSide;  // what the zone's own recorder hears
+    void (*back)(Fixture&);
+  } cases[] = {
+      {"deactivate the zone", [](Fixture& f) { f.w.Find("/Zone")->SetActive(false); }, {},
+       [](Fixture& f) { f.w.Find("/Zone")->SetActive(true); }},
+      {"disable the zone's collider", [](Fixture& f) { f.w.Find("/Zone")->Get<Collider>()->SetEnabled(false); },
+       {"TriggerExit Player"}, [](Fixture& f) { f.w.Find("/Zone")->Get<Collider>()->SetEnabled(true); }},
+      {"disable the player's body", [](Fixture& f) { f.w.Get<CharacterController>("/Player")->SetEnabled(false); },
+       {"TriggerExit Player"}, [](Fixture& f) { f.w.Get<CharacterController>("/Player")->SetEnabled(true); }},
+      {"destroy the zone", [](Fixture& f) { Destroy(f.w.Find("/Zone")); }, {}, nullptr},
+  };
+  for (auto& c : cases) {
+    Fixture f;
+    f.MovePlayer({0, 0, 4.2f});  // inside the zone, clear of the rock
+    EXPECT_EQ(f.player->Take(), Events{"TriggerEnter Zone"}) << c.what;
+    f.zone->Take();
+    c.leave(f);
+    f.w.Step();
+    EXPECT_EQ(f.player->Take(), Events{"TriggerExit Zone"}) << c.what;
+    if (f.w.Find("/Zone")) EXPECT_EQ(f.zone->Take(), c.zoneSide) << c.what;
+    if (!c.back) continue;
+    c.back(f);
+    f.w.Step(2);
+    EXPECT_EQ(f.player->Take(), Events{"TriggerEnter Zone"}) << c.what << " (back)";
+  }
+}
+
+TEST(Touch, DestroyingTheBodyDuringAnOverlapTellsTheZone) {
+  Fixture f;
+  f.MovePlayer({0, 0, 4.2f});
+  f.zone->Take();
+  Destroy(f.w.Find("/Player"));
+  f.w.Step();
+  EXPECT_EQ(f.zone->Take(), Events{"TriggerExit Player"});
+  f.w.Step(3);
+  EXPECT_EQ(f.zone->Take(), Events{});
+}
+
+TEST(Touch, FixedCollidersNeverPairWithEachOther) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - name: A
+    components: {BoxCollider: {isTrigger: true}, TouchLog: {}}
+  - name: B
+    position: [0.5, 0, 0]
+    components: {BoxCollider: {}, TouchLog: {}}
+  - name: C
+    position: [0, 0.5, 0]
+    components: {SphereCollider: {isTrigger: true}, TouchLog: {}}
+)")) << w.ErrorText();
+  w.Find("/B")->transform().SetPosition({0.2f, 0, 0});  // moved by code, still without a body
+  w.Step(5);
+  for (const char* n : {"/A", "/B", "/C"}) EXPECT_EQ(w.Get<TouchLog>(n)->events, Events{}) << n;
+}
+
+TEST(Touch, AFallingBodyPassesThroughATriggerAndLandsOnAFloor) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - name: Floor
+    position: [0, -0.5, 0]
+    components: {BoxCollider: {size: [20, 1, 20]}, TouchLog: {}}
+  - name: Zone
+    position: [0, 5, 0]
+    components: {BoxCollider: {isTrigger: true, size: [4, 1, 4]}, TouchLog: {}}
+  - name: Crate
+    position: [0, 10, 0]
+    components: {BoxCollider: {}, Rigidbody: {}, TouchLog: {}}
+)")) << w.ErrorText();
+  w.StepSeconds(3);
+  EXPECT_EQ(w.Get<TouchLog>("/Crate")->events, (Events{"TriggerEnter Zone", "TriggerExit Zone", "ContactEnter Floor"}));
+  EXPECT_EQ(w.Get<TouchLog>("/Zone")->events, (Events{"TriggerEnter Crate", "TriggerExit Crate"}));
+  EXPECT_EQ(w.Get<TouchLog>("/Floor")->events, Events{"ContactEnter Crate"});
+  EXPECT_NEAR(w.Find("/Crate")->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST(Touch, NotificationsGoToTheBodyOfAChildCollider) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - name: Zone
+    components: {BoxCollider: {isTrigger: true, size: [4, 4, 4]}}
+  - name: Figure
+    position: [0, 10, 0]
+    components: {Rigidbody: {useGravity: false, isKinematic: true}, TouchLog: {}}
+    children:
+      - name: Hand
+        components: {SphereCollider: {}, TouchLog: {}}
+)")) << w.ErrorText();
+  w.Find("/Figure")->transform().SetPosition({0, 0, 0});
+  w.Step(2);
+  EXPECT_EQ(w.Get<TouchLog>("/Figure")->events, Events{"TriggerEnter Zone"});
+  EXPECT_EQ(w.Get<TouchLog>("/Figure/Hand")->events, Events{"TriggerEnter Zone"});
+}
+
+}  // namespace
+}  // namespace engine::test
