@@ -9,7 +9,7 @@
 #include "ui/text.h"
 
 // Pictures are the renderer's textures; without the renderer the fields are not offered.
-#if __has_include("render/texture.h")
+#ifdef GLOAM_UI_WITH_RENDER
 #include "render/texture.h"
 #define UI_TEXTURE_FIELD(s, name, member) s.field(name, member)
 #else
