@@ -46,6 +46,17 @@ AudioWorld* AudioWorld::Get() {
 
 const char* AudioWorld::backendName() const { return device_->name(); }
 
+void AudioWorld::UseDevice(std::unique_ptr<AudioDevice> device) {
+  if (!device) return;
+  for (AudioSource* s : sources_) {
+    ReleaseVoice(s->main_.deviceVoice);
+    s->main_.restart = s->main_.playing;
+    for (auto& v : s->shots_) ReleaseVoice(v.deviceVoice), v.restart = true;
+  }
+  device_ = std::move(device);
+  devicePaused_ = false;
+}
+
 void AudioWorld::Add(AudioSource* s) { sources_.push_back(s); }
 
 void AudioWorld::ReleaseVoice(int& deviceVoice) {

@@ -22,6 +22,9 @@ class AudioWorld : public Subsystem {
   const char* backendName() const;
   // Device voices in use (sounds the device is playing or holding).
   int deviceVoices() const { return deviceVoices_; }
+  // Replaces the output device (tests hand in one that records what it is told). Sounds that
+  // are playing carry on on the new device from where they are.
+  void UseDevice(std::unique_ptr<AudioDevice> device);
 
   void OnFrameAdvance(float dt) override;
   void OnAudioSync() override;

@@ -1,0 +1,175 @@
+// What the audio world tells a device: voices started at the model's position, parameters in
+// the listener's frame, gains, the pause, and every voice handed back when its sound ends.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "audio/audio_device.h"
+#include "audio/audio_listener.h"
+#include "audio/audio_source.h"
+#include "audio/audio_world.h"
+#include "support/test_world.h"
+
+namespace engine {
+namespace {
+
+struct DeviceLog {
+  std::vector<int> free{3, 2, 1, 0};
+  struct Start {
+    int voice;
+    std::string clip;
+    float offset;
+  };
+  std::vector<Start> starts;
+  std::map<int, VoiceParams> params;
+  int released = 0, pauses = 0, resumes = 0;
+  bool paused = false;
+};
+
+class RecordingDevice final : public AudioDevice {
+ public:
+  explicit RecordingDevice(std::shared_ptr<DeviceLog> log) : log_(std::move(log)) {}
+  const char* name() const override { return "recording"; }
+  int AcquireVoice() override {
+    if (log_->free.empty()) return -1;
+    const int v = log_->free.back();
+    log_->free.pop_back();
+    return v;
+  }
+  void ReleaseVoice(int v) override {
+    log_->free.push_back(v);
+    log_->params.erase(v);
+    ++log_->released;
+  }
+  void StartVoice(int v, const std::shared_ptr<AudioClip>& clip, float offset) override {
+    log_->starts.push_back({v, clip->name(), offset});
+  }
+  void UpdateVoice(int v, const VoiceParams& p) override { log_->params[v] = p; }
+  void SetPaused(bool p) override { (p ? log_->pauses : log_->resumes) += 1, log_->paused = p; }
+
+ private:
+  std::shared_ptr<DeviceLog> log_;
+};
+
+Asset<AudioClip> Clip(float seconds, const std::string& name) {
+  return Asset<AudioClip>(AudioClip::Silence(seconds, 8000, name), name);
+}
+
+struct Rig {
+  test::TestWorld w;
+  std::shared_ptr<DeviceLog> log = std::make_shared<DeviceLog>();
+  Rig() { w.engine().GetSubsystem<AudioWorld>()->UseDevice(std::make_unique<RecordingDevice>(log)); }
+  AudioSource* Source(const std::string& name, const Vec3& at, float blend) {
+    auto* s = w.Make<AudioSource>(name);
+    s->playOnAwake = false;
+    s->transform().SetPosition(at);
+    s->spatialBlend = blend;
+    return s;
+  }
+};
+
+TEST(AudioDeviceMirror, PositionsAreInTheListenersFrameScaledByTheBlend) {
+  Rig r;
+  auto* ears = r.w.Make<AudioListener>("Ears");
+  ears->transform().SetPosition({1, 0, 0});
+  ears->transform().SetEulerAngles({0, 90, 0});  // facing +x: world +z is on its left
+  struct Case {
+    Vec3 at;
+    float blend;
+    Vec3 heard;
+  };
+  const Case cases[] = {
+      {{6, 0, 0}, 1, {0, 0, 5}},     // ahead
+      {{1, 0, 4}, 0.5f, {-2, 0, 0}}, // left, pulled halfway in
+      {{1, 3, 0}, 0, {0, 0, 0}},     // flat: on the listener
+  };
+  std::vector<AudioSource*> sources;
+  for (const Case& c : cases) {
+    sources.push_back(r.Source("S", c.at, c.blend));
+    sources.back()->clip = Clip(2, "tone");
+    sources.back()->Play();
+  }
+  r.w.Step();
+  ASSERT_EQ(r.log->starts.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const VoiceParams& p = r.log->params.at(r.log->starts[i].voice);
+    EXPECT_NEAR(p.position.x, cases[i].heard.x, 1e-4f) << i;
+    EXPECT_NEAR(p.position.y, cases[i].heard.y, 1e-4f) << i;
+    EXPECT_NEAR(p.position.z, cases[i].heard.z, 1e-4f) << i;
+    EXPECT_FLOAT_EQ(p.spatialBlend, cases[i].blend);
+  }
+  sources[0]->transform().SetPosition({1, 0, -2});  // moves to the listener's right
+  r.w.Step();
+  EXPECT_NEAR(r.log->params.at(r.log->starts[0].voice).position.x, 2, 1e-4f);
+}
+
+TEST(AudioDeviceMirror, GainsPitchLoopRestartsAndReleases) {
+  Rig r;
+  auto* s = r.Source("S", {0, 0, 0}, 0);
+  s->clip = Clip(1, "loop");
+  s->loop = true;
+  s->volume = 0.8f;
+  s->pitch = 1.5f;
+  s->Play();
+  s->PlayOneShot(Clip(0.2f, "shot"), 0.5f);
+  r.w.Step(1, 0.1f);
+  ASSERT_EQ(r.log->starts.size(), 2u);
+  const int mainVoice = r.log->starts[0].voice, shotVoice = r.log->starts[1].voice;
+  EXPECT_EQ(r.log->starts[0].clip, "loop");
+  EXPECT_FLOAT_EQ(r.log->params[mainVoice].gain, 0.8f);
+  EXPECT_FLOAT_EQ(r.log->params[mainVoice].pitch, 1.5f);
+  EXPECT_TRUE(r.log->params[mainVoice].loop);
+  EXPECT_FLOAT_EQ(r.log->params[shotVoice].gain, 0.4f);
+  EXPECT_FALSE(r.log->params[shotVoice].loop);
+  s->volume = 3;  // out of range: the device never gets more than full gain
+  r.w.Step(1, 0.1f);
+  EXPECT_FLOAT_EQ(r.log->params[mainVoice].gain, 1.0f);
+  EXPECT_EQ(r.log->released, 1);  // the one-shot: 0.2 s at pitch 1.5 is over after 0.2 s
+  r.w.Step(2, 0.1f);
+  s->Play();  // a restart reuses the voice, from the top (plus the frame it waited for)
+  r.w.Step(1, 0.1f);
+  ASSERT_EQ(r.log->starts.size(), 3u);
+  EXPECT_EQ(r.log->starts[2].voice, mainVoice);
+  EXPECT_NEAR(r.log->starts[2].offset, 0.15f, 1e-4f);
+  s->Stop();
+  r.w.Step();
+  EXPECT_EQ(r.log->released, 2);
+  EXPECT_EQ(r.w.engine().GetSubsystem<AudioWorld>()->deviceVoices(), 0);
+}
+
+TEST(AudioDeviceMirror, PauseReachesTheDeviceOnceEachWayAndNewDevicesResumeWhereTheModelIs) {
+  Rig r;
+  auto* s = r.Source("S", {0, 0, 0}, 0);
+  s->clip = Clip(2, "long");
+  s->Play();
+  r.w.Step(5, 0.1f);
+  AudioListener::pause = true;
+  r.w.Step(10, 0.1f);
+  AudioListener::pause = false;
+  r.w.Step(3, 0.1f);
+  EXPECT_EQ(r.log->pauses, 1);
+  EXPECT_EQ(r.log->resumes, 1);
+  auto second = std::make_shared<DeviceLog>();
+  r.w.engine().GetSubsystem<AudioWorld>()->UseDevice(std::make_unique<RecordingDevice>(second));
+  r.w.Step(1, 0.1f);
+  ASSERT_EQ(second->starts.size(), 1u);
+  EXPECT_NEAR(second->starts[0].offset, 0.9f, 1e-4f);  // 0.5 + 0.3 before the swap, 0.1 after
+  EXPECT_EQ(r.log->released, 1);
+}
+
+TEST(AudioDeviceMirror, AVoiceTheDeviceCannotGiveIsStillPlayedByTheModel) {
+  Rig r;
+  r.log->free.clear();
+  auto* s = r.Source("S", {0, 0, 0}, 0);
+  s->clip = Clip(0.5f, "unheard");
+  s->Play();
+  r.w.Step(3, 0.1f);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(r.log->starts.empty());
+  r.w.Step(3, 0.1f);
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(r.w.engine().GetSubsystem<AudioWorld>()->deviceVoices(), 0);
+}
+
+}  // namespace
+}  // namespace engine
