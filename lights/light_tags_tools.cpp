@@ -3,6 +3,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,17 +46,53 @@ std::vector<std::string> DescribeChanges(const std::vector<std::string>& before,
   return out;
 }
 
-// The names every tag list under content/lights/ declares.
-void CollectDeclaredLists(std::set<std::string>& names) {
+// The tag list files: the .yaml files directly in content/lights/ (its subfolders hold other
+// light content, such as the demo's animations).
+std::vector<fs::path> TagListFiles() {
+  std::vector<fs::path> out;
   const fs::path dir = fs::path(engine::ContentDir()) / "lights";
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return;
-  for (auto& entry : fs::recursive_directory_iterator(dir, ec)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".yaml") continue;
+  if (!fs::is_directory(dir, ec)) return out;
+  for (auto& entry : fs::directory_iterator(dir, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".yaml") out.push_back(entry.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The names every tag list file declares.
+void CollectDeclaredLists(std::set<std::string>& names) {
+  for (const auto& file : TagListFiles()) {
     std::string text, error;
     std::vector<std::string> tags;
-    if (ReadText(entry.path().string(), text) && LightTagsContainer::Parse(text, tags, error))
+    if (ReadText(file.string(), text) && LightTagsContainer::Parse(text, tags, error))
       names.insert(tags.begin(), tags.end());
+  }
+}
+
+engine::ContentError AtFile(const std::string& file, std::string message) {
+  engine::ContentError e;
+  e.file = file;
+  e.message = std::move(message);
+  return e;
+}
+
+// Validates every tag list file once per content folder, scenes or not: the warnings belong to
+// the list's own file.
+void SweepTagListFiles(engine::LoadContext& ctx) {
+  static std::set<std::string> swept;
+  if (!swept.insert(engine::ContentDir()).second) return;
+  for (const auto& file : TagListFiles()) {
+    const std::string shown = "content/lights/" + file.filename().string();
+    std::string text, error;
+    std::vector<std::string> tags;
+    if (!ReadText(file.string(), text) || !LightTagsContainer::Parse(text, tags, error)) {
+      ctx.warnings.push_back(AtFile(shown, "not a light tag list: " + error));
+      continue;
+    }
+    std::vector<std::string> fixed = tags;
+    const int reserved = ValidateTagList(fixed);
+    for (const auto& change : DescribeChanges(tags, fixed, reserved))
+      ctx.warnings.push_back(AtFile(shown, change + " (gloam fix-light-tags " + shown + ")"));
   }
 }
 
@@ -124,6 +161,7 @@ int FixLightTagsFile(const std::string& path) {
 
 void CheckLightContent(engine::Scene& scene, engine::LoadContext& ctx) {
   const YAML::Node nowhere;
+  SweepTagListFiles(ctx);
   std::set<std::string> declared{kAllTag};
   CollectDeclaredLists(declared);
 
@@ -136,6 +174,8 @@ void CheckLightContent(engine::Scene& scene, engine::LoadContext& ctx) {
       if (!asset) continue;
       declared.insert(asset->Tags.begin(), asset->Tags.end());
       if (!reported.insert(asset.path()).second) continue;
+      if (fs::path(asset.path()).parent_path() == "lights" && fs::exists(engine::ContentPath(asset.path())))
+        continue;  // swept with its own file
       std::vector<std::string> tags = asset->Tags;
       const int reserved = ValidateTagList(tags);
       for (const auto& change : DescribeChanges(asset->Tags, tags, reserved))

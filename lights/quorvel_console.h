@@ -56,7 +56,8 @@ class QuorvelConsole {
   static void SendWarning(const std::string& message);
   static void SendError(const std::string& message);
 
-  // The decoration alone (public so tools and tests can show it without logging).
+ private:
+  // prefix span (when shown) + text colour + message + "</color>".
   static std::string EditString(const std::string& originalMessage);
 };
 
