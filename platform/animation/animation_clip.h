@@ -1,5 +1,12 @@
 // Keyframed transform clips with timed events, read from *.clip.yaml (or inline in a controller):
 // the data, sampling between keys and finding the events a playhead passes.
+//   length: 0.9                          # seconds; else the last key or event
+//   tracks:
+//     - {path: Body, property: localPosition, keys: [{time: 0, value: [0, 0, 0]}, {time: 0.45, value: [0, 0.3, 0.8]}]}
+//     - {property: localEulerAngles, keys: [...]}   # path "" (or none): the animated object itself
+//   events:
+//     - {time: 0.45, call: EnemyChase.DealDamage}    # a schema operation on the animated object
+//     - {time: 0.5, call: HealthBar.TakeDamage, arg: 10}
 #pragma once
 #include <yaml-cpp/yaml.h>
 

@@ -1,5 +1,15 @@
 // State-machine controllers read from *.controller.yaml: parameters, states with their clips,
 // transitions with conditions, exit times and blends. Immutable once loaded; shared by animators.
+//   parameters: [{name: isChasing, type: bool}, {name: speed, type: float, default: 0},
+//                {name: hits, type: int}, {name: attack, type: trigger}]
+//   default: idle                       # else the first state
+//   states:
+//     - {name: idle, clip: animations/creature/idle.clip.yaml, loop: true, speed: 1}
+//     - {name: attack, clip: {length: 0.6, tracks: [...], events: [...]}}   # inline clip
+//   transitions:                        # any-state ones first, then the state's own, file order
+//     - {from: any, to: attack, conditions: [{param: attack}], blend: 0.1}   # trigger, consumed
+//     - {from: idle, to: run, conditions: [{param: isChasing, is: true}, {param: speed, greater: 1}]}
+//     - {from: attack, to: idle, exitTime: 1}  # fraction of the state; ints also take equals/notEqual
 #pragma once
 #include <yaml-cpp/yaml.h>
 
