@@ -48,7 +48,7 @@ void Thump(Buffer& b, double at, double f0, double f1, double amp, double decay,
     const double f = f1 + (f0 - f1) * std::exp(-t / 0.03);
     phase += kTau * f / kRate;
     const double env = Hit(t, 0.006, decay);
-    b[i] += amp * env * (std::sin(phase) + 0.3 * std::sin(2 * phase));
+    b[i] += amp * env * (std::sin(phase) + 0.35 * std::sin(2 * phase) + 0.12 * std::sin(3 * phase));
     b[i] += amp * 0.25 * click.LowPass(r.White(), 260) * std::exp(-t / 0.012);
   }
 }
@@ -59,7 +59,7 @@ Buffer Heartbeat() {
   Rng r(21);
   Thump(b, 0.02, 78, 44, 1.0, 0.085, r);
   Thump(b, 0.30, 92, 52, 0.7, 0.065, r);
-  Biquad muffle = Biquad::LowPass(220, 0.8);
+  Biquad muffle = Biquad::LowPass(350, 0.8);  // still muffled, but small speakers get some
   for (double& s : b) s = muffle.Process(s);
   FadeEdges(b, 0.002, 0.05);
   Normalize(b, -1);
@@ -253,13 +253,14 @@ Buffer Closet() {
   Buffer b = Make(1.3);
   Rng r(111);
   StickSlip(b, 0.0, 0.55, [](double t) { return 160 + 140 * Smooth(t / 0.4); }, {{600, 9}, {1300, 11}, {2100, 10}}, 0.6, r);
-  Biquad m1 = Biquad::BandPass(110, 6), m2 = Biquad::BandPass(240, 8), m3 = Biquad::BandPass(520, 6);
-  Biquad lp = Biquad::LowPass(800, 0.7);
+  Biquad m1 = Biquad::BandPass(110, 14), m2 = Biquad::BandPass(240, 12), m3 = Biquad::BandPass(520, 8);
+  Biquad lp = Biquad::LowPass(700, 0.7);
   for (size_t i = Samples(0.62); i < b.size(); ++i) {
     const double t = T(i) - 0.62;
     double exc = r.White() * std::exp(-t / 0.006);
     if (t > 0.055) exc += 0.35 * r.White() * std::exp(-(t - 0.055) / 0.004);  // latch rattle
-    b[i] += lp.Process(exc) * 0.8 + m1.Process(exc) * 6 + m2.Process(exc) * 4 + m3.Process(exc) * 2;
+    const double panel = std::sin(kTau * (62 + 20 * std::exp(-t / 0.02)) * t) * Hit(t, 0.002, 0.07);
+    b[i] += lp.Process(exc) * 0.5 + m1.Process(exc) * 8 + m2.Process(exc) * 5 + m3.Process(exc) * 2 + 0.5 * panel;
   }
   Reverb(b, 0.02, 0.5, 0.2);
   FadeEdges(b, 0.003, 0.15);
