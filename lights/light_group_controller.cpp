@@ -17,6 +17,8 @@ void LightGroupController::Describe(engine::Schema<LightGroupController>& s) {
 }
 
 void LightGroupController::OnCreate() {
+  // The configuration was just applied: the engine's moment for the edit-time check.
+  OnValidate();
   if (LightType == LightControllTypes::Timer) StartSequence(BeginTimer());
   SetupEffects();
 }

@@ -27,7 +27,8 @@ class LightGroupController : public engine::Component, public LightEffects {
   LightList& GetLights() { return Lights; }
 
   // The edit-time check: one warning per listed light whose object also carries a
-  // LightController. OnValidate logs them (plain log, no console mark-up).
+  // LightController. OnValidate logs them (plain log, no console mark-up); it runs when the
+  // configuration is applied (on creation) and from tools.
   std::vector<std::string> ValidationWarnings() const;
   void OnValidate();
 

@@ -150,13 +150,17 @@ TEST_F(GroupTest, ValidationWarnsPerLightAlsoDrivenByAController) {
   auto* plain = Bulb("Plain", 1);
   auto* driven1 = Lamp("Driven1", "T")->light();
   auto* driven2 = Lamp("Driven2", "T")->light();
-  engine::SceneObject* o = nullptr;
+  const std::string warning = "Chandelier is used for Light Group Controller, and Light Controller!";
   auto* g = Configured<LightGroupController>("Chandelier", [&](LightGroupController& g) {
     g.SetLight({driven1, plain, engine::Ref<engine::Light>(), driven2});
-  }, &o);
-  g->OnValidate();
-  EXPECT_EQ(w.logs.Count("Chandelier is used for Light Group Controller, and Light Controller!"), 2);
+  });
+  EXPECT_EQ(w.logs.Count(warning), 2);  // once the configuration is applied
+  ASSERT_FALSE(w.logs.lines.empty());
   EXPECT_EQ(w.logs.lines[0].level, engine::LogLevel::Warning);
+  g->GetLights().pop_back();
+  w.logs.Clear();
+  g->OnValidate();  // and again whenever it is edited
+  EXPECT_EQ(w.logs.Count(warning), 1);
 }
 
 }  // namespace
