@@ -1,0 +1,815 @@
+// The GL back end: resource uploads, the forward scene pass, the sky and beam pass, the post pass.
+#include "render/gl/gl_device.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "core/log.h"
+#include "render/camera.h"
+#include "render/gl/gl_shaders.h"
+#include "render/light.h"
+#include "render/material.h"
+#include "render/mesh.h"
+#include "render/mesh_renderer.h"
+#include "render/post_process_volume.h"
+#include "render/quality_settings.h"
+#include "render/render_settings.h"
+#include "render/sprite.h"
+#include "render/text_mesh.h"
+#include "render/texture.h"
+#include "render/window.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+namespace engine::gl {
+
+namespace {
+
+GlDevice* g_current = nullptr;
+
+// Device names freed from destructors are deleted at the next frame, inside the context.
+std::vector<GLuint> g_deadTextures;
+std::vector<GLuint> g_deadBuffers;
+std::vector<GLuint> g_deadArrays;
+
+void ReleaseTexture(uint32_t name) { g_deadTextures.push_back(name); }
+void ReleaseMesh(uint32_t vao, uint32_t vbo, uint32_t ibo) {
+  g_deadArrays.push_back(vao);
+  g_deadBuffers.push_back(vbo);
+  g_deadBuffers.push_back(ibo);
+}
+
+GLuint Compile(GLenum type, const std::string& src, std::string& error) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(ShaderSource vs, ShaderSource fs, bool gles, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, ShaderText(vs, gles), error);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, ShaderText(fs, gles), error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glBindAttribLocation(p, 0, "aPos");
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+Vec3 ToLinear(const Color& c) {
+  return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
+          std::pow(std::max(c.b, 0.0f), 2.2f)};
+}
+
+struct FogUniforms {
+  GLint camPos, fog, scatter, beamCount, beamSteps, beamPos, beamColor, beamSpot, beamSpot2;
+  void Find(GLuint p) {
+    camPos = glGetUniformLocation(p, "uCamPos");
+    fog = glGetUniformLocation(p, "uFog");
+    scatter = glGetUniformLocation(p, "uScatter");
+    beamCount = glGetUniformLocation(p, "uBeamCount");
+    beamSteps = glGetUniformLocation(p, "uBeamSteps");
+    beamPos = glGetUniformLocation(p, "uBeamPos");
+    beamColor = glGetUniformLocation(p, "uBeamColor");
+    beamSpot = glGetUniformLocation(p, "uBeamSpot");
+    beamSpot2 = glGetUniformLocation(p, "uBeamSpot2");
+  }
+};
+
+// One light as the shaders take it.
+struct GpuLight {
+  Vec4 pos, color, spot, spot2;
+  // For picking per object.
+  Vec3 position;
+  float range = 0, strength = 0;
+  bool directional = false;
+};
+
+struct DrawItem {
+  const Mesh* mesh;
+  const SubMesh* sub;
+  const Material* material;
+  Mat4 model;
+  Vec4 uvTransform;
+  Color color;
+  int texMode;  // 0 none, 1 texture, 2 glyph coverage
+  const Texture* texture;
+  GLuint rawTexture;  // glyph atlases
+  bool lit, cull, blended;
+  float depth;        // distance to the camera, for sorting
+  Vec3 center;
+  float radius;
+  uint32_t textFirst, textCount;  // glyph vertices in the text buffer
+};
+
+struct FontAtlas {
+  GLuint texture = 0;
+  stbtt_bakedchar chars[96];
+  float pixelHeight = 64;
+  int size = 512;
+  bool ok = false;
+};
+
+}  // namespace
+
+struct GlDevice::Impl {
+  bool gles;
+  GLuint sceneProg = 0, skyProg = 0, postProg = 0;
+  GLuint emptyVao = 0;
+  struct {
+    GLint model, viewProj, normalMat, uvTransform, lightCount, lightPos, lightColor, lightSpot, lightSpot2, ambient,
+        color, emission, smoothness, lit, texMode, tex;
+    FogUniforms fog;
+  } su{};
+  struct {
+    GLint invViewProj, background, skyDistance;
+    FogUniforms fog;
+  } ku{};
+  struct {
+    GLint scene, aspect, vignette, vignetteSmooth, vignetteColor, lens, lensScale, chroma, filter, exposure,
+        saturation, contrast;
+  } pu{};
+
+  // Off-screen targets at the render scale.
+  int rtW = 0, rtH = 0, rtSamples = -1;
+  GLuint colorTex = 0, colorFbo = 0, depthRbo = 0;
+  GLuint msFbo = 0, msColorRbo = 0, msDepthRbo = 0;
+  int maxSamples = 0;
+  bool anisotropy = false;
+  float maxAniso = 1;
+
+  std::vector<GpuLight> lights;
+  std::vector<GpuLight> beams;
+  std::vector<DrawItem> opaque, blended;
+  std::vector<MeshVertex> textVerts;
+  GLuint textVao = 0, textVbo = 0;
+  size_t textCapacity = 0;
+  std::map<std::string, FontAtlas> fonts;
+  std::shared_ptr<Mesh> quad;
+
+  bool Init(std::string& error);
+  void EnsureTargets(int w, int h, int samples);
+  void UploadMesh(const Mesh& m);
+  GLuint Texture(const engine::Texture& t);
+  void FlushDead();
+  FontAtlas* Font(const std::string& path);
+  void AppendText(const TextMesh& t, DrawItem& item);
+  void PickLights(const Vec3& center, float radius, int maxLights, GpuLight* out, int& count) const;
+  void SetFogUniforms(const FogUniforms& u, const Vec3& camPos, int beamSteps);
+  void Draw(const DrawItem& d, int maxLights, RenderStats& stats);
+};
+
+GlDevice::GlDevice(bool gles) : gles_(gles), impl_(std::make_unique<Impl>()) { impl_->gles = gles; }
+
+GlDevice::~GlDevice() {
+  if (g_current == this) {
+    g_current = nullptr;
+    g_releaseTextureHandle = nullptr;
+    g_releaseMeshHandles = nullptr;
+  }
+  g_deadTextures.clear();
+  g_deadBuffers.clear();
+  g_deadArrays.clear();
+}
+
+GlDevice* GlDevice::Current() { return g_current; }
+
+bool GlDevice::Init(std::string& error) {
+  if (!impl_->Init(error)) return false;
+  g_current = this;
+  g_releaseTextureHandle = &ReleaseTexture;
+  g_releaseMeshHandles = &ReleaseMesh;
+  return true;
+}
+
+bool GlDevice::Impl::Init(std::string& error) {
+  sceneProg = Link(ShaderSource::SceneVertex, ShaderSource::SceneFragment, gles, error);
+  if (!sceneProg) return false;
+  skyProg = Link(ShaderSource::SkyVertex, ShaderSource::SkyFragment, gles, error);
+  if (!skyProg) return false;
+  postProg = Link(ShaderSource::PostVertex, ShaderSource::PostFragment, gles, error);
+  if (!postProg) return false;
+
+  auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  su.model = u(sceneProg, "uModel");
+  su.viewProj = u(sceneProg, "uViewProj");
+  su.normalMat = u(sceneProg, "uNormalMat");
+  su.uvTransform = u(sceneProg, "uUvTransform");
+  su.lightCount = u(sceneProg, "uLightCount");
+  su.lightPos = u(sceneProg, "uLightPos");
+  su.lightColor = u(sceneProg, "uLightColor");
+  su.lightSpot = u(sceneProg, "uLightSpot");
+  su.lightSpot2 = u(sceneProg, "uLightSpot2");
+  su.ambient = u(sceneProg, "uAmbient");
+  su.color = u(sceneProg, "uColor");
+  su.emission = u(sceneProg, "uEmission");
+  su.smoothness = u(sceneProg, "uSmoothness");
+  su.lit = u(sceneProg, "uLit");
+  su.texMode = u(sceneProg, "uTexMode");
+  su.tex = u(sceneProg, "uTex");
+  su.fog.Find(sceneProg);
+  ku.invViewProj = u(skyProg, "uInvViewProj");
+  ku.background = u(skyProg, "uBackground");
+  ku.skyDistance = u(skyProg, "uSkyDistance");
+  ku.fog.Find(skyProg);
+  pu.scene = u(postProg, "uScene");
+  pu.aspect = u(postProg, "uAspect");
+  pu.vignette = u(postProg, "uVignette");
+  pu.vignetteSmooth = u(postProg, "uVignetteSmooth");
+  pu.vignetteColor = u(postProg, "uVignetteColor");
+  pu.lens = u(postProg, "uLens");
+  pu.lensScale = u(postProg, "uLensScale");
+  pu.chroma = u(postProg, "uChroma");
+  pu.filter = u(postProg, "uFilter");
+  pu.exposure = u(postProg, "uExposure");
+  pu.saturation = u(postProg, "uSaturation");
+  pu.contrast = u(postProg, "uContrast");
+
+  glGenVertexArrays(1, &emptyVao);
+  glGenVertexArrays(1, &textVao);
+  glGenBuffers(1, &textVbo);
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+               epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+  if (anisotropy) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
+  quad = Mesh::Primitive("quad");
+  lights.reserve(64);
+  beams.reserve(64);
+  opaque.reserve(256);
+  blended.reserve(64);
+  return glGetError() == GL_NO_ERROR || true;
+}
+
+void GlDevice::Impl::FlushDead() {
+  if (!g_deadTextures.empty()) glDeleteTextures(static_cast<GLsizei>(g_deadTextures.size()), g_deadTextures.data());
+  if (!g_deadBuffers.empty()) glDeleteBuffers(static_cast<GLsizei>(g_deadBuffers.size()), g_deadBuffers.data());
+  if (!g_deadArrays.empty()) glDeleteVertexArrays(static_cast<GLsizei>(g_deadArrays.size()), g_deadArrays.data());
+  g_deadTextures.clear();
+  g_deadBuffers.clear();
+  g_deadArrays.clear();
+}
+
+void GlDevice::Impl::EnsureTargets(int w, int h, int samples) {
+  samples = std::min(samples, maxSamples);
+  if (w == rtW && h == rtH && samples == rtSamples) return;
+  if (colorFbo) {
+    glDeleteFramebuffers(1, &colorFbo);
+    glDeleteTextures(1, &colorTex);
+    glDeleteRenderbuffers(1, &depthRbo);
+  }
+  if (msFbo) {
+    glDeleteFramebuffers(1, &msFbo);
+    glDeleteRenderbuffers(1, &msColorRbo);
+    glDeleteRenderbuffers(1, &msDepthRbo);
+    msFbo = msColorRbo = msDepthRbo = 0;
+  }
+  rtW = w, rtH = h, rtSamples = samples;
+  glGenTextures(1, &colorTex);
+  glBindTexture(GL_TEXTURE_2D, colorTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &depthRbo);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthRbo);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &colorFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, colorFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRbo);
+  if (samples > 1) {
+    glGenRenderbuffers(1, &msColorRbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColorRbo);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &msDepthRbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepthRbo);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &msFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColorRbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepthRbo);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Warning("multisampled target unavailable; drawing without multisampling");
+      glDeleteFramebuffers(1, &msFbo);
+      msFbo = 0;
+    }
+  }
+}
+
+void GlDevice::Impl::UploadMesh(const Mesh& m) {
+  if (m.gpuVao && m.gpuVersion == m.version()) return;
+  if (!m.gpuVao) {
+    glGenVertexArrays(1, &m.gpuVao);
+    glGenBuffers(1, &m.gpuVbo);
+    glGenBuffers(1, &m.gpuIbo);
+  }
+  glBindVertexArray(m.gpuVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.gpuVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.gpuIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+               m.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  m.gpuVersion = m.version();
+}
+
+GLuint GlDevice::Impl::Texture(const engine::Texture& t) {
+  const bool stale = !t.gpuHandle || t.gpuVersion != t.version();
+  if (!t.gpuHandle) glGenTextures(1, &t.gpuHandle);
+  glBindTexture(GL_TEXTURE_2D, t.gpuHandle);
+  if (stale && t.isReadable()) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    // Without a rebuild the old chain stays only when there was one; a first upload always gets one.
+    if (t.mipmaps && (t.wantsMipRebuild() || !t.gpuHasMips)) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+      t.gpuHasMips = true;
+    }
+    if (t.releaseAfterUpload()) const_cast<engine::Texture&>(t).DropReadableCopy();
+    t.gpuSampler = -1;
+  }
+  t.gpuVersion = t.version();
+  const int aniso = std::clamp(std::min(t.anisoLevel, QualitySettings::current().anisotropicCap), 1, 16);
+  const int sampler = static_cast<int>(t.filterMode) | (aniso << 4) | (static_cast<int>(t.wrap) << 12) | (t.gpuHasMips << 16);
+  if (sampler != t.gpuSampler) {
+    GLint minF = GL_LINEAR, magF = GL_LINEAR;
+    switch (t.filterMode) {
+      case FilterMode::Point: minF = t.gpuHasMips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST, magF = GL_NEAREST; break;
+      case FilterMode::Bilinear: minF = t.gpuHasMips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR; break;
+      case FilterMode::Trilinear: minF = t.gpuHasMips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR; break;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magF);
+    const GLint wrap = t.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (anisotropy) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min<float>(aniso, maxAniso));
+    t.gpuSampler = sampler;
+  }
+  return t.gpuHandle;
+}
+
+FontAtlas* GlDevice::Impl::Font(const std::string& path) {
+  auto it = fonts.find(path);
+  if (it != fonts.end()) return it->second.ok ? &it->second : nullptr;
+  FontAtlas& a = fonts[path];
+  if (!IsSafeContentPath(path)) return nullptr;
+  std::ifstream in(ContentPath(path), std::ios::binary);
+  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (ttf.empty()) {
+    Log::Warning("TextMesh: no font file '" + path + "'");
+    return nullptr;
+  }
+  std::vector<unsigned char> bitmap(static_cast<size_t>(a.size) * a.size);
+  if (stbtt_BakeFontBitmap(ttf.data(), 0, a.pixelHeight, bitmap.data(), a.size, a.size, 32, 96, a.chars) <= 0) {
+    Log::Warning("TextMesh: font '" + path + "' does not fit its atlas");
+  }
+  glGenTextures(1, &a.texture);
+  glBindTexture(GL_TEXTURE_2D, a.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.size, a.size, 0, GL_RED, GL_UNSIGNED_BYTE, bitmap.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  a.ok = true;
+  return &a;
+}
+
+// Lays the text out in the object's x/y plane: glyph quads scaled so a line is `characterSize` tall.
+void GlDevice::Impl::AppendText(const TextMesh& t, DrawItem& item) {
+  FontAtlas* a = Font(t.font);
+  item.textFirst = static_cast<uint32_t>(textVerts.size());
+  item.textCount = 0;
+  if (!a) return;
+  item.rawTexture = a->texture;
+  const float k = t.characterSize / a->pixelHeight;
+  // Line widths first, for the anchor.
+  float lineW[64] = {};
+  int lines = 1;
+  {
+    float x = 0, y = 0;
+    for (char ch : t.text) {
+      if (ch == '\n') {
+        if (lines < 64) ++lines;
+        x = 0;
+        continue;
+      }
+      if (ch < 32 || ch >= 128) ch = '?';
+      stbtt_aligned_quad q;
+      stbtt_GetBakedQuad(a->chars, a->size, a->size, ch - 32, &x, &y, &q, 1);
+      lineW[lines - 1] = x;
+    }
+  }
+  const bool center = t.anchor == TextMeshAnchor::UpperCenter || t.anchor == TextMeshAnchor::MiddleCenter ||
+                      t.anchor == TextMeshAnchor::LowerCenter;
+  const float total = lines * a->pixelHeight;
+  float top = 0;  // baseline offset of the first line, in pixels, y down
+  switch (t.anchor) {
+    case TextMeshAnchor::UpperLeft: case TextMeshAnchor::UpperCenter: top = a->pixelHeight * 0.8f; break;
+    case TextMeshAnchor::MiddleLeft: case TextMeshAnchor::MiddleCenter: top = a->pixelHeight * 0.8f - total * 0.5f; break;
+    case TextMeshAnchor::LowerLeft: case TextMeshAnchor::LowerCenter: top = a->pixelHeight * 0.8f - total; break;
+  }
+  int line = 0;
+  float x = center ? -lineW[0] * 0.5f : 0, y = top;
+  for (char ch : t.text) {
+    if (ch == '\n') {
+      ++line;
+      x = center ? -lineW[std::min(line, 63)] * 0.5f : 0;
+      y += a->pixelHeight;
+      continue;
+    }
+    if (ch < 32 || ch >= 128) ch = '?';
+    stbtt_aligned_quad q;
+    stbtt_GetBakedQuad(a->chars, a->size, a->size, ch - 32, &x, &y, &q, 1);
+    // Pixel y grows downwards; world y up. The text faces -z, readable from the front.
+    const Vec3 n{0, 0, -1};
+    MeshVertex v00{{q.x0 * k, -q.y1 * k, 0}, n, {q.s0, q.t1}}, v01{{q.x0 * k, -q.y0 * k, 0}, n, {q.s0, q.t0}},
+        v11{{q.x1 * k, -q.y0 * k, 0}, n, {q.s1, q.t0}}, v10{{q.x1 * k, -q.y1 * k, 0}, n, {q.s1, q.t1}};
+    for (const MeshVertex& v : {v00, v11, v01, v00, v10, v11}) textVerts.push_back(v);
+    item.textCount += 6;
+  }
+}
+
+void GlDevice::Impl::PickLights(const Vec3& center, float radius, int maxLights, GpuLight* out, int& count) const {
+  // Keeps the strongest lights at the object, directional ones first.
+  float scores[kMaxLights];
+  count = 0;
+  maxLights = std::min(maxLights, kMaxLights);
+  for (const GpuLight& l : lights) {
+    float score;
+    if (l.directional) {
+      score = 1e9f + l.strength;
+    } else {
+      const float d = std::max(glm::distance(l.position, center) - radius, 0.0f);
+      if (d >= l.range) continue;
+      const float x = d / l.range;
+      score = l.strength / (1 + 25 * x * x);
+    }
+    int at = count;
+    while (at > 0 && scores[at - 1] < score) --at;
+    if (at >= maxLights) continue;
+    const int last = std::min(count, maxLights - 1);
+    for (int i = last; i > at; --i) out[i] = out[i - 1], scores[i] = scores[i - 1];
+    out[at] = l;
+    scores[at] = score;
+    count = std::min(count + 1, maxLights);
+  }
+}
+
+void GlDevice::Impl::SetFogUniforms(const FogUniforms& u, const Vec3& camPos, int beamSteps) {
+  glUniform3fv(u.camPos, 1, &camPos[0]);
+  const Vec3 fc = ToLinear(RenderSettings::fogColor);
+  const float density = RenderSettings::fog ? std::max(RenderSettings::fogDensity, 0.0f) : 0.0f;
+  glUniform4f(u.fog, fc.r, fc.g, fc.b, density);
+  // The air scatters more the thicker the fog; a faint floor keeps beams visible in thin fog.
+  glUniform1f(u.scatter, RenderSettings::fog ? 0.003f + density * 0.1f : 0.0f);
+  const int n = std::min<int>(static_cast<int>(beams.size()), kMaxBeams);
+  glUniform1i(u.beamCount, n);
+  glUniform1i(u.beamSteps, std::clamp(beamSteps, 1, 32));
+  Vec4 p[kMaxBeams], c[kMaxBeams], s[kMaxBeams], s2[kMaxBeams];
+  for (int i = 0; i < n; ++i) p[i] = beams[i].pos, c[i] = beams[i].color, s[i] = beams[i].spot, s2[i] = beams[i].spot2;
+  if (n) {
+    glUniform4fv(u.beamPos, n, &p[0][0]);
+    glUniform4fv(u.beamColor, n, &c[0][0]);
+    glUniform4fv(u.beamSpot, n, &s[0][0]);
+    glUniform4fv(u.beamSpot2, n, &s2[0][0]);
+  }
+}
+
+void GlDevice::Impl::Draw(const DrawItem& d, int maxLights, RenderStats& stats) {
+  GpuLight picked[kMaxLights];
+  int n = 0;
+  if (d.lit) PickLights(d.center, d.radius, maxLights, picked, n);
+  Vec4 lp[kMaxLights], lc[kMaxLights], ls[kMaxLights], ls2[kMaxLights];
+  for (int i = 0; i < n; ++i) lp[i] = picked[i].pos, lc[i] = picked[i].color, ls[i] = picked[i].spot, ls2[i] = picked[i].spot2;
+  glUniform1i(su.lightCount, n);
+  if (n) {
+    glUniform4fv(su.lightPos, n, &lp[0][0]);
+    glUniform4fv(su.lightColor, n, &lc[0][0]);
+    glUniform4fv(su.lightSpot, n, &ls[0][0]);
+    glUniform4fv(su.lightSpot2, n, &ls2[0][0]);
+  }
+  glUniformMatrix4fv(su.model, 1, GL_FALSE, &d.model[0][0]);
+  const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
+  glUniformMatrix3fv(su.normalMat, 1, GL_FALSE, &nm[0][0]);
+  glUniform4fv(su.uvTransform, 1, &d.uvTransform[0]);
+  glUniform4fv(su.color, 1, &d.color[0]);
+  const Color em = d.material ? d.material->emission : Color{0, 0, 0, 1};
+  glUniform3f(su.emission, em.r, em.g, em.b);
+  glUniform1f(su.smoothness, d.material ? std::clamp(d.material->smoothness, 0.0f, 1.0f) : 0.0f);
+  glUniform1i(su.lit, d.lit ? 1 : 0);
+  glUniform1i(su.texMode, d.texMode);
+  glActiveTexture(GL_TEXTURE0);
+  if (d.texMode == 1) glBindTexture(GL_TEXTURE_2D, Texture(*d.texture));
+  else if (d.texMode == 2) glBindTexture(GL_TEXTURE_2D, d.rawTexture);
+  if (d.cull) glEnable(GL_CULL_FACE);
+  else glDisable(GL_CULL_FACE);
+  if (d.textCount) {
+    glBindVertexArray(textVao);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.textFirst), static_cast<GLsizei>(d.textCount));
+    stats.triangles += static_cast<int>(d.textCount / 3);
+  } else {
+    UploadMesh(*d.mesh);
+    glBindVertexArray(d.mesh->gpuVao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.sub->indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(d.sub->firstIndex) * sizeof(uint32_t)));
+    stats.triangles += static_cast<int>(d.sub->indexCount / 3);
+  }
+  ++stats.drawCalls;
+}
+
+uint32_t GlDevice::TextureName(const Texture& t) { return impl_->Texture(t); }
+
+void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
+  Impl& I = *impl_;
+  RenderStats& stats = world.stats;
+  stats = {};
+  I.FlushDead();
+  const QualityLevel& q = QualitySettings::current();
+  const int rw = std::max(1, static_cast<int>(std::lround(width * q.renderScale)));
+  const int rh = std::max(1, static_cast<int>(std::lround(height * q.renderScale)));
+  I.EnsureTargets(rw, rh, q.msaa);
+  const GLuint sceneFbo = I.msFbo ? I.msFbo : I.colorFbo;
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glViewport(0, 0, rw, rh);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CCW);
+  glCullFace(GL_BACK);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  Engine& engine = world.engine();
+  Camera* cam = Camera::main();
+  if (cam) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Mat4 view = cam->viewMatrix();
+    const Mat4 proj = cam->projectionMatrix(aspect);
+    const Mat4 viewProj = proj * view;
+    const Vec3 camPos = cam->transform().position();
+
+    // Lights, as the shaders want them.
+    I.lights.clear();
+    I.beams.clear();
+    for (Component* c : engine.AllOfKind(Light::StaticKind())) {
+      auto* l = static_cast<Light*>(c);
+      if (l->destroyRequested() || !l->isActiveAndEnabled() || l->intensity <= 0) continue;
+      ++stats.lights;
+      GpuLight g;
+      const Transform& t = l->transform();
+      g.position = t.position();
+      g.range = std::max(l->range, 0.01f);
+      const Vec3 rad = ToLinear(l->color) * l->intensity;
+      g.strength = l->intensity * std::max({l->color.r, l->color.g, l->color.b});
+      const Vec3 fwd = Normalize(t.forward());
+      const float outer = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
+      const float inner = outer * (1 - std::clamp(l->spotSoftness, 0.0f, 1.0f));
+      switch (l->type) {
+        case LightType::Directional:
+          g.directional = true;
+          g.pos = Vec4(-fwd, 1);
+          break;
+        case LightType::Spot: g.pos = Vec4(g.position, 0); break;
+        case LightType::Point: g.pos = Vec4(g.position, 2); break;
+      }
+      g.color = Vec4(rad, 1.0f / g.range);
+      g.spot = Vec4(fwd, std::cos(outer));
+      g.spot2 = Vec4(std::cos(std::min(inner, outer - 0.001f)), 0, 0, 0);
+      I.lights.push_back(g);
+      if (!g.directional && l->scattering > 0) {
+        GpuLight b = g;
+        b.color = Vec4(rad * l->scattering, 1.0f / g.range);
+        // Lights near the eye matter most to what the view ray crosses.
+        const float d = std::max(glm::distance(g.position, camPos) - g.range, 0.0f);
+        b.strength = g.strength * l->scattering / (1 + d * d);
+        I.beams.push_back(b);
+      }
+    }
+    std::sort(I.beams.begin(), I.beams.end(), [](const GpuLight& a, const GpuLight& b) { return a.strength > b.strength; });
+
+    // What to draw.
+    I.opaque.clear();
+    I.blended.clear();
+    I.textVerts.clear();
+    for (Component* c : engine.AllOfKind(MeshRenderer::StaticKind())) {
+      auto* r = static_cast<MeshRenderer*>(c);
+      if (r->destroyRequested() || !r->isActiveAndEnabled() || !r->mesh || r->mesh->subMeshes.empty()) continue;
+      const Mesh* mesh = r->mesh.get();
+      const Mat4 model = r->transform().localToWorld();
+      const Bounds b = r->bounds();
+      const float radius = glm::length(b.extents);
+      const float depth = glm::distance(b.center, camPos);
+      ++stats.objects;
+      for (size_t i = 0; i < r->sharedMaterials.size(); ++i) {
+        const Material* m = r->sharedMaterials[i].get();
+        if (!m) continue;
+        DrawItem d{};
+        d.mesh = mesh;
+        d.sub = &mesh->subMeshes[std::min(i, mesh->subMeshes.size() - 1)];
+        d.material = m;
+        d.model = model;
+        d.uvTransform = Vec4(m->tiling, 0, 0);
+        d.color = Color(m->color.r, m->color.g, m->color.b, m->opacity());
+        d.texture = m->mainTexture.get();
+        d.texMode = d.texture ? 1 : 0;
+        d.lit = m->shader == MaterialShader::Lit;
+        d.cull = !m->doubleSided;
+        d.blended = m->blended();
+        d.depth = depth;
+        d.center = b.center;
+        d.radius = radius;
+        if (d.color.a <= 0.002f) continue;
+        (d.blended ? I.blended : I.opaque).push_back(d);
+      }
+    }
+    for (Component* c : engine.AllOfKind(SpriteRenderer::StaticKind())) {
+      auto* s = static_cast<SpriteRenderer*>(c);
+      if (s->destroyRequested() || !s->isActiveAndEnabled() || !s->sprite || !s->sprite->texture) continue;
+      const Sprite& sp = *s->sprite;
+      const Bounds local = sp.bounds();
+      DrawItem d{};
+      d.mesh = I.quad.get();
+      d.sub = &I.quad->subMeshes[0];
+      d.model = s->transform().localToWorld() *
+                glm::scale(Mat4(1), Vec3{local.size().x * (s->flipX ? -1 : 1), local.size().y * (s->flipY ? -1 : 1), 1});
+      const float tw = static_cast<float>(sp.texture->width()), th = static_cast<float>(sp.texture->height());
+      d.uvTransform = Vec4(sp.rect.z / tw, sp.rect.w / th, sp.rect.x / tw, sp.rect.y / th);
+      d.color = s->color;
+      d.texture = sp.texture.get();
+      d.texMode = 1;
+      d.blended = true;
+      const Bounds b = s->bounds();
+      d.center = b.center;
+      d.radius = glm::length(b.extents);
+      d.depth = glm::distance(b.center, camPos);
+      ++stats.objects;
+      I.blended.push_back(d);
+    }
+    for (Component* c : engine.AllOfKind(TextMesh::StaticKind())) {
+      auto* t = static_cast<TextMesh*>(c);
+      if (t->destroyRequested() || !t->isActiveAndEnabled() || !t->visible || t->text.empty()) continue;
+      DrawItem d{};
+      d.model = t->transform().localToWorld();
+      d.uvTransform = Vec4(1, 1, 0, 0);
+      d.color = t->color;
+      d.texMode = 2;
+      d.blended = true;
+      d.center = t->transform().position();
+      d.depth = glm::distance(d.center, camPos);
+      I.AppendText(*t, d);
+      if (!d.textCount) continue;
+      ++stats.objects;
+      I.blended.push_back(d);
+    }
+    if (!I.textVerts.empty()) {
+      glBindVertexArray(I.textVao);
+      glBindBuffer(GL_ARRAY_BUFFER, I.textVbo);
+      const size_t bytes = I.textVerts.size() * sizeof(MeshVertex);
+      if (bytes > I.textCapacity) {
+        I.textCapacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.textCapacity), nullptr, GL_DYNAMIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+      }
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), I.textVerts.data());
+    }
+    // Opaque grouped by material and mesh (fewer state changes), then near to far inside a group.
+    std::sort(I.opaque.begin(), I.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.material != b.material) return a.material < b.material;
+      if (a.mesh != b.mesh) return a.mesh < b.mesh;
+      return a.depth < b.depth;
+    });
+    std::sort(I.blended.begin(), I.blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+
+    glUseProgram(I.sceneProg);
+    glUniformMatrix4fv(I.su.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    const Vec3 amb = Vec3(RenderSettings::ambientLight);
+    glUniform3fv(I.su.ambient, 1, &amb[0]);
+    glUniform1i(I.su.tex, 0);
+    I.SetFogUniforms(I.su.fog, camPos, q.beamSteps);
+    for (const DrawItem& d : I.opaque) I.Draw(d, q.pixelLightCount, stats);
+
+    // Sky: where nothing was drawn, the fog (or background) colour and the beams to the far distance.
+    glUseProgram(I.skyProg);
+    const Mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(I.ku.invViewProj, 1, GL_FALSE, &inv[0][0]);
+    const Vec3 bg = ToLinear(cam->backgroundColor);
+    glUniform3fv(I.ku.background, 1, &bg[0]);
+    glUniform1f(I.ku.skyDistance, std::min(cam->farClipPlane, 60.0f));
+    I.SetFogUniforms(I.ku.fog, camPos, q.beamSteps);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(I.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+
+    if (!I.blended.empty()) {
+      glUseProgram(I.sceneProg);
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      for (const DrawItem& d : I.blended) I.Draw(d, q.pixelLightCount, stats);
+      glDisable(GL_BLEND);
+    }
+    glDepthMask(GL_TRUE);
+  }
+
+  if (I.msFbo) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, I.colorFbo);
+    glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+
+  // Post pass into the window.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(I.postProg);
+  const PostProcessState pp = PostProcessVolume::Evaluate();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, I.colorTex);
+  glUniform1i(I.pu.scene, 0);
+  glUniform1f(I.pu.aspect, static_cast<float>(width) / static_cast<float>(height));
+  glUniform1f(I.pu.vignette, pp.vignette);
+  glUniform1f(I.pu.vignetteSmooth, pp.vignetteSmoothness);
+  glUniform3f(I.pu.vignetteColor, pp.vignetteColor.r, pp.vignetteColor.g, pp.vignetteColor.b);
+  glUniform1f(I.pu.lens, pp.lensDistortion / 100.0f);
+  glUniform1f(I.pu.lensScale, pp.lensScale);
+  glUniform1f(I.pu.chroma, pp.chromaticAberration);
+  glUniform3f(I.pu.filter, pp.colorFilter.r, pp.colorFilter.g, pp.colorFilter.b);
+  glUniform1f(I.pu.exposure, std::exp2(pp.postExposure));
+  glUniform1f(I.pu.saturation, 1 + pp.saturation / 100.0f);
+  glUniform1f(I.pu.contrast, 1 + pp.contrast / 100.0f);
+  glBindVertexArray(I.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+
+  // The interface, over everything, in window pixels.
+  if (render::g_interfaceHook) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    render::g_interfaceHook(width, height);
+    glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glBindVertexArray(0);
+}
+
+}  // namespace engine::gl
+
+namespace engine::render {
+uint32_t TextureHandle(const Texture& t) {
+  gl::GlDevice* d = gl::GlDevice::Current();
+  return d ? d->TextureName(t) : 0;
+}
+}  // namespace engine::render

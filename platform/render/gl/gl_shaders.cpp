@@ -1,0 +1,285 @@
+// Shader sources. Lighting runs in linear space on colours authored in display space, with a
+// filmic curve before output; fog is exp2 and lights scatter in it along the view ray.
+#include "render/gl/gl_shaders.h"
+
+namespace engine::gl {
+
+namespace {
+
+const char* kHeader = R"(
+precision highp float;
+precision highp int;
+#define MAX_LIGHTS 8
+#define MAX_BEAMS 4
+)";
+
+const char* kSceneVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uUvTransform;  // xy scale, zw offset
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// Shared by the scene and the sky: fog and the light scattered towards the eye.
+const char* kFogAndBeams = R"(
+uniform vec3 uCamPos;
+uniform vec4 uFog;        // rgb colour (linear), a density (0 = no fog)
+uniform float uScatter;   // scattering coefficient of the air
+uniform int uBeamCount;
+uniform int uBeamSteps;
+uniform vec4 uBeamPos[MAX_BEAMS];    // xyz position, w type (0 spot, 2 point)
+uniform vec4 uBeamColor[MAX_BEAMS];  // rgb radiance, w 1/range
+uniform vec4 uBeamSpot[MAX_BEAMS];   // xyz direction, w cos(outer)
+uniform vec4 uBeamSpot2[MAX_BEAMS];  // x cos(inner)
+
+float RangeWindow(float d, float invRange) {
+  float x = d * invRange;
+  float w = clamp(1.0 - x * x * x * x, 0.0, 1.0);
+  return w * w;
+}
+float Attenuation(float d, float invRange) {
+  float x = d * invRange;
+  return RangeWindow(d, invRange) / (1.0 + 25.0 * x * x);
+}
+float Noise(vec2 p) { return fract(52.9829189 * fract(dot(p, vec2(0.06711056, 0.00583715)))); }
+
+// Light scattered into the ray from the eye over `len` units.
+vec3 InScatter(vec3 ro, vec3 rd, float len) {
+  vec3 sum = vec3(0.0);
+  if (uScatter <= 0.0) return sum;
+  float jitter = Noise(gl_FragCoord.xy);
+  for (int i = 0; i < MAX_BEAMS; ++i) {
+    if (i >= uBeamCount) break;
+    vec3 lp = uBeamPos[i].xyz;
+    float invRange = uBeamColor[i].w;
+    float range = 1.0 / invRange;
+    vec3 q = lp - ro;
+    float b = dot(q, rd);
+    float h2 = max(dot(q, q) - b * b, 0.0);
+    if (h2 >= range * range) continue;
+    // The part of the ray inside the light's reach.
+    float half_ = sqrt(range * range - h2);
+    float t0 = max(b - half_, 0.0), t1 = min(b + half_, len);
+    if (t1 <= t0) continue;
+    if (uBeamPos[i].w < 1.0) {
+      // Spot: march the cone; jittered samples trade banding for fine noise.
+      int steps = uBeamSteps;
+      float dt = (t1 - t0) / float(steps);
+      float acc = 0.0;
+      for (int s = 0; s < 32; ++s) {
+        if (s >= steps) break;
+        vec3 p = ro + rd * (t0 + (float(s) + jitter) * dt);
+        vec3 v = p - lp;
+        float d = length(v);
+        float cone = smoothstep(uBeamSpot[i].w, uBeamSpot2[i].x, dot(v / max(d, 1e-4), uBeamSpot[i].xyz));
+        acc += cone * Attenuation(d, invRange);
+      }
+      sum += uBeamColor[i].rgb * acc * dt;
+    } else {
+      // Point: the falloff 1/(1 + 25 d^2/r^2) integrates in closed form along the ray.
+      float a2 = range * range / 25.0 + 0.01;
+      float hh = sqrt(h2 + a2);
+      float integral = a2 * (atan((t1 - b) / hh) - atan((t0 - b) / hh)) / hh;
+      sum += uBeamColor[i].rgb * integral * RangeWindow(sqrt(h2), invRange);
+    }
+  }
+  return sum * uScatter;
+}
+
+vec3 ApplyFog(vec3 c, float dist) {
+  if (uFog.a <= 0.0) return c;
+  float f = exp(-(uFog.a * dist) * (uFog.a * dist));
+  return mix(uFog.rgb, c, f);
+}
+
+vec3 ToDisplay(vec3 x) {
+  // A filmic shoulder keeps bulbs and beams from clipping hard, then display gamma.
+  vec3 t = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+  return pow(t, vec3(1.0 / 2.2));
+}
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+)";
+
+const char* kSceneFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 fragColor;
+
+uniform int uLightCount;
+uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position (directional: direction towards the light), w type
+uniform vec4 uLightColor[MAX_LIGHTS];  // rgb radiance, w 1/range
+uniform vec4 uLightSpot[MAX_LIGHTS];   // xyz direction, w cos(outer)
+uniform vec4 uLightSpot2[MAX_LIGHTS];  // x cos(inner)
+uniform vec3 uAmbient;
+uniform vec4 uColor;       // display space, a = opacity
+uniform vec3 uEmission;
+uniform float uSmoothness;
+uniform int uLit;
+uniform int uTexMode;      // 0 none, 1 colour, 2 coverage in red (text)
+uniform sampler2D uTex;
+
+void main() {
+  vec4 albedo = uColor;
+  if (uTexMode == 1) albedo *= texture(uTex, vUv);
+  else if (uTexMode == 2) albedo.a *= texture(uTex, vUv).r;
+  if (albedo.a <= 0.002) discard;
+  vec3 base = ToLinear(albedo.rgb);
+  vec3 toEye = uCamPos - vWorld;
+  float dist = length(toEye);
+  vec3 V = toEye / max(dist, 1e-4);
+  vec3 c;
+  if (uLit == 1) {
+    vec3 N = normalize(vNormal);
+    if (!gl_FrontFacing) N = -N;
+    vec3 diffuse = ToLinear(uAmbient);
+    vec3 spec = vec3(0.0);
+    float shininess = exp2(10.0 * uSmoothness + 1.0);
+    for (int i = 0; i < MAX_LIGHTS; ++i) {
+      if (i >= uLightCount) break;
+      vec3 L;
+      float att;
+      if (uLightPos[i].w > 0.5 && uLightPos[i].w < 1.5) {
+        L = uLightPos[i].xyz;
+        att = 1.0;
+      } else {
+        vec3 v = uLightPos[i].xyz - vWorld;
+        float d = length(v);
+        L = v / max(d, 1e-4);
+        att = Attenuation(d, uLightColor[i].w);
+        if (uLightPos[i].w < 0.5) att *= smoothstep(uLightSpot[i].w, uLightSpot2[i].x, dot(-L, uLightSpot[i].xyz));
+      }
+      float ndl = max(dot(N, L), 0.0);
+      vec3 radiance = uLightColor[i].rgb * att;
+      diffuse += radiance * ndl;
+      vec3 H = normalize(L + V);
+      spec += radiance * pow(max(dot(N, H), 0.0), shininess) * ndl * uSmoothness * (shininess + 8.0) / 64.0;
+    }
+    c = base * diffuse + spec;
+  } else {
+    c = base;
+  }
+  c += ToLinear(uEmission);
+  c = ApplyFog(c, dist) + InScatter(uCamPos, -V, dist);
+  fragColor = vec4(ToDisplay(c), albedo.a);
+}
+)";
+
+const char* kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 far_ = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec4 near_ = uInvViewProj * vec4(p, -1.0, 1.0);
+  vDir = far_.xyz / far_.w - near_.xyz / near_.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 vDir;
+out vec4 fragColor;
+uniform vec3 uBackground;  // linear
+uniform float uSkyDistance;
+void main() {
+  vec3 rd = normalize(vDir);
+  vec3 c = uFog.a > 0.0 ? uFog.rgb : uBackground;
+  c += InScatter(uCamPos, rd, uSkyDistance);
+  fragColor = vec4(ToDisplay(c), 1.0);
+}
+)";
+
+const char* kPostVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPostFragment = R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform float uAspect;
+uniform float uVignette;
+uniform float uVignetteSmooth;
+uniform vec3 uVignetteColor;
+uniform float uLens;       // -1..1
+uniform float uLensScale;
+uniform float uChroma;     // 0..1
+uniform vec3 uFilter;
+uniform float uExposure;   // multiplier
+uniform float uSaturation; // multiplier
+uniform float uContrast;   // multiplier
+
+vec2 Distort(vec2 uv) {
+  vec2 c = (uv - 0.5) / uLensScale;
+  vec2 ca = vec2(c.x * uAspect, c.y);
+  float r2 = dot(ca, ca);
+  return 0.5 + c * (1.0 - uLens * 0.6 * r2);
+}
+vec3 Fetch(vec2 uv) {
+  if (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0) return vec3(0.0);
+  return texture(uScene, uv).rgb;
+}
+float Noise(vec2 p) { return fract(52.9829189 * fract(dot(p, vec2(0.06711056, 0.00583715)))); }
+
+void main() {
+  vec2 uv = Distort(vUv);
+  vec3 c;
+  if (uChroma > 0.0) {
+    vec2 d = (uv - 0.5) * uChroma * 0.04;
+    c = vec3(Fetch(uv - d).r, Fetch(uv).g, Fetch(uv + d).b);
+  } else {
+    c = Fetch(uv);
+  }
+  c *= uExposure;
+  c = (c - 0.5) * uContrast + 0.5;
+  float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  c = mix(vec3(luma), c, uSaturation);
+  c = max(c, 0.0) * uFilter;
+  if (uVignette > 0.0) {
+    vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0) / (0.5 * sqrt(uAspect * uAspect + 1.0));  // 1 at the corners
+    float r2 = dot(d, d);
+    float v = pow(clamp(1.0 - r2 * uVignette * 1.6, 0.0, 1.0), 1.0 + uVignetteSmooth * 4.0);
+    c = mix(uVignetteColor, c, v);
+  }
+  // Dark gradients band in 8 bits; a fixed per-pixel dither breaks the steps up.
+  c += (Noise(gl_FragCoord.xy) - 0.5) / 255.0;
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+}  // namespace
+
+std::string ShaderText(ShaderSource which, bool gles) {
+  std::string s = gles ? "#version 300 es\n" : "#version 330 core\n";
+  s += kHeader;
+  switch (which) {
+    case ShaderSource::SceneVertex: s += kSceneVertex; break;
+    case ShaderSource::SceneFragment: s += kFogAndBeams; s += kSceneFragment; break;
+    case ShaderSource::SkyVertex: s += kSkyVertex; break;
+    case ShaderSource::SkyFragment: s += kFogAndBeams; s += kSkyFragment; break;
+    case ShaderSource::PostVertex: s += kPostVertex; break;
+    case ShaderSource::PostFragment: s += kPostFragment; break;
+  }
+  return s;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,57 @@
+// Gradient evaluation.
+#include "render/gradient.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void GradientColorKey::Describe(Schema<GradientColorKey>& s) {
+  s.field("color", &GradientColorKey::color);
+  s.field("time", &GradientColorKey::time);
+}
+void GradientAlphaKey::Describe(Schema<GradientAlphaKey>& s) {
+  s.field("alpha", &GradientAlphaKey::alpha);
+  s.field("time", &GradientAlphaKey::time);
+}
+void Gradient::Describe(Schema<Gradient>& s) {
+  s.field("colorKeys", &Gradient::colorKeys);
+  s.field("alphaKeys", &Gradient::alphaKeys);
+  s.field("mode", &Gradient::mode);
+}
+
+const std::vector<std::pair<const char*, GradientMode>>& EnumNames<GradientMode>::values() {
+  static const std::vector<std::pair<const char*, GradientMode>> v{{"Blend", GradientMode::Blend},
+                                                                    {"Fixed", GradientMode::Fixed}};
+  return v;
+}
+
+namespace {
+// Keys need not be sorted in content, so find the bracketing pair by scanning (key lists are tiny).
+template <class K, class V, class Get>
+V Sample(const std::vector<K>& keys, float t, GradientMode mode, V fallback, Get get) {
+  if (keys.empty()) return fallback;
+  const K* below = nullptr;
+  const K* above = nullptr;
+  for (const K& k : keys) {
+    if (k.time <= t && (!below || k.time >= below->time)) below = &k;
+    if (k.time >= t && (!above || k.time < above->time)) above = &k;
+  }
+  if (!below) return get(*above);
+  if (!above) return get(*below);
+  if (mode == GradientMode::Fixed) return get(*above);
+  const float span = above->time - below->time;
+  if (span <= 0) return get(*below);
+  const float f = (t - below->time) / span;
+  return get(*below) + (get(*above) - get(*below)) * f;
+}
+}  // namespace
+
+Color Gradient::Evaluate(float t) const {
+  t = std::clamp(t, 0.0f, 1.0f);
+  const Vec3 rgb = Sample(colorKeys, t, mode, Vec3{1, 1, 1},
+                          [](const GradientColorKey& k) { return Vec3{k.color.r, k.color.g, k.color.b}; });
+  const float a = Sample(alphaKeys, t, mode, 1.0f, [](const GradientAlphaKey& k) { return k.alpha; });
+  return {rgb.r, rgb.g, rgb.b, a};
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+// Meshes: vertices with normals and texture coordinates, and index ranges (sub-meshes) that a
+// renderer's material list maps onto. Built-in primitives by name, or Wavefront OBJ files.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/codecs.h"
+#include "core/math.h"
+
+namespace engine {
+
+struct MeshVertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+};
+
+struct SubMesh {
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+};
+
+class Mesh {
+ public:
+  Mesh() = default;
+  ~Mesh();
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  // Content paths: a primitive name (cube, plane, quad, sphere, capsule, cylinder) or an .obj file.
+  static std::shared_ptr<Mesh> LoadAsset(const std::string& fullPath, const std::string& relPath,
+                                         std::string& error);
+  // Shared primitive; null for an unknown name. Sizes: cube 1 on each side; plane 10 x 10 in x/z
+  // facing up; quad 1 x 1 in x/y facing -z; sphere diameter 1; capsule and cylinder 2 tall along y,
+  // radius 0.5. All centred on the origin.
+  static std::shared_ptr<Mesh> Primitive(std::string_view name);
+  static std::shared_ptr<Mesh> ParseObj(std::string_view text, std::string& error);
+
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<SubMesh> subMeshes;  // at least one after Finish()
+
+  // Recomputes bounds and, when there are none, one sub-mesh over all indices; bumps the version
+  // so the device re-uploads.
+  void Finish();
+  Vec3 boundsMin() const { return min_; }
+  Vec3 boundsMax() const { return max_; }
+  uint64_t version() const { return version_; }
+
+  // Device handles (opaque to everyone but the back end).
+  mutable uint32_t gpuVao = 0, gpuVbo = 0, gpuIbo = 0;
+  mutable uint64_t gpuVersion = 0;
+
+ private:
+  Vec3 min_{0, 0, 0}, max_{0, 0, 0};
+  uint64_t version_ = 0;
+};
+
+// Mesh fields take a primitive name (no file behind it) or an .obj path under content/.
+template <>
+struct FieldCodec<Asset<Mesh>> {
+  static const char* TypeName() { return "mesh"; }
+  static void Read(const YAML::Node& n, Asset<Mesh>& v, LoadContext& ctx);
+  static void Prefetch(const YAML::Node& n, LoadContext& ctx);
+  static bool Present(const Asset<Mesh>& v) { return bool(v); }
+  static std::string Show(const Asset<Mesh>& v) { return v ? v.path() : "none"; }
+};
+
+// Set by the GL back end: frees device copies of meshes that go away (main thread).
+extern void (*g_releaseMeshHandles)(uint32_t vao, uint32_t vbo, uint32_t ibo);
+
+}  // namespace engine

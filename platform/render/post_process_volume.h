@@ -1,0 +1,124 @@
+// PostProcessVolume: a profile of screen effects drawn in one full-screen pass after the scene:
+// vignette, lens distortion, chromatic aberration and colour grading. Each effect is present in
+// the profile only when the content gives it; game code looks them up with TryGet and writes
+// their values directly.
+#pragma once
+#include <optional>
+
+#include "content/schema.h"
+#include "core/object.h"
+
+namespace engine {
+
+struct VignetteSettings {
+  bool active = true;
+  /// darkening towards the corners [0..1]
+  float intensity = 0;
+  /// width of the fade from the centre [0.01..1]
+  float smoothness = 0.4f;
+  /// colour the corners fade to
+  Color color{0, 0, 0, 1};
+  static void Describe(Schema<VignetteSettings>& s);
+};
+
+struct LensDistortionSettings {
+  bool active = true;
+  /// barrel (> 0) or pincushion (< 0) distortion [-100..100]
+  float intensity = 0;
+  /// zoom applied after distorting, to hide the edges [0.01..5]
+  float scale = 1;
+  static void Describe(Schema<LensDistortionSettings>& s);
+};
+
+struct ChromaticAberrationSettings {
+  bool active = true;
+  /// colour fringes towards the edges [0..1]
+  float intensity = 0;
+  static void Describe(Schema<ChromaticAberrationSettings>& s);
+};
+
+struct ColorGradingSettings {
+  bool active = true;
+  /// multiplied with the image [0..1 each; alpha ignored]
+  Color colorFilter{1, 1, 1, 1};
+  /// exposure change [stops]
+  float postExposure = 0;
+  /// saturation change [-100..100]
+  float saturation = 0;
+  /// contrast change [-100..100]
+  float contrast = 0;
+  static void Describe(Schema<ColorGradingSettings>& s);
+};
+
+struct PostProcessProfile {
+  std::optional<VignetteSettings> vignette;
+  std::optional<LensDistortionSettings> lensDistortion;
+  std::optional<ChromaticAberrationSettings> chromaticAberration;
+  std::optional<ColorGradingSettings> colorGrading;
+
+  // The settings of one effect, or null when the profile has none.
+  template <class T>
+  T* TryGet() {
+    if constexpr (std::is_same_v<T, VignetteSettings>) return vignette ? &*vignette : nullptr;
+    else if constexpr (std::is_same_v<T, LensDistortionSettings>) return lensDistortion ? &*lensDistortion : nullptr;
+    else if constexpr (std::is_same_v<T, ChromaticAberrationSettings>)
+      return chromaticAberration ? &*chromaticAberration : nullptr;
+    else if constexpr (std::is_same_v<T, ColorGradingSettings>) return colorGrading ? &*colorGrading : nullptr;
+  }
+  template <class T>
+  T& Add() {
+    T* t = TryGet<T>();
+    if (t) return *t;
+    if constexpr (std::is_same_v<T, VignetteSettings>) return vignette.emplace();
+    else if constexpr (std::is_same_v<T, LensDistortionSettings>) return lensDistortion.emplace();
+    else if constexpr (std::is_same_v<T, ChromaticAberrationSettings>) return chromaticAberration.emplace();
+    else return colorGrading.emplace();
+  }
+  static void Describe(Schema<PostProcessProfile>& s);
+};
+
+// The effects as drawn this frame (a blend of the active volumes over the neutral settings).
+struct PostProcessState {
+  float vignette = 0, vignetteSmoothness = 0.4f;
+  Color vignetteColor{0, 0, 0, 1};
+  float lensDistortion = 0, lensScale = 1;
+  float chromaticAberration = 0;
+  Color colorFilter{1, 1, 1, 1};
+  float postExposure = 0, saturation = 0, contrast = 0;
+  bool Neutral() const;
+};
+
+class PostProcessVolume : public Component {
+  GLOAM_COMPONENT(PostProcessVolume, Component)
+ public:
+  /// applies everywhere (volumes with bounds are not supported; false volumes are ignored)
+  bool isGlobal = true;
+  /// share of the effects applied [0..1]
+  float weight = 1;
+  /// higher priorities blend over lower ones
+  float priority = 0;
+  PostProcessProfile profile;
+
+  static void Describe(Schema<PostProcessVolume>& s);
+
+  // Blends every enabled global volume on an active object, by priority then weight.
+  static PostProcessState Evaluate();
+};
+
+// Optional records: absent unless the content gives the key.
+template <class R>
+struct FieldCodec<std::optional<R>> {
+  static const char* TypeName() { return FieldCodec<R>::TypeName(); }
+  static void Read(const YAML::Node& n, std::optional<R>& v, LoadContext& ctx) {
+    if (n.IsNull()) {
+      v.emplace();
+      return;
+    }
+    FieldCodec<R>::Read(n, v.emplace(), ctx);
+  }
+  static void Prefetch(const YAML::Node& n, LoadContext& ctx) { FieldCodec<R>::Prefetch(n, ctx); }
+  static bool Present(const std::optional<R>& v) { return v.has_value(); }
+  static std::string Show(const std::optional<R>& v) { return v ? FieldCodec<R>::Show(*v) : "none"; }
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// The quality level table.
+#include "render/quality_settings.h"
+
+#include "core/log.h"
+
+namespace engine {
+
+namespace {
+// Phones at the low end draw at reduced resolution with two lights per object; the top levels
+// add multisampling, sharper textures and finer beams.
+constexpr QualityLevel kLevels[] = {
+    {"Very Low", 0.5f, 0, 2, 1, 4},
+    {"Low", 0.7f, 0, 4, 2, 6},
+    {"Medium", 0.85f, 0, 6, 4, 8},
+    {"High", 1.0f, 2, 8, 8, 12},
+    {"Very High", 1.0f, 4, 8, 16, 16},
+    {"Ultra", 1.0f, 4, 8, 16, 24},
+};
+constexpr int kCount = sizeof(kLevels) / sizeof(kLevels[0]);
+int g_level = 3;
+}  // namespace
+
+int QualitySettings::count() { return kCount; }
+
+const QualityLevel& QualitySettings::level(int index) {
+  return kLevels[index < 0 ? 0 : index >= kCount ? kCount - 1 : index];
+}
+
+std::vector<std::string> QualitySettings::names() {
+  std::vector<std::string> out;
+  for (auto& l : kLevels) out.emplace_back(l.name);
+  return out;
+}
+
+int QualitySettings::GetQualityLevel() { return g_level; }
+
+void QualitySettings::SetQualityLevel(int index, bool) {
+  if (index < 0 || index >= kCount) {
+    const int clamped = index < 0 ? 0 : kCount - 1;
+    Log::Warning("quality level " + std::to_string(index) + " is outside 0.." + std::to_string(kCount - 1) +
+                 "; using " + std::to_string(clamped));
+    index = clamped;
+  }
+  g_level = index;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+// Quality levels 0..5, "Very Low" to "Ultra": render scale, multisampling, lights per object,
+// the anisotropic filtering cap and the fog-beam sample count. A new level applies at once
+// (the next frame is drawn with it).
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct QualityLevel {
+  const char* name;
+  float renderScale;     // share of the window's pixels the scene is drawn at
+  int msaa;              // samples; 0 = off
+  int pixelLightCount;   // point and spot lights per object (directional lights always)
+  int anisotropicCap;    // highest anisotropic level any texture gets
+  int beamSteps;         // samples along the view ray for spot-light beams in fog
+};
+
+class QualitySettings {
+ public:
+  static int count();
+  static const QualityLevel& level(int index);  // clamped into 0..count()-1
+  static std::vector<std::string> names();
+  static int GetQualityLevel();
+  // Indices outside 0..count()-1 are clamped (with a warning). `applyExpensiveChanges` is
+  // accepted for callers that pass it; every change applies at once.
+  static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
+  static const QualityLevel& current() { return level(GetQualityLevel()); }
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// The render world: settings on scene activation, drawing through the attached device.
+#include "render/render_world.h"
+
+#include "core/scene.h"
+#include "render/render_settings.h"
+
+namespace engine {
+
+// Scene sections are read while a scene is built; they are applied when it becomes active.
+void ApplySceneRenderSettings(const Scene& scene);
+void ForgetSceneRenderSettings(const Scene& scene);
+
+namespace {
+[[maybe_unused]] const bool registered = [] {
+  RegisterSubsystem({"render", 100, [](Engine& e) -> std::unique_ptr<Subsystem> {
+                       return std::make_unique<RenderWorld>(e);
+                     }});
+  return true;
+}();
+}  // namespace
+
+RenderWorld* RenderWorld::Current() {
+  if (!Engine::HasCurrent()) return nullptr;
+  return Engine::Current().GetSubsystem<RenderWorld>();
+}
+
+void RenderWorld::OnRender() { Render(); }
+
+void RenderWorld::Render() {
+  if (!device_ || width_ <= 0 || height_ <= 0) return;
+  device_->RenderFrame(*this, width_, height_);
+  renderedThisFrame = true;
+}
+
+void RenderWorld::OnSceneActivated(Scene& scene) { ApplySceneRenderSettings(scene); }
+void RenderWorld::OnSceneUnloading(Scene& scene) { ForgetSceneRenderSettings(scene); }
+
+void RenderWorld::AttachDevice(RenderDevice* device, int width, int height) {
+  device_ = device;
+  SetViewport(width, height);
+}
+
+void RenderWorld::SetViewport(int width, int height) {
+  width_ = width;
+  height_ = height;
+}
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+// Texture decoding (stb_image) and the readable copy.
+#include "render/texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_NO_HDR
+#define STBI_NO_PSD
+#define STBI_NO_PIC
+#define STBI_NO_PNM
+#define STBI_NO_GIF
+#include <stb/stb_image.h>
+
+namespace engine {
+
+void (*g_releaseTextureHandle)(uint32_t handle) = nullptr;
+
+const std::vector<std::pair<const char*, FilterMode>>& EnumNames<FilterMode>::values() {
+  static const std::vector<std::pair<const char*, FilterMode>> v{
+      {"Point", FilterMode::Point}, {"Bilinear", FilterMode::Bilinear}, {"Trilinear", FilterMode::Trilinear}};
+  return v;
+}
+const std::vector<std::pair<const char*, TextureWrap>>& EnumNames<TextureWrap>::values() {
+  static const std::vector<std::pair<const char*, TextureWrap>> v{{"Repeat", TextureWrap::Repeat},
+                                                                   {"Clamp", TextureWrap::Clamp}};
+  return v;
+}
+
+Texture::Texture(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
+  pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 255);
+}
+
+Texture::~Texture() {
+  if (gpuHandle && g_releaseTextureHandle) g_releaseTextureHandle(gpuHandle);
+}
+
+std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::string& error) {
+  int w = 0, h = 0, n = 0;
+  stbi_set_flip_vertically_on_load_thread(1);  // rows bottom to top, as the device wants them
+  unsigned char* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
+  if (!rgba) {
+    error = std::string("cannot decode image: ") + stbi_failure_reason();
+    return nullptr;
+  }
+  auto t = std::make_shared<Texture>();
+  t->width_ = w;
+  t->height_ = h;
+  t->pixels_.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(rgba);
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::LoadAsset(const std::string& fullPath, const std::string& relPath,
+                                            std::string& error) {
+  std::ifstream in(fullPath, std::ios::binary);
+  if (!in) {
+    error = "no texture file '" + relPath + "'";
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string why;
+  auto t = Decode(bytes.data(), bytes.size(), why);
+  if (!t) error = "texture '" + relPath + "': " + why;
+  return t;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+  if (pixels_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture::SetPixel(int x, int y, const Color& c) {
+  if (pixels_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255));
+}
+
+void Texture::SetPixels(std::vector<uint8_t> rgba, int width, int height) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return;
+  pixels_ = std::move(rgba);
+  width_ = width;
+  height_ = height;
+  ++version_;
+  rebuildMips_ = true;
+}
+
+void Texture::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
+  if (pixels_.empty()) return;
+  ++version_;
+  rebuildMips_ = updateMipmaps;
+  releaseAfterUpload_ = makeNoLongerReadable;
+  // Without a device nothing will ever upload, so release at once.
+  if (makeNoLongerReadable && !g_releaseTextureHandle) DropReadableCopy();
+}
+
+void Texture::DropReadableCopy() {
+  pixels_.clear();
+  pixels_.shrink_to_fit();
+  releaseAfterUpload_ = false;
+}
+
+}  // namespace engine
