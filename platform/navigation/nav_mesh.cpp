@@ -1,0 +1,13 @@
+// Navmesh queries for game code, answered by the current engine's navigation world.
+#include "navigation/nav_mesh.h"
+
+#include "navigation/navigation_world.h"
+
+namespace engine {
+
+bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, Vec3& nearest) {
+  auto* w = NavigationWorld::Get();
+  return w && w->SamplePosition(point, maxDistance, nearest);
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// The agent component: fields, and requests forwarded to the navigation world.
+#include "navigation/nav_mesh_agent.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "navigation/navigation_world.h"
+
+namespace engine {
+
+namespace {
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+}
+
+GLOAM_REGISTER(NavMeshAgent)
+
+void NavMeshAgent::Describe(Schema<NavMeshAgent>& s) {
+  s.field("speed", &NavMeshAgent::speed);
+  s.field("acceleration", &NavMeshAgent::acceleration);
+  s.field("angularSpeed", &NavMeshAgent::angularSpeed);
+  s.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+  s.field("updateRotation", &NavMeshAgent::updateRotation);
+  s.field("radius", &NavMeshAgent::radius);
+  s.field("height", &NavMeshAgent::height);
+  s.field("baseOffset", &NavMeshAgent::baseOffset);
+  s.field("isStopped", &NavMeshAgent::isStopped);
+}
+
+void NavMeshAgent::OnEnable() {
+  if (auto* w = NavigationWorld::Get()) w->AddAgent(*this);
+}
+void NavMeshAgent::OnDisable() {
+  if (auto* w = NavigationWorld::Get()) w->RemoveAgent(*this);
+}
+
+bool NavMeshAgent::SetDestination(const Vec3& target) {
+  auto* w = NavigationWorld::Get();
+  if (w && w->navMesh()) {
+    Vec3 probe;
+    if (!w->SamplePosition(target, std::max(2.0f, height), probe)) return false;
+  }
+  destination_ = target;
+  hasDestination_ = true;
+  pending_ = true;
+  hasPath_ = false;
+  arrived_ = false;
+  requestQueued_ = true;
+  if (w && crowdIndex_ >= 0 && w->RequestDestination(*this)) requestQueued_ = false;
+  return true;
+}
+
+void NavMeshAgent::ResetPath() {
+  hasDestination_ = false;
+  pending_ = false;
+  hasPath_ = false;
+  arrived_ = false;
+  requestQueued_ = false;
+  if (auto* w = NavigationWorld::Get()) w->ResetPath(*this);
+}
+
+float NavMeshAgent::remainingDistance() const {
+  auto* w = NavigationWorld::Get();
+  return w ? w->RemainingDistance(*this) : kInfinity;
+}
+
+Vec3 NavMeshAgent::velocity() const {
+  auto* w = NavigationWorld::Get();
+  return w ? w->Velocity(*this) : Vec3(0);
+}
+
+bool NavMeshAgent::Warp(const Vec3& position) {
+  auto* w = NavigationWorld::Get();
+  return w && w->Warp(*this, position);
+}
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+// Tiled Recast bake: per tile, rasterise the triangles that reach it, filter, erode by the agent
+// radius, partition (watershed), trace contours, build polygons and height detail, and add the
+// tile to one Detour navmesh.
+#include "navigation/nav_mesh_bake.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+void NavMeshSettings::Describe(Schema<NavMeshSettings>& s) {
+  s.field("agentRadius", &NavMeshSettings::agentRadius);
+  s.field("agentHeight", &NavMeshSettings::agentHeight);
+  s.field("maxSlope", &NavMeshSettings::maxSlope);
+  s.field("stepHeight", &NavMeshSettings::stepHeight);
+  s.field("cellSize", &NavMeshSettings::cellSize);
+  s.field("cellHeight", &NavMeshSettings::cellHeight);
+  s.field("tileSize", &NavMeshSettings::tileSize);
+  s.field("maxAgents", &NavMeshSettings::maxAgents);
+}
+
+void NavGeometry::Add(const TriangleMesh& mesh, const Mat4& m) {
+  const int base = static_cast<int>(vertices.size() / 3);
+  for (const Vec3& v : mesh.vertices) {
+    const Vec3 w = Vec3(m * Vec4(v, 1));
+    vertices.insert(vertices.end(), {w.x, w.y, w.z});
+  }
+  // Mirroring transforms flip the winding; Recast only needs the up-facing test to be right.
+  const bool flip = glm::determinant(Mat4(m)) < 0;
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const int a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+    if (flip) triangles.insert(triangles.end(), {base + a, base + c, base + b});
+    else triangles.insert(triangles.end(), {base + a, base + b, base + c});
+  }
+}
+
+void NavGeometry::AddBox(const Vec3& size, const Mat4& m) {
+  Add(*PrimitiveMesh("cube"), m * glm::scale(Mat4(1), size));
+}
+
+NavMeshData::~NavMeshData() { dtFreeNavMesh(mesh); }
+
+namespace {
+
+// The cube's faces wind one way; Recast's walkable test wants counter-clockwise seen from above
+// in its right-handed frame. Rather than rely on winding, mark by the true upward normal.
+void MarkWalkable(float slopeDegrees, const float* verts, const int* tris, int ntris, unsigned char* areas) {
+  const float cosLimit = std::cos(slopeDegrees * kDeg2Rad);
+  for (int i = 0; i < ntris; ++i) {
+    const float* a = &verts[tris[i * 3] * 3];
+    const float* b = &verts[tris[i * 3 + 1] * 3];
+    const float* c = &verts[tris[i * 3 + 2] * 3];
+    const Vec3 n = glm::cross(Vec3(b[0] - a[0], b[1] - a[1], b[2] - a[2]), Vec3(c[0] - a[0], c[1] - a[1], c[2] - a[2]));
+    const float len = glm::length(n);
+    areas[i] = len > 0 && std::abs(n.y) / len >= cosLimit ? RC_WALKABLE_AREA : RC_NULL_AREA;
+  }
+}
+
+struct TileBuild {
+  rcHeightfield* hf = nullptr;
+  rcCompactHeightfield* chf = nullptr;
+  rcContourSet* cset = nullptr;
+  rcPolyMesh* pmesh = nullptr;
+  rcPolyMeshDetail* dmesh = nullptr;
+  ~TileBuild() {
+    rcFreeHeightField(hf);
+    rcFreeCompactHeightfield(chf);
+    rcFreeContourSet(cset);
+    rcFreePolyMesh(pmesh);
+    rcFreePolyMeshDetail(dmesh);
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSettings& in, std::string& error) {
+  if (geo.triangles.empty()) {
+    error = "no static geometry to bake a navmesh from";
+    return nullptr;
+  }
+  NavMeshSettings s = in;
+  s.agentRadius = std::max(0.01f, s.agentRadius);
+  s.agentHeight = std::max(0.1f, s.agentHeight);
+  s.maxSlope = Clamp(s.maxSlope, 0.0f, 89.0f);
+  s.stepHeight = std::max(0.0f, s.stepHeight);
+  const float cs = s.cellSize > 0 ? s.cellSize : Clamp(s.agentRadius / 3, 0.05f, 0.5f);
+  const float ch = s.cellHeight > 0 ? s.cellHeight : cs * 0.5f;
+  s.tileSize = Clamp(s.tileSize, 16, 256);
+
+  const int nverts = static_cast<int>(geo.vertices.size() / 3);
+  const int ntris = geo.triangleCount();
+  float bmin[3], bmax[3];
+  rcCalcBounds(geo.vertices.data(), nverts, bmin, bmax);
+
+  rcConfig cfg;
+  std::memset(&cfg, 0, sizeof(cfg));
+  cfg.cs = cs;
+  cfg.ch = ch;
+  cfg.walkableSlopeAngle = s.maxSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.stepHeight / ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cs));
+  cfg.maxEdgeLen = static_cast<int>(12 / cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+  cfg.tileSize = s.tileSize;
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.tileSize + cfg.borderSize * 2;
+  cfg.height = cfg.tileSize + cfg.borderSize * 2;
+  cfg.detailSampleDist = cs * 6;
+  cfg.detailSampleMaxError = ch;
+
+  int gw = 0, gh = 0;
+  rcCalcGridSize(bmin, bmax, cs, &gw, &gh);
+  const float tcs = cfg.tileSize * cs;
+  const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize, th = (gh + cfg.tileSize - 1) / cfg.tileSize;
+
+  // Tile and polygon ids share the 22 bits a 32-bit reference leaves beside its salt.
+  int tileBits = 0;
+  while ((1 << tileBits) < tw * th) ++tileBits;
+  if (tileBits > 14) {
+    error = "the level is too large for the navmesh (" + std::to_string(tw * th) + " tiles); raise cellSize or tileSize";
+    return nullptr;
+  }
+  dtNavMeshParams params;
+  std::memset(&params, 0, sizeof(params));
+  rcVcopy(params.orig, bmin);
+  params.tileWidth = tcs;
+  params.tileHeight = tcs;
+  params.maxTiles = 1 << tileBits;
+  params.maxPolys = 1 << (22 - tileBits);
+
+  auto data = std::make_shared<NavMeshData>();
+  data->settings = s;
+  data->mesh = dtAllocNavMesh();
+  if (!data->mesh || dtStatusFailed(data->mesh->init(&params))) {
+    error = "could not set up the navmesh";
+    return nullptr;
+  }
+
+  // Per-triangle bounds across, to find each tile's triangles quickly.
+  std::vector<float> triBounds(static_cast<size_t>(ntris) * 4);
+  for (int i = 0; i < ntris; ++i) {
+    float x0 = 1e30f, z0 = 1e30f, x1 = -1e30f, z1 = -1e30f;
+    for (int k = 0; k < 3; ++k) {
+      const float* v = &geo.vertices[geo.triangles[i * 3 + k] * 3];
+      x0 = std::min(x0, v[0]), x1 = std::max(x1, v[0]);
+      z0 = std::min(z0, v[2]), z1 = std::max(z1, v[2]);
+    }
+    triBounds[i * 4] = x0, triBounds[i * 4 + 1] = z0, triBounds[i * 4 + 2] = x1, triBounds[i * 4 + 3] = z1;
+  }
+
+  rcContext ctx(false);
+  std::vector<int> tileTris;
+  std::vector<unsigned char> areas;
+  tileTris.reserve(ntris * 3);
+  for (int ty = 0; ty < th; ++ty)
+    for (int tx = 0; tx < tw; ++tx) {
+      rcConfig tc = cfg;
+      tc.bmin[0] = bmin[0] + tx * tcs - cfg.borderSize * cs;
+      tc.bmin[1] = bmin[1];
+      tc.bmin[2] = bmin[2] + ty * tcs - cfg.borderSize * cs;
+      tc.bmax[0] = bmin[0] + (tx + 1) * tcs + cfg.borderSize * cs;
+      tc.bmax[1] = bmax[1];
+      tc.bmax[2] = bmin[2] + (ty + 1) * tcs + cfg.borderSize * cs;
+
+      tileTris.clear();
+      for (int i = 0; i < ntris; ++i) {
+        const float* b = &triBounds[i * 4];
+        if (b[2] < tc.bmin[0] || b[0] > tc.bmax[0] || b[3] < tc.bmin[2] || b[1] > tc.bmax[2]) continue;
+        tileTris.insert(tileTris.end(), {geo.triangles[i * 3], geo.triangles[i * 3 + 1], geo.triangles[i * 3 + 2]});
+      }
+      const int n = static_cast<int>(tileTris.size() / 3);
+      if (n == 0) continue;
+
+      TileBuild t;
+      t.hf = rcAllocHeightfield();
+      if (!t.hf || !rcCreateHeightfield(&ctx, *t.hf, tc.width, tc.height, tc.bmin, tc.bmax, cs, ch)) continue;
+      areas.assign(n, 0);
+      MarkWalkable(s.maxSlope, geo.vertices.data(), tileTris.data(), n, areas.data());
+      if (!rcRasterizeTriangles(&ctx, geo.vertices.data(), nverts, tileTris.data(), areas.data(), n, *t.hf,
+                                tc.walkableClimb))
+        continue;
+      rcFilterLowHangingWalkableObstacles(&ctx, tc.walkableClimb, *t.hf);
+      rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *t.hf);
+      rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *t.hf);
+      t.chf = rcAllocCompactHeightfield();
+      if (!t.chf || !rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *t.hf, *t.chf)) continue;
+      if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *t.chf)) continue;
+      if (!rcBuildDistanceField(&ctx, *t.chf)) continue;
+      if (!rcBuildRegions(&ctx, *t.chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea)) continue;
+      t.cset = rcAllocContourSet();
+      if (!t.cset || !rcBuildContours(&ctx, *t.chf, tc.maxSimplificationError, tc.maxEdgeLen, *t.cset)) continue;
+      if (t.cset->nconts == 0) continue;
+      t.pmesh = rcAllocPolyMesh();
+      if (!t.pmesh || !rcBuildPolyMesh(&ctx, *t.cset, tc.maxVertsPerPoly, *t.pmesh)) continue;
+      t.dmesh = rcAllocPolyMeshDetail();
+      if (!t.dmesh ||
+          !rcBuildPolyMeshDetail(&ctx, *t.pmesh, *t.chf, tc.detailSampleDist, tc.detailSampleMaxError, *t.dmesh))
+        continue;
+      if (t.pmesh->npolys == 0) continue;
+      for (int i = 0; i < t.pmesh->npolys; ++i) {
+        if (t.pmesh->areas[i] == RC_WALKABLE_AREA) t.pmesh->areas[i] = 0;
+        t.pmesh->flags[i] = 1;
+      }
+      dtNavMeshCreateParams p;
+      std::memset(&p, 0, sizeof(p));
+      p.verts = t.pmesh->verts;
+      p.vertCount = t.pmesh->nverts;
+      p.polys = t.pmesh->polys;
+      p.polyAreas = t.pmesh->areas;
+      p.polyFlags = t.pmesh->flags;
+      p.polyCount = t.pmesh->npolys;
+      p.nvp = t.pmesh->nvp;
+      p.detailMeshes = t.dmesh->meshes;
+      p.detailVerts = t.dmesh->verts;
+      p.detailVertsCount = t.dmesh->nverts;
+      p.detailTris = t.dmesh->tris;
+      p.detailTriCount = t.dmesh->ntris;
+      p.walkableHeight = s.agentHeight;
+      p.walkableRadius = s.agentRadius;
+      p.walkableClimb = s.stepHeight;
+      p.tileX = tx;
+      p.tileY = ty;
+      p.tileLayer = 0;
+      rcVcopy(p.bmin, t.pmesh->bmin);
+      rcVcopy(p.bmax, t.pmesh->bmax);
+      p.cs = cs;
+      p.ch = ch;
+      p.buildBvTree = true;
+      unsigned char* navData = nullptr;
+      int navSize = 0;
+      if (!dtCreateNavMeshData(&p, &navData, &navSize)) continue;
+      if (dtStatusFailed(data->mesh->addTile(navData, navSize, DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(navData);
+        continue;
+      }
+      ++data->tiles;
+      data->polygons += t.pmesh->npolys;
+    }
+  if (data->polygons == 0) {
+    error = "the static geometry has no walkable surface for the agent settings";
+    return nullptr;
+  }
+  return data;
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// The navmesh bake: static triangles in, a tiled Detour navmesh out (Recast behind it). Pure
+// computation, safe on the loader's worker thread.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/schema.h"
+#include "core/math.h"
+#include "physics/primitive_mesh.h"
+
+class dtNavMesh;
+
+namespace engine {
+
+// Agent and voxel settings, the scene file's `navmesh:` section.
+struct NavMeshSettings {
+  /// agent radius; walkable areas keep this far from walls [units]
+  float agentRadius = 0.5f;
+  /// agent height; lower gaps are not walkable [units]
+  float agentHeight = 2;
+  /// steepest walkable slope [degrees, 0..90]
+  float maxSlope = 45;
+  /// tallest ledge an agent steps up [units]
+  float stepHeight = 0.4f;
+  /// voxel size across; 0 picks agentRadius / 3 [units]
+  float cellSize = 0;
+  /// voxel size upwards; 0 picks half the cell size [units]
+  float cellHeight = 0;
+  /// tile edge in cells [16..256]
+  int tileSize = 64;
+  /// agents the crowd holds before it grows
+  int maxAgents = 128;
+  static void Describe(Schema<NavMeshSettings>& s);
+};
+
+// Triangles in world space.
+struct NavGeometry {
+  std::vector<float> vertices;  // x, y, z
+  std::vector<int> triangles;   // three indices each
+  void Add(const TriangleMesh& mesh, const Mat4& toWorld);
+  void AddBox(const Vec3& size, const Mat4& toWorld);
+  int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
+};
+
+// A baked navmesh; owns the Detour mesh.
+struct NavMeshData {
+  NavMeshData() = default;
+  NavMeshData(const NavMeshData&) = delete;
+  NavMeshData& operator=(const NavMeshData&) = delete;
+  ~NavMeshData();
+  dtNavMesh* mesh = nullptr;
+  NavMeshSettings settings;
+  int tiles = 0;
+  int polygons = 0;
+};
+
+// Null with `error` set when nothing walkable comes out (or the input is empty).
+std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geometry, const NavMeshSettings& settings,
+                                         std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// The per-engine navigation world: the active scene's navmesh, its query object and the crowd
+// that moves every NavMeshAgent in frame step 8.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "core/engine.h"
+#include "navigation/nav_mesh_bake.h"
+
+namespace engine {
+
+class NavMeshAgent;
+
+class NavigationWorld : public Subsystem {
+ public:
+  explicit NavigationWorld(Engine& engine);
+  ~NavigationWorld() override;
+  static NavigationWorld* Get();
+
+  void OnSceneActivated(Scene& scene) override;
+  void OnFrameAdvance(float dt) override;
+
+  // Replaces the navmesh (agents re-join the new crowd). Null removes it.
+  void SetNavMesh(std::shared_ptr<NavMeshData> data);
+  // Bakes from the static objects of the active scene now (scenes built in code).
+  bool BakeActiveScene(const NavMeshSettings& settings, std::string& error);
+  const NavMeshData* navMesh() const { return data_.get(); }
+
+  bool SamplePosition(const Vec3& point, float maxDistance, Vec3& nearest) const;
+
+  // For the agent component.
+  void AddAgent(NavMeshAgent& a);
+  void RemoveAgent(NavMeshAgent& a);
+  bool RequestDestination(NavMeshAgent& a);
+  void ResetPath(NavMeshAgent& a);
+  float RemainingDistance(const NavMeshAgent& a) const;
+  Vec3 Velocity(const NavMeshAgent& a) const;
+  bool Warp(NavMeshAgent& a, const Vec3& position);
+  int agentCount() const { return static_cast<int>(agents_.size()); }
+
+  struct Impl;
+
+ private:
+  void Place(NavMeshAgent& a);
+  void RebuildCrowd(int capacity);
+  void ApplyParams(NavMeshAgent& a, bool force);
+  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<NavMeshData> data_;
+  std::vector<NavMeshAgent*> agents_;
+};
+
+// Adds the triangles of one object's static shapes (colliders that are not triggers, primitive
+// meshes) to `geometry`. `components` is the object's component map or list as written in content.
+void AddStaticShapes(const YAML::Node& components, const Mat4& toWorld, NavGeometry& geometry);
+
+}  // namespace engine

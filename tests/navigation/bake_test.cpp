@@ -1,0 +1,151 @@
+// The bake from triangles and from scene files, and nearest-point queries.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "navigation/nav_mesh.h"
+#include "navigation/nav_mesh_bake.h"
+#include "navigation/navigation_world.h"
+#include "support/test_world.h"
+
+namespace engine::test {
+
+std::string ReadSample(const std::string& name) {
+  std::ifstream in(std::string(GLOAM_SOURCE_DIR) + "/content/scenes/samples/" + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+namespace {
+
+TEST(NavMeshBake, RefusesEmptyOrUnwalkableGeometry) {
+  std::string error;
+  EXPECT_EQ(BakeNavMesh(NavGeometry{}, NavMeshSettings{}, error), nullptr);
+  EXPECT_FALSE(error.empty());
+  NavGeometry wall;  // only a thin upright slab: nothing to stand on
+  wall.AddBox({10, 4, 0.1f}, Mat4(1));
+  error.clear();
+  EXPECT_EQ(BakeNavMesh(wall, NavMeshSettings{}, error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(NavMeshBake, TilesALargeFloor) {
+  NavGeometry floor;
+  floor.AddBox({100, 1, 100}, glm::translate(Mat4(1), Vec3(0, -0.5f, 0)));
+  std::string error;
+  auto data = BakeNavMesh(floor, NavMeshSettings{}, error);
+  ASSERT_NE(data, nullptr) << error;
+  EXPECT_GT(data->tiles, 4);
+  EXPECT_GE(data->polygons, data->tiles);
+}
+
+TEST(NavMesh, NearestPointWithinTheDistanceOnly) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(ReadSample("NavCourse.yaml"))) << w.ErrorText();
+  ASSERT_NE(NavigationWorld::Get()->navMesh(), nullptr);
+  struct Case {
+    const char* what;
+    Vec3 point;
+    float maxDistance;
+    bool found;
+    Vec3 expect;  // x and z checked
+  } cases[] = {
+      {"on the floor", {0, 0, -5}, 0.5f, true, {0, 0, -5}},
+      {"above the floor", {0, 1, -5}, 1.5f, true, {0, 0, -5}},
+      {"in the gap, edge within reach", {10.6f, 0, 3}, 1.2f, true, {9.6f, 0, 3}},
+      {"in the gap, edge out of reach", {10.6f, 0, 3}, 0.8f, false, {}},
+      {"high above", {0, 6, -5}, 2, false, {}},
+      {"negative distance", {0, 0, -5}, -1, false, {}},
+  };
+  for (auto& c : cases) {
+    Vec3 p{99, 99, 99};
+    const bool found = NavMesh::SamplePosition(c.point, c.maxDistance, p);
+    EXPECT_EQ(found, c.found) << c.what;
+    if (!found || !c.found) continue;
+    EXPECT_NEAR(p.x, c.expect.x, 0.2f) << c.what;
+    EXPECT_NEAR(p.z, c.expect.z, 0.2f) << c.what;
+    EXPECT_NEAR(p.y, 0, 0.2f) << c.what;
+    EXPECT_LE(glm::length(p - c.point), c.maxDistance + 1e-3f) << c.what;
+  }
+}
+
+TEST(NavMesh, OnlyScenesWithTheSectionBake) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - name: Floor
+    static: true
+    components: {BoxCollider: {size: [10, 1, 10]}}
+)")) << w.ErrorText();
+  EXPECT_EQ(NavigationWorld::Get()->navMesh(), nullptr);
+  Vec3 p;
+  EXPECT_FALSE(NavMesh::SamplePosition({0, 0.5f, 0}, 5, p));
+  // Bad settings are load errors with their place in the file.
+  EXPECT_FALSE(w.LoadYaml("navmesh: {agentRadius: wide}\nobjects: []\n"));
+  EXPECT_NE(w.ErrorText().find("test.yaml:1:"), std::string::npos) << w.ErrorText();
+}
+
+TEST(NavMesh, BakesStaticShapesAndChildrenButNotTriggersOrMovers) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+navmesh: {}
+objects:
+  - name: Ground
+    static: true
+    scale: [2, 1, 2]
+    components: {MeshCollider: {primitive: plane}}
+    children:
+      - name: Platform
+        static: true
+        position: [20, 0, 0]
+        components: {MeshCollider: {primitive: plane}}
+  - name: Zone
+    static: true
+    position: [0, 0, 40]
+    components: {BoxCollider: {isTrigger: true, size: [10, 1, 10]}}
+  - name: Crate
+    position: [0, 0, -40]
+    components: {BoxCollider: {size: [10, 1, 10]}}
+)")) << w.ErrorText();
+  struct Case {
+    Vec3 at;
+    bool walkable;
+  } cases[] = {{{0, 0, 0}, true}, {{8, 0, 8}, true}, {{40, 0, 0}, true}, {{0, 0, 40}, false}, {{0, 0.5f, -40}, false}};
+  for (auto& c : cases) {
+    Vec3 p;
+    EXPECT_EQ(NavMesh::SamplePosition(c.at, 0.3f, p), c.walkable) << c.at.x << "," << c.at.z;
+  }
+}
+
+TEST(NavMesh, StaticShapesFromContent) {
+  // Component maps as written in content, to triangles (render meshes by primitive name too).
+  struct Case {
+    const char* components;
+    int triangles;
+  } cases[] = {
+      {"{BoxCollider: {size: [2, 1, 2]}}", 12},
+      {"{BoxCollider: {isTrigger: true}}", 0},
+      {"[{MeshRenderer: {mesh: quad}}, {SphereCollider: {}}]", 2 + PrimitiveMesh("sphere")->triangleCount()},
+      {"{MeshRenderer: {mesh: models/chair.obj}, Light: {}}", 0},
+      {"{MeshCollider: {primitive: cylinder}, CapsuleCollider: {direction: 2}}",
+       PrimitiveMesh("cylinder")->triangleCount() + PrimitiveMesh("capsule")->triangleCount()},
+  };
+  for (auto& c : cases) {
+    NavGeometry geo;
+    AddStaticShapes(YAML::Load(c.components), Mat4(1), geo);
+    EXPECT_EQ(geo.triangleCount(), c.triangles) << c.components;
+  }
+  NavGeometry box;
+  AddStaticShapes(YAML::Load("{BoxCollider: {size: [2, 4, 6], center: [1, 0, 0]}}"), glm::translate(Mat4(1), Vec3(10, 0, 0)), box);
+  float x0 = 1e9f, x1 = -1e9f, z1 = -1e9f;
+  for (size_t i = 0; i < box.vertices.size(); i += 3)
+    x0 = std::min(x0, box.vertices[i]), x1 = std::max(x1, box.vertices[i]), z1 = std::max(z1, box.vertices[i + 2]);
+  EXPECT_FLOAT_EQ(x0, 10);
+  EXPECT_FLOAT_EQ(x1, 12);
+  EXPECT_FLOAT_EQ(z1, 3);
+}
+
+}  // namespace
+}  // namespace engine::test
