@@ -167,9 +167,12 @@ void CheckLightContent(engine::Scene& scene, engine::LoadContext& ctx) {
 
   // Tag lists the scene's managers use: declared names, and what validation would change.
   std::set<std::string> reported;
+  int managers = 0;
   ForEachComponent(scene, [&](engine::Component& c) {
     auto* m = dynamic_cast<LightManager*>(&c);
     if (!m) return;
+    if (++managers == 2)
+      ctx.Warning(nowhere, c.object().path() + ": a second LightManager; light actions reach only the first one found");
     for (const auto& asset : m->TagContainers) {
       if (!asset) continue;
       declared.insert(asset->Tags.begin(), asset->Tags.end());

@@ -101,6 +101,15 @@ TEST_F(CheckTest, WarnsAboutUndeclaredTagsInvalidListsAndBadLevers) {
   EXPECT_EQ(has("/ByTag", "\"Zq-Missing\""), 1);
   EXPECT_EQ(has("/Chandelier", "Chandelier is used for Light Group Controller, and Light Controller!"), 1);
 
+  Configured<Quorvel::LightManager>("Second", [](Quorvel::LightManager&) {});
+  engine::LoadContext twice;
+  Quorvel::CheckLightContent(w.scene(), twice);
+  ASSERT_EQ(twice.warnings.size(), 7u);
+  EXPECT_EQ(std::count_if(twice.warnings.begin(), twice.warnings.end(), [](const engine::ContentError& e) {
+              return e.message.find("/Second: a second LightManager") != std::string::npos;
+            }),
+            1);
+
   ASSERT_TRUE(w.LoadYaml(R"(
 objects:
   - name: Switch
