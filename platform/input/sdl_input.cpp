@@ -17,26 +17,46 @@ Key FromScancode(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
     return static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
   switch (sc) {
-    case SDL_SCANCODE_0: return Key::Alpha0;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_AC_BACK: return Key::Escape;  // Android back button
-    case SDL_SCANCODE_RETURN: return Key::Return;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_GRAVE: return Key::BackQuote;
-    case SDL_SCANCODE_DELETE: return Key::Delete;
-    case SDL_SCANCODE_UP: return Key::UpArrow;
-    case SDL_SCANCODE_DOWN: return Key::DownArrow;
-    case SDL_SCANCODE_LEFT: return Key::LeftArrow;
-    case SDL_SCANCODE_RIGHT: return Key::RightArrow;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
-    case SDL_SCANCODE_RCTRL: return Key::RightControl;
-    case SDL_SCANCODE_LALT: return Key::LeftAlt;
-    case SDL_SCANCODE_RALT: return Key::RightAlt;
-    default: return Key::None;
+    case SDL_SCANCODE_0:
+      return Key::Alpha0;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_AC_BACK:
+      return Key::Escape;  // Android back button
+    case SDL_SCANCODE_RETURN:
+      return Key::Return;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_GRAVE:
+      return Key::BackQuote;
+    case SDL_SCANCODE_DELETE:
+      return Key::Delete;
+    case SDL_SCANCODE_UP:
+      return Key::UpArrow;
+    case SDL_SCANCODE_DOWN:
+      return Key::DownArrow;
+    case SDL_SCANCODE_LEFT:
+      return Key::LeftArrow;
+    case SDL_SCANCODE_RIGHT:
+      return Key::RightArrow;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::RightShift;
+    case SDL_SCANCODE_LCTRL:
+      return Key::LeftControl;
+    case SDL_SCANCODE_RCTRL:
+      return Key::RightControl;
+    case SDL_SCANCODE_LALT:
+      return Key::LeftAlt;
+    case SDL_SCANCODE_RALT:
+      return Key::RightAlt;
+    default:
+      return Key::None;
   }
 }
 
@@ -84,9 +104,12 @@ void HandleSdlEvent(const SDL_Event& e) {
       int id = static_cast<int>(e.tfinger.fingerId);
       if (id == kMousePointerId) id = -2;
       Vec2 p = TouchPixels(e.tfinger.x, e.tfinger.y);
-      if (e.type == SDL_FINGERDOWN) Input::InjectPointerDown(id, p);
-      else if (e.type == SDL_FINGERMOTION) Input::InjectPointerMove(id, p);
-      else Input::InjectPointerUp(id, p);
+      if (e.type == SDL_FINGERDOWN)
+        Input::InjectPointerDown(id, p);
+      else if (e.type == SDL_FINGERMOTION)
+        Input::InjectPointerMove(id, p);
+      else
+        Input::InjectPointerUp(id, p);
       break;
     }
     default:
@@ -107,9 +130,11 @@ void SyncSdlInput(SDL_Window* window) {
   if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0) ddpi = 0;
   auto* s = Input::System();
   if (!s) return;
-  if (s->screenWidth != pw || s->screenHeight != ph || s->reportedDpi != ddpi) Input::SetScreen(pw, ph, ddpi);
+  if (s->screenWidth != pw || s->screenHeight != ph || s->reportedDpi != ddpi)
+    Input::SetScreen(pw, ph, ddpi);
   const bool relative = SDL_GetRelativeMouseMode() == SDL_TRUE;
-  if (relative != s->pointerLocked) SDL_SetRelativeMouseMode(s->pointerLocked ? SDL_TRUE : SDL_FALSE);
+  if (relative != s->pointerLocked)
+    SDL_SetRelativeMouseMode(s->pointerLocked ? SDL_TRUE : SDL_FALSE);
 }
 
 }  // namespace engine

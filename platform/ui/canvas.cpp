@@ -7,13 +7,15 @@
 namespace engine {
 
 const std::vector<std::pair<const char*, RenderMode>>& EnumNames<RenderMode>::values() {
-  static const std::vector<std::pair<const char*, RenderMode>> v{{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
-                                                                 {"WorldSpace", RenderMode::WorldSpace}};
+  static const std::vector<std::pair<const char*, RenderMode>> v{
+      {"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+      {"WorldSpace", RenderMode::WorldSpace}};
   return v;
 }
 const std::vector<std::pair<const char*, ScaleMode>>& EnumNames<ScaleMode>::values() {
-  static const std::vector<std::pair<const char*, ScaleMode>> v{{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
-                                                                {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}};
+  static const std::vector<std::pair<const char*, ScaleMode>> v{
+      {"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+      {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}};
   return v;
 }
 

@@ -10,7 +10,8 @@ namespace engine {
 
 namespace {
 const char* kFilterNames[3] = {"Info", "Warning", "Error"};
-const Color kLevelColors[3] = {{0.85f, 0.85f, 0.85f, 1}, {1.0f, 0.8f, 0.25f, 1}, {1.0f, 0.4f, 0.35f, 1}};
+const Color kLevelColors[3] = {
+    {0.85f, 0.85f, 0.85f, 1}, {1.0f, 0.8f, 0.25f, 1}, {1.0f, 0.4f, 0.35f, 1}};
 }  // namespace
 
 DevConsole::DevConsole() {
@@ -75,8 +76,8 @@ bool DevConsole::HandlePress(Vec2 p, int width, int height, float dpi) {
   return true;
 }
 
-void DevConsole::AppendDraw(UiDrawList& list, TextLayoutScratch& scratch, std::vector<GlyphQuad>& glyphs, int width,
-                            int height, float dpi) {
+void DevConsole::AppendDraw(UiDrawList& list, TextLayoutScratch& scratch,
+                            std::vector<GlyphQuad>& glyphs, int width, int height, float dpi) {
   Font* font = Font::Default();
   const Layout L = ComputeLayout(width, height, dpi);
   UiDrawContext ctx;
@@ -88,16 +89,19 @@ void DevConsole::AppendDraw(UiDrawList& list, TextLayoutScratch& scratch, std::v
   const FontAtlas& atlas = font->Atlas(L.pixelSize);
   Rect title = L.header;
   title.min.x += 10;
-  LayoutText(atlas, "Console", {1, 1, 1, 1}, false, false, 1, TextAnchor::MiddleLeft, title, scratch, glyphs);
+  LayoutText(atlas, "Console", {1, 1, 1, 1}, false, false, 1, TextAnchor::MiddleLeft, title,
+             scratch, glyphs);
   ctx.Glyphs(atlas, glyphs, 1, id, {1, 1, 1, 1});
   const bool flags[3] = {showInfo, showWarning, showError};
   char label[48];
   for (int i = 0; i < 3; ++i) {
-    ctx.SolidQuad(L.filters[i], id, flags[i] ? Color{0.3f, 0.3f, 0.36f, 1} : Color{0.1f, 0.1f, 0.1f, 1});
+    ctx.SolidQuad(L.filters[i], id,
+                  flags[i] ? Color{0.3f, 0.3f, 0.36f, 1} : Color{0.1f, 0.1f, 0.1f, 1});
     std::snprintf(label, sizeof label, "%s (%zu)", kFilterNames[i], counts_[i]);
     Color c = kLevelColors[i];
     if (!flags[i]) c.a = 0.4f;
-    LayoutText(atlas, label, c, false, false, 1, TextAnchor::MiddleCenter, L.filters[i], scratch, glyphs);
+    LayoutText(atlas, label, c, false, false, 1, TextAnchor::MiddleCenter, L.filters[i], scratch,
+               glyphs);
     ctx.Glyphs(atlas, glyphs, 1, id, {1, 1, 1, 1});
   }
   // Newest line at the bottom, older ones upwards until the header.
@@ -109,8 +113,8 @@ void DevConsole::AppendDraw(UiDrawList& list, TextLayoutScratch& scratch, std::v
     const Line& l = lines_[(head_ + k) % lines_.size()];
     if (!Shown(l.level)) continue;
     const Rect box{{10, y}, {static_cast<float>(width) - 10, y + lineH}};
-    LayoutText(atlas, l.text, kLevelColors[static_cast<int>(l.level)], true, false, 1, TextAnchor::LowerLeft, box,
-               scratch, glyphs);
+    LayoutText(atlas, l.text, kLevelColors[static_cast<int>(l.level)], true, false, 1,
+               TextAnchor::LowerLeft, box, scratch, glyphs);
     ctx.Glyphs(atlas, glyphs, 1, id, {1, 1, 1, 1});
     y += lineH;
   }

@@ -33,8 +33,8 @@ class DevConsole : public LogSink {
   Layout ComputeLayout(int width, int height, float dpi) const;
   // A press at `p` while open: a filter button flips its level. True when the console took it.
   bool HandlePress(Vec2 p, int width, int height, float dpi);
-  void AppendDraw(UiDrawList& list, TextLayoutScratch& scratch, std::vector<GlyphQuad>& glyphs, int width, int height,
-                  float dpi);
+  void AppendDraw(UiDrawList& list, TextLayoutScratch& scratch, std::vector<GlyphQuad>& glyphs,
+                  int width, int height, float dpi);
 
  private:
   struct Line {

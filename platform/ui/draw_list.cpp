@@ -7,11 +7,14 @@
 
 namespace engine {
 
-void UiDrawList::Quad(UiBatch::Kind kind, const void* source, const Vec2 corners[4], const Vec2 uvs[4],
-                      const Color& color) {
-  const Texture* tex = kind == UiBatch::Kind::Texture ? static_cast<const Texture*>(source) : nullptr;
-  const FontAtlas* atlas = kind == UiBatch::Kind::Glyphs ? static_cast<const FontAtlas*>(source) : nullptr;
-  if (batches.empty() || batches.back().kind != kind || batches.back().texture != tex || batches.back().atlas != atlas)
+void UiDrawList::Quad(UiBatch::Kind kind, const void* source, const Vec2 corners[4],
+                      const Vec2 uvs[4], const Color& color) {
+  const Texture* tex =
+      kind == UiBatch::Kind::Texture ? static_cast<const Texture*>(source) : nullptr;
+  const FontAtlas* atlas =
+      kind == UiBatch::Kind::Glyphs ? static_cast<const FontAtlas*>(source) : nullptr;
+  if (batches.empty() || batches.back().kind != kind || batches.back().texture != tex ||
+      batches.back().atlas != atlas)
     batches.push_back({kind, tex, atlas, static_cast<uint32_t>(indices.size()), 0});
   const auto base = static_cast<uint32_t>(vertices.size());
   for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], color});
@@ -19,8 +22,8 @@ void UiDrawList::Quad(UiBatch::Kind kind, const void* source, const Vec2 corners
   batches.back().indexCount += 6;
 }
 
-void UiDrawContext::Emit(UiBatch::Kind kind, const void* source, const Vec2 local[4], const Vec2 uvs[4],
-                         const Mat3& m, const Color& c) {
+void UiDrawContext::Emit(UiBatch::Kind kind, const void* source, const Vec2 local[4],
+                         const Vec2 uvs[4], const Mat3& m, const Color& c) {
   if (c.a <= 0) return;
   Vec2 s[4];
   for (int i = 0; i < 4; ++i) {
@@ -40,14 +43,16 @@ void UiDrawContext::SolidQuad(const Rect& r, const Mat3& m, const Color& c) {
   Emit(UiBatch::Kind::Solid, nullptr, local, uvs, m, c);
 }
 
-void UiDrawContext::TexturedQuad(const Texture* t, const Rect& r, const Vec4& uv, const Mat3& m, const Color& c) {
+void UiDrawContext::TexturedQuad(const Texture* t, const Rect& r, const Vec4& uv, const Mat3& m,
+                                 const Color& c) {
   const Vec2 local[4] = {r.min, {r.min.x, r.max.y}, r.max, {r.max.x, r.min.y}};
-  const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.x, uv.y + uv.w}, {uv.x + uv.z, uv.y + uv.w}, {uv.x + uv.z, uv.y}};
+  const Vec2 uvs[4] = {
+      {uv.x, uv.y}, {uv.x, uv.y + uv.w}, {uv.x + uv.z, uv.y + uv.w}, {uv.x + uv.z, uv.y}};
   Emit(UiBatch::Kind::Texture, t, local, uvs, m, c);
 }
 
-void UiDrawContext::Glyphs(const FontAtlas& atlas, const std::vector<GlyphQuad>& quads, float unitsPerPixel,
-                           const Mat3& m, const Color& tint) {
+void UiDrawContext::Glyphs(const FontAtlas& atlas, const std::vector<GlyphQuad>& quads,
+                           float unitsPerPixel, const Mat3& m, const Color& tint) {
   for (const GlyphQuad& g : quads) {
     const Vec2 a = g.min * unitsPerPixel, b = g.max * unitsPerPixel;
     const Vec2 local[4] = {a, {a.x, b.y}, b, {b.x, a.y}};
@@ -56,9 +61,9 @@ void UiDrawContext::Glyphs(const FontAtlas& atlas, const std::vector<GlyphQuad>&
   }
 }
 
-void LayoutText(const FontAtlas& atlas, std::string_view text, const Color& color, bool rich, bool wrap,
-                float lineSpacing, TextAnchor align, const Rect& box, TextLayoutScratch& sc,
-                std::vector<GlyphQuad>& out) {
+void LayoutText(const FontAtlas& atlas, std::string_view text, const Color& color, bool rich,
+                bool wrap, float lineSpacing, TextAnchor align, const Rect& box,
+                TextLayoutScratch& sc, std::vector<GlyphQuad>& out) {
   out.clear();
   sc.chars.clear();
   sc.lines.clear();
@@ -72,7 +77,9 @@ void LayoutText(const FontAtlas& atlas, std::string_view text, const Color& colo
     for (size_t i = 0; i < run.text.size();) {
       const uint32_t cp = NextCodepoint(run.text, i);
       if (cp == '\r') continue;
-      const float adv = cp == '\n' ? 0.0f : cp == '\t' ? atlas.Glyph(' ').advance * 4 : atlas.Glyph(cp).advance;
+      const float adv = cp == '\n'   ? 0.0f
+                        : cp == '\t' ? atlas.Glyph(' ').advance * 4
+                                     : atlas.Glyph(cp).advance;
       sc.chars.push_back({cp, run.color, adv});
     }
 
@@ -113,7 +120,9 @@ void LayoutText(const FontAtlas& atlas, std::string_view text, const Color& colo
   float top = row == 0 ? box.max.y : row == 1 ? box.center().y + total * 0.5f : box.min.y + total;
   float baseline = std::round(top - atlas.ascent);
   for (const auto& line : sc.lines) {
-    float x = col == 0 ? box.min.x : col == 1 ? box.center().x - line.width * 0.5f : box.max.x - line.width;
+    float x = col == 0   ? box.min.x
+              : col == 1 ? box.center().x - line.width * 0.5f
+                         : box.max.x - line.width;
     x = std::round(x);
     for (size_t k = line.begin; k < line.end; ++k) {
       const auto& c = sc.chars[k];

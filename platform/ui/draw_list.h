@@ -23,8 +23,8 @@ struct UiVertex {
 struct UiBatch {
   enum class Kind : uint8_t { Solid, Texture, Glyphs };
   Kind kind = Kind::Solid;
-  const Texture* texture = nullptr;   // Kind::Texture
-  const FontAtlas* atlas = nullptr;   // Kind::Glyphs
+  const Texture* texture = nullptr;  // Kind::Texture
+  const FontAtlas* atlas = nullptr;  // Kind::Glyphs
   uint32_t firstIndex = 0, indexCount = 0;
 };
 
@@ -38,7 +38,8 @@ struct UiDrawList {
     batches.clear();
   }
   // Corners in order lower left, upper left, upper right, lower right, with their uvs.
-  void Quad(UiBatch::Kind kind, const void* source, const Vec2 corners[4], const Vec2 uvs[4], const Color& color);
+  void Quad(UiBatch::Kind kind, const void* source, const Vec2 corners[4], const Vec2 uvs[4],
+            const Color& color);
 };
 
 struct GlyphQuad {
@@ -65,9 +66,9 @@ struct TextLayoutScratch {
   };
   std::vector<Line> lines;
 };
-void LayoutText(const FontAtlas& atlas, std::string_view text, const Color& color, bool rich, bool wrap,
-                float lineSpacing, TextAnchor align, const Rect& box, TextLayoutScratch& scratch,
-                std::vector<GlyphQuad>& out);
+void LayoutText(const FontAtlas& atlas, std::string_view text, const Color& color, bool rich,
+                bool wrap, float lineSpacing, TextAnchor align, const Rect& box,
+                TextLayoutScratch& scratch, std::vector<GlyphQuad>& out);
 
 // Handed to Graphic::AppendDraw.
 struct UiDrawContext {
@@ -78,11 +79,12 @@ struct UiDrawContext {
   const std::function<bool(Vec2 canvasPoint, Vec2& screen)>* project = nullptr;
   float pixelScale = 1;  // screen pixels per canvas unit at this graphic
   void SolidQuad(const Rect& r, const Mat3& toScreen, const Color& c);
-  void TexturedQuad(const Texture* t, const Rect& r, const Vec4& uvRect, const Mat3& toScreen, const Color& c);
-  void Glyphs(const FontAtlas& atlas, const std::vector<GlyphQuad>& quads, float unitsPerPixel, const Mat3& toScreen,
-              const Color& tint);
-  void Emit(UiBatch::Kind kind, const void* source, const Vec2 local[4], const Vec2 uvs[4], const Mat3& toScreen,
-            const Color& c);
+  void TexturedQuad(const Texture* t, const Rect& r, const Vec4& uvRect, const Mat3& toScreen,
+                    const Color& c);
+  void Glyphs(const FontAtlas& atlas, const std::vector<GlyphQuad>& quads, float unitsPerPixel,
+              const Mat3& toScreen, const Color& tint);
+  void Emit(UiBatch::Kind kind, const void* source, const Vec2 local[4], const Vec2 uvs[4],
+            const Mat3& toScreen, const Color& c);
 };
 
 }  // namespace engine

@@ -19,7 +19,9 @@ void EventTrigger::Entry::Describe(Schema<Entry>& s) {
   s.field("callback", &Entry::callback);
 }
 
-void EventTrigger::Describe(Schema<EventTrigger>& s) { s.field("triggers", &EventTrigger::triggers); }
+void EventTrigger::Describe(Schema<EventTrigger>& s) {
+  s.field("triggers", &EventTrigger::triggers);
+}
 
 void EventTrigger::AddListener(EventTriggerType type, std::function<void(Vec2)> listener) {
   Entry e;

@@ -33,7 +33,9 @@ class EventTrigger : public Component, public PointerHandler {
   void OnPointerDown(const PointerEventData& e) override { Fire(EventTriggerType::PointerDown, e); }
   void OnDrag(const PointerEventData& e) override { Fire(EventTriggerType::Drag, e); }
   void OnPointerUp(const PointerEventData& e) override { Fire(EventTriggerType::PointerUp, e); }
-  void OnPointerClick(const PointerEventData& e) override { Fire(EventTriggerType::PointerClick, e); }
+  void OnPointerClick(const PointerEventData& e) override {
+    Fire(EventTriggerType::PointerClick, e);
+  }
 
  private:
   void Fire(EventTriggerType type, const PointerEventData& e);

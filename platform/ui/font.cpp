@@ -48,8 +48,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error) {
   auto f = std::make_shared<Font>();
   f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   f->impl_ = std::make_shared<Impl>();
-  if (f->data_.empty() ||
-      !stbtt_InitFont(&f->impl_->info, f->data_.data(), stbtt_GetFontOffsetForIndex(f->data_.data(), 0))) {
+  if (f->data_.empty() || !stbtt_InitFont(&f->impl_->info, f->data_.data(),
+                                          stbtt_GetFontOffsetForIndex(f->data_.data(), 0))) {
     error = "'" + path + "' is not a TrueType font";
     return nullptr;
   }

@@ -39,7 +39,8 @@ class Font {
  public:
   // Reads a .ttf; null with `error` set when unreadable.
   static std::shared_ptr<Font> Load(const std::string& path, std::string& error);
-  // The process-wide interface font (content/fonts/DejaVuSans.ttf); null when missing (logged once).
+  // The process-wide interface font (content/fonts/DejaVuSans.ttf); null when missing (logged
+  // once).
   static Font* Default();
 
   // Atlas for a pixel size (clamped to 6..160), baked on first use and kept.

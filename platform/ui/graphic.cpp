@@ -25,10 +25,10 @@ GLOAM_REGISTER(Text)
 
 const std::vector<std::pair<const char*, TextAnchor>>& EnumNames<TextAnchor>::values() {
   static const std::vector<std::pair<const char*, TextAnchor>> v{
-      {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
-      {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
+      {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+      {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
       {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-      {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
+      {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
       {"LowerRight", TextAnchor::LowerRight}};
   return v;
 }
@@ -59,17 +59,24 @@ void Text::Describe(Schema<Text>& s) {
   s.field("richText", &Text::richText);
 }
 
-void Image::AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& m, const Color& tint) const {
-  if (sprite) ctx.TexturedQuad(sprite.get(), rect, {0, 0, 1, 1}, m, tint);
-  else ctx.SolidQuad(rect, m, tint);
+void Image::AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& m,
+                       const Color& tint) const {
+  if (sprite)
+    ctx.TexturedQuad(sprite.get(), rect, {0, 0, 1, 1}, m, tint);
+  else
+    ctx.SolidQuad(rect, m, tint);
 }
 
-void RawImage::AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& m, const Color& tint) const {
-  if (texture) ctx.TexturedQuad(texture.get(), rect, uvRect, m, tint);
-  else ctx.SolidQuad(rect, m, tint);
+void RawImage::AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& m,
+                          const Color& tint) const {
+  if (texture)
+    ctx.TexturedQuad(texture.get(), rect, uvRect, m, tint);
+  else
+    ctx.SolidQuad(rect, m, tint);
 }
 
-void Text::AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& m, const Color& tint) const {
+void Text::AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& m,
+                      const Color& tint) const {
   if (text.empty()) return;
   Font* font = Font::Default();
   if (!font) return;
@@ -80,7 +87,8 @@ void Text::AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& m, const
   const FontAtlas& atlas = font->Atlas(px);
   const float unitsPerPixel = 1.0f / k * (static_cast<float>(px) / atlas.pixelSize);
   const Rect box{rect.min / unitsPerPixel, rect.max / unitsPerPixel};
-  LayoutText(atlas, text, tint, richText, wrap, lineSpacing, alignment, box, *ctx.scratch, *ctx.glyphs);
+  LayoutText(atlas, text, tint, richText, wrap, lineSpacing, alignment, box, *ctx.scratch,
+             *ctx.glyphs);
   ctx.Glyphs(atlas, *ctx.glyphs, unitsPerPixel, m, Color{1, 1, 1, 1});
 }
 

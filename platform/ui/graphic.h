@@ -22,7 +22,8 @@ class Graphic : public Component {
   // Opacity of the enclosing groups at the latest layout pass.
   float groupAlpha() const { return groupAlpha_; }
   // Appends this graphic's quads; `rect` and `toScreen` are its laid-out rectangle.
-  virtual void AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& toScreen, const Color& tint) const {}
+  virtual void AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& toScreen,
+                          const Color& tint) const {}
 
  private:
   friend class UiSystem;

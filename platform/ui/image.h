@@ -13,7 +13,8 @@ class Image : public Graphic {
 
   static void Describe(Schema<Image>& s);
   const Asset<Texture>& mainTexture() const { return sprite; }
-  void AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& toScreen, const Color& tint) const override;
+  void AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& toScreen,
+                  const Color& tint) const override;
 };
 
 }  // namespace engine

@@ -11,7 +11,9 @@ GLOAM_REGISTER(Joystick)
 
 const std::vector<std::pair<const char*, AxisOptions>>& EnumNames<AxisOptions>::values() {
   static const std::vector<std::pair<const char*, AxisOptions>> v{
-      {"Both", AxisOptions::Both}, {"Horizontal", AxisOptions::Horizontal}, {"Vertical", AxisOptions::Vertical}};
+      {"Both", AxisOptions::Both},
+      {"Horizontal", AxisOptions::Horizontal},
+      {"Vertical", AxisOptions::Vertical}};
   return v;
 }
 
@@ -47,8 +49,12 @@ float Joystick::Snap(float value, Vec2 input, AxisOptions axes, bool horizontal)
   return value > 0 ? 1.0f : -1.0f;
 }
 
-float Joystick::Horizontal() const { return snapX ? Snap(input_.x, input_, axisOptions, true) : input_.x; }
-float Joystick::Vertical() const { return snapY ? Snap(input_.y, input_, axisOptions, false) : input_.y; }
+float Joystick::Horizontal() const {
+  return snapX ? Snap(input_.x, input_, axisOptions, true) : input_.x;
+}
+float Joystick::Vertical() const {
+  return snapY ? Snap(input_.y, input_, axisOptions, false) : input_.y;
+}
 
 RectTransform* Joystick::Background() const {
   if (background) return background.get();

@@ -13,11 +13,13 @@ struct Rect {
   Vec2 min{0, 0}, max{0, 0};
   Vec2 size() const { return max - min; }
   Vec2 center() const { return (min + max) * 0.5f; }
-  bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  bool Contains(Vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
 };
 
 struct RectLayout {
-  Rect rect;          // in the element's own space, origin at its pivot
+  Rect rect;           // in the element's own space, origin at its pivot
   Vec2 pivotInParent;  // where the pivot sits in the parent's space
 };
 

@@ -33,7 +33,8 @@ size_t MatchTag(std::string_view text, size_t i, Tag& tag) {
   size_t close = rest.find('>', kOpen.size());
   if (close == std::string_view::npos) return 0;
   std::string_view value = rest.substr(kOpen.size(), close - kOpen.size());
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
   Color c;
   if (!ParseHexColor(value, c)) return 0;
   tag.open = true;
@@ -94,7 +95,8 @@ void ParseMarkup(std::string_view text, const Color& base, std::vector<MarkupRun
     if (to <= from) return;
     if (!out.empty() && out.back().color == colors[level] &&
         out.back().text.data() + out.back().text.size() == text.data() + from) {
-      out.back().text = std::string_view(out.back().text.data(), out.back().text.size() + (to - from));
+      out.back().text =
+          std::string_view(out.back().text.data(), out.back().text.size() + (to - from));
       return;
     }
     out.push_back({text.substr(from, to - from), colors[level]});
@@ -105,8 +107,10 @@ void ParseMarkup(std::string_view text, const Color& base, std::vector<MarkupRun
     emit(pos, t.begin);
     pos = t.end;
     // The label's own alpha still applies, so fading a label fades its coloured parts too.
-    if (t.open) colors[++level] = Color{t.color.r, t.color.g, t.color.b, t.color.a * base.a};
-    else if (level > 0) --level;
+    if (t.open)
+      colors[++level] = Color{t.color.r, t.color.g, t.color.b, t.color.a * base.a};
+    else if (level > 0)
+      --level;
   }
   emit(pos, text.size());
 }

@@ -14,7 +14,8 @@ class RawImage : public Graphic {
   Vec4 uvRect{0, 0, 1, 1};
 
   static void Describe(Schema<RawImage>& s);
-  void AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& toScreen, const Color& tint) const override;
+  void AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& toScreen,
+                  const Color& tint) const override;
 };
 
 }  // namespace engine

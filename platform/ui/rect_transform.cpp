@@ -20,6 +20,8 @@ void RectTransform::GetScreenCorners(Vec2 out[4]) const {
   out[3] = Apply(toScreen_, {rect_.max.x, rect_.min.y});
 }
 
-Vec2 RectTransform::ScreenToLocal(Vec2 screen) const { return Apply(glm::inverse(toScreen_), screen); }
+Vec2 RectTransform::ScreenToLocal(Vec2 screen) const {
+  return Apply(glm::inverse(toScreen_), screen);
+}
 
 }  // namespace engine

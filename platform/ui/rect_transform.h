@@ -24,7 +24,7 @@ class RectTransform : public Component {
   static void Describe(Schema<RectTransform>& s);
 
   // Results of the latest layout pass (see UiSystem::Layout).
-  const Rect& rect() const { return rect_; }            // own space, origin at the pivot
+  const Rect& rect() const { return rect_; }               // own space, origin at the pivot
   const Mat3& localToScreen() const { return toScreen_; }  // canvas space for world canvases
   bool worldSpace() const { return worldSpace_; }
   bool laidOut() const { return laidOutFrame_ != 0; }

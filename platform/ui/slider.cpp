@@ -86,12 +86,17 @@ void Slider::OnCreate() {
 
 void Slider::UpdateVisuals() {
   const float t = normalizedValue();
-  const bool reverse = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
-  const int axis = (direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft) ? 0 : 1;
+  const bool reverse =
+      direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const int axis =
+      (direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft) ? 0
+                                                                                               : 1;
   if (fillRect) {
     Vec2 lo{0, 0}, hi{1, 1};
-    if (reverse) lo[axis] = 1 - t;
-    else hi[axis] = t;
+    if (reverse)
+      lo[axis] = 1 - t;
+    else
+      hi[axis] = t;
     fillRect->anchorMin = lo;
     fillRect->anchorMax = hi;
   }
@@ -108,11 +113,14 @@ void Slider::SetFromPointer(Vec2 screen) {
   if (!rt || !rt->laidOut()) return;
   const Rect r = rt->rect();
   const Vec2 local = rt->ScreenToLocal(screen);
-  const int axis = (direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft) ? 0 : 1;
+  const int axis =
+      (direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft) ? 0
+                                                                                               : 1;
   const float span = r.max[axis] - r.min[axis];
   if (span <= 0) return;
   float t = Clamp01((local[axis] - r.min[axis]) / span);
-  if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom) t = 1 - t;
+  if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom)
+    t = 1 - t;
   SetNormalizedValue(t);
 }
 

@@ -29,7 +29,7 @@ class Slider : public Selectable {
   static void Describe(Schema<Slider>& s);
 
   float value() const { return value_; }
-  void SetValue(float v);              // clamps (and rounds with whole numbers); notifies on change
+  void SetValue(float v);  // clamps (and rounds with whole numbers); notifies on change
   void SetValueWithoutNotify(float v);
   float minValue() const { return minValue_; }
   float maxValue() const { return maxValue_; }

@@ -5,9 +5,15 @@
 namespace engine {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 template <>
 struct EnumNames<TextAnchor> {
@@ -32,7 +38,8 @@ class Text : public Graphic {
   bool richText = true;
 
   static void Describe(Schema<Text>& s);
-  void AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& toScreen, const Color& tint) const override;
+  void AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& toScreen,
+                  const Color& tint) const override;
 };
 
 }  // namespace engine

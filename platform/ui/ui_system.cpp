@@ -16,11 +16,20 @@
 #include "ui/selectable.h"
 #include "ui/text.h"
 
+#include "ui/gl/ui_renderer.h"
+
+#ifdef GLOAM_UI_WITH_RENDER
+#include "render/camera.h"
+#include "render/window.h"
+#endif
+
 namespace engine {
 
 namespace {
 const bool kRegistered = [] {
-  RegisterSubsystem({"ui", -90, [](Engine& e) -> std::unique_ptr<Subsystem> { return std::make_unique<UiSystem>(e); }});
+  RegisterSubsystem({"ui", -90, [](Engine& e) -> std::unique_ptr<Subsystem> {
+                       return std::make_unique<UiSystem>(e);
+                     }});
   return true;
 }();
 
@@ -43,6 +52,10 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), console_(std::make_unique<
   canvases_.reserve(16);
   entries_.reserve(256);
   openDropdowns_.reserve(4);
+#ifdef GLOAM_UI_WITH_RENDER
+  // Installed here rather than at static initialisation, whose order across modules is unknown.
+  if (!render::g_interfaceHook) render::g_interfaceHook = DrawInterface;
+#endif
 }
 
 UiSystem::~UiSystem() = default;
@@ -85,8 +98,10 @@ void UiSystem::Layout() {
     auto* canvas = static_cast<Canvas*>(c);
     if (IsRootCanvas(*canvas)) canvases_.push_back(canvas);
   }
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Insertion sort: stable, and unlike std::stable_sort it needs no scratch buffer.
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j)
+      std::swap(canvases_[j - 1], canvases_[j]);
   const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   for (Canvas* c : canvases_) LayoutCanvas(*c, screen);
 }
@@ -119,14 +134,15 @@ void UiSystem::LayoutCanvas(Canvas& canvas, Vec2 screen) {
 }
 
 // `rect` and `toScreen` are this node's own; children are placed inside `rect`.
-void UiSystem::Visit(Transform& t, const Rect& rect, const Mat3& toScreen, float alpha, bool interactable, bool blocks,
-                     bool world, Transform* canvasTransform) {
+void UiSystem::Visit(Transform& t, const Rect& rect, const Mat3& toScreen, float alpha,
+                     bool interactable, bool blocks, bool world, Transform* canvasTransform) {
   SceneObject& o = t.object();
   if (auto* g = o.Get<CanvasGroup>(); g && g->enabled()) {
     if (g->ignoreParentGroups) {
       alpha = g->alpha, interactable = g->interactable, blocks = g->blocksRaycasts;
     } else {
-      alpha *= g->alpha, interactable = interactable && g->interactable, blocks = blocks && g->blocksRaycasts;
+      alpha *= g->alpha, interactable = interactable && g->interactable,
+                         blocks = blocks && g->blocksRaycasts;
     }
   }
   for (auto& up : o.components()) {
@@ -135,7 +151,8 @@ void UiSystem::Visit(Transform& t, const Rect& rect, const Mat3& toScreen, float
     if (c->kind().IsA(Selectable::StaticKind())) {
       auto* s = static_cast<Selectable*>(c);
       s->groupInteractable_ = interactable;
-      if (c->kind().IsA(Dropdown::StaticKind()) && c->enabled() && static_cast<Dropdown*>(c)->expanded())
+      if (c->kind().IsA(Dropdown::StaticKind()) && c->enabled() &&
+          static_cast<Dropdown*>(c)->expanded())
         openDropdowns_.push_back(static_cast<Dropdown*>(c));
     }
     if (!c->enabled() || !c->kind().IsA(Graphic::StaticKind())) continue;
@@ -149,8 +166,8 @@ void UiSystem::Visit(Transform& t, const Rect& rect, const Mat3& toScreen, float
     Rect crect = rect;
     Mat3 cm = toScreen;
     if (auto* crt = co.Get<RectTransform>()) {
-      const RectLayout L = ComputeRect(rect, crt->anchorMin, crt->anchorMax, crt->pivot, crt->anchoredPosition,
-                                       crt->sizeDelta);
+      const RectLayout L = ComputeRect(rect, crt->anchorMin, crt->anchorMax, crt->pivot,
+                                       crt->anchoredPosition, crt->sizeDelta);
       const Vec3 s = ch->localScale();
       cm = toScreen * ElementToParent(L.pivotInParent, ZAngle(ch->localRotation()), {s.x, s.y});
       crect = L.rect;
@@ -165,14 +182,48 @@ void UiSystem::Visit(Transform& t, const Rect& rect, const Mat3& toScreen, float
 
 // ---- raycasts and routing ----
 
-Graphic* UiSystem::Raycast(Vec2 screen) const {
-  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    const Entry& e = *it;
-    if (!e.graphic || e.world || !e.blocks) continue;
-    Graphic* g = e.graphic;
-    if (!g->raycastTarget || !g->isActiveAndEnabled() || g->destroyRequested()) continue;
-    if (e.rect.Contains(Apply(glm::inverse(e.toScreen), screen))) return g;
+bool UiSystem::ProjectWorld(const Vec3& world, Vec2& screen) const {
+  if (projectWorld) return projectWorld(world, screen);
+#ifdef GLOAM_UI_WITH_RENDER
+  if (Camera* cam = Camera::main()) {
+    const Vec3 p = cam->WorldToScreenPoint(world);
+    if (!(p.z > cam->nearClipPlane)) return false;  // behind the camera
+    screen = {p.x, p.y};
+    return true;
   }
+#endif
+  return false;
+}
+
+Graphic* UiSystem::Raycast(Vec2 screen) const {
+  // Overlays first, topmost down; then world-space canvases, seen through the camera.
+  for (int pass = 0; pass < 2; ++pass)
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+      const Entry& e = *it;
+      if (!e.graphic || e.world != (pass == 1) || !e.blocks) continue;
+      Graphic* g = e.graphic;
+      if (!g->raycastTarget || !g->isActiveAndEnabled() || g->destroyRequested()) continue;
+      if (!e.world) {
+        if (e.rect.Contains(Apply(glm::inverse(e.toScreen), screen))) return g;
+        continue;
+      }
+      // The projected rectangle is a convex quad: inside when on the same side of every edge.
+      const Vec2 local[4] = {
+          e.rect.min, {e.rect.min.x, e.rect.max.y}, e.rect.max, {e.rect.max.x, e.rect.min.y}};
+      Vec2 q[4];
+      bool visible = true;
+      for (int i = 0; i < 4 && visible; ++i)
+        visible = ProjectWorld(
+            e.canvasTransform->TransformPoint(Vec3(Apply(e.toScreen, local[i]), 0)), q[i]);
+      if (!visible) continue;
+      int pos = 0, neg = 0;
+      for (int i = 0; i < 4; ++i) {
+        const Vec2 a = q[i], b = q[(i + 1) % 4];
+        const float cross = (b.x - a.x) * (screen.y - a.y) - (b.y - a.y) * (screen.x - a.x);
+        pos += cross >= 0, neg += cross <= 0;
+      }
+      if (pos == 4 || neg == 4) return g;
+    }
   return nullptr;
 }
 
@@ -182,7 +233,8 @@ SceneObject* UiSystem::HandlerObjectAt(Vec2 screen) const {
   for (Transform* t = &g->transform(); t; t = t->parent()) {
     SceneObject& o = t->object();
     for (auto& c : o.components())
-      if (c->enabled() && !c->destroyRequested() && dynamic_cast<PointerHandler*>(c.get())) return &o;
+      if (c->enabled() && !c->destroyRequested() && dynamic_cast<PointerHandler*>(c.get()))
+        return &o;
     if (auto* canvas = o.Get<Canvas>(); canvas && IsRootCanvas(*canvas)) break;
   }
   return nullptr;  // a plain graphic still blocks what lies below it
@@ -194,16 +246,25 @@ void UiSystem::Dispatch(SceneObject& o, int which, const PointerEventData& data)
   Ref<Component> handlers[kMax];
   int n = 0;
   for (auto& c : o.components())
-    if (n < kMax && !c->destroyRequested() && dynamic_cast<PointerHandler*>(c.get())) handlers[n++] = c.get();
+    if (n < kMax && !c->destroyRequested() && dynamic_cast<PointerHandler*>(c.get()))
+      handlers[n++] = c.get();
   for (int i = 0; i < n; ++i) {
     Component* c = handlers[i].get();
     if (!c || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
     auto* h = dynamic_cast<PointerHandler*>(c);
     switch (which) {
-      case kPress: h->OnPointerDown(data); break;
-      case kDrag: h->OnDrag(data); break;
-      case kRelease: h->OnPointerUp(data); break;
-      default: h->OnPointerClick(data); break;
+      case kPress:
+        h->OnPointerDown(data);
+        break;
+      case kDrag:
+        h->OnDrag(data);
+        break;
+      case kRelease:
+        h->OnPointerUp(data);
+        break;
+      default:
+        h->OnPointerClick(data);
+        break;
     }
   }
 }
@@ -313,14 +374,16 @@ void UiSystem::Route(const PointerEvent& e) {
       if (Dropdown* d = ended.listRef.get()) {
         Dropdown* at = nullptr;
         int index = -1;
-        if (DropdownListAt(e.position, at, index) && at == d && index == ended.listIndex) d->SetValue(index);
+        if (DropdownListAt(e.position, at, index) && at == d && index == ended.listIndex)
+          d->SetValue(index);
         d->Hide();
         return;
       }
       SceneObject* o = ended.press.get();
       if (!o) return;
       Dispatch(*o, kRelease, data);
-      if (ended.press.get() && HandlerObjectAt(e.position) == ended.press.get()) Dispatch(*o, kClick, data);
+      if (ended.press.get() && HandlerObjectAt(e.position) == ended.press.get())
+        Dispatch(*o, kClick, data);
       return;
     }
   }
@@ -337,28 +400,31 @@ const UiDrawList& UiSystem::BuildDrawList() {
   ctx.glyphs = &glyphs_;
   Transform* worldCanvas = nullptr;
   std::function<bool(Vec2, Vec2&)> project = [&](Vec2 p, Vec2& out) {
-    return projectWorld && worldCanvas && projectWorld(worldCanvas->TransformPoint(Vec3(p, 0)), out);
+    return worldCanvas && ProjectWorld(worldCanvas->TransformPoint(Vec3(p, 0)), out);
   };
-  for (const Entry& e : entries_) {
-    Graphic* g = e.graphic;
-    if (!g || !g->isActiveAndEnabled()) continue;
-    Color tint = g->color;
-    if (auto* s = g->Get<Selectable>(); s && s->enabled() && s->ResolvedTarget() == g) tint *= s->CurrentTint();
-    tint.a *= e.alpha;
-    if (e.world) {
-      if (!projectWorld) continue;
-      worldCanvas = e.canvasTransform;
-      ctx.project = &project;
-      Vec2 a, b;
-      ctx.pixelScale = (project(Apply(e.toScreen, {0, 0}), a) && project(Apply(e.toScreen, {1, 0}), b))
-                           ? glm::length(b - a)
-                           : 1.0f;
-    } else {
-      ctx.project = nullptr;
-      ctx.pixelScale = glm::length(Vec2(e.toScreen[0]));
+  // World-space canvases first: overlays always cover them.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const Entry& e : entries_) {
+      Graphic* g = e.graphic;
+      if (!g || e.world != (pass == 0) || !g->isActiveAndEnabled()) continue;
+      Color tint = g->color;
+      if (auto* s = g->Get<Selectable>(); s && s->enabled() && s->ResolvedTarget() == g)
+        tint *= s->CurrentTint();
+      tint.a *= e.alpha;
+      if (e.world) {
+        worldCanvas = e.canvasTransform;
+        ctx.project = &project;
+        Vec2 a, b;
+        ctx.pixelScale =
+            (project(Apply(e.toScreen, {0, 0}), a) && project(Apply(e.toScreen, {1, 0}), b))
+                ? glm::length(b - a)
+                : 1.0f;
+      } else {
+        ctx.project = nullptr;
+        ctx.pixelScale = glm::length(Vec2(e.toScreen[0]));
+      }
+      g->AppendDraw(ctx, e.rect, e.toScreen, tint);
     }
-    g->AppendDraw(ctx, e.rect, e.toScreen, tint);
-  }
   ctx.project = nullptr;
   // Open dropdown lists over every canvas.
   for (Dropdown* d : openDropdowns_) {
@@ -383,7 +449,9 @@ const UiDrawList& UiSystem::BuildDrawList() {
       ctx.Glyphs(atlas, glyphs_, upp, m, {1, 1, 1, 1});
     }
   }
-  if (console_->open) console_->AppendDraw(draw_, scratch_, glyphs_, Screen::width(), Screen::height(), Screen::dpi());
+  if (console_->open)
+    console_->AppendDraw(draw_, scratch_, glyphs_, Screen::width(), Screen::height(),
+                         Screen::dpi());
   return draw_;
 }
 

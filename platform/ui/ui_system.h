@@ -31,16 +31,19 @@ class UiSystem : public Subsystem {
   // Lays out every active canvas for the current screen (done at the input step and before
   // drawing; call it after changing layout in code when you need fresh rectangles at once).
   void Layout();
-  // The topmost raycast target at a screen point (after Layout), or null. Inactive objects,
-  // disabled graphics and groups that do not block are passed over.
+  // The topmost raycast target at a screen point (after Layout), or null: overlays first, then
+  // world-space canvases. Inactive objects, disabled graphics and groups that do not block are
+  // passed over.
   Graphic* Raycast(Vec2 screen) const;
-  // The draw list for the current state (lays out first). Screen-space canvases by sorting order,
-  // then open dropdown lists, then the console.
+  // The draw list for the current state (lays out first): world-space canvases, screen-space
+  // canvases by sorting order, open dropdown lists, the console.
   const UiDrawList& BuildDrawList();
 
   DevConsole& console() { return *console_; }
-  // World-space canvases are drawn when this projects canvas-space points to screen pixels.
+  // Projects world points to screen pixels for world-space canvases (drawing and presses); false
+  // for points behind the view. Unset: through the main camera, when the renderer is built.
   std::function<bool(const Vec3& world, Vec2& screen)> projectWorld;
+  bool ProjectWorld(const Vec3& world, Vec2& screen) const;
   // Pointers currently held down.
   int pointersDown() const;
 
@@ -66,8 +69,8 @@ class UiSystem : public Subsystem {
     float downTime = 0;
   };
   void LayoutCanvas(Canvas& canvas, Vec2 screen);
-  void Visit(Transform& t, const Rect& parentRect, const Mat3& parentToScreen, float alpha, bool interactable,
-             bool blocks, bool world, Transform* canvasTransform);
+  void Visit(Transform& t, const Rect& parentRect, const Mat3& parentToScreen, float alpha,
+             bool interactable, bool blocks, bool world, Transform* canvasTransform);
   void Route(const PointerEvent& e);
   SceneObject* HandlerObjectAt(Vec2 screen) const;
   void Dispatch(SceneObject& o, int which, const struct PointerEventData& data);

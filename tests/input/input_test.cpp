@@ -1,7 +1,8 @@
 // Input: keys pressed this frame, mouse axes, pointer lock, screen and its density fallback.
+#include "input/input.h"
+
 #include <gtest/gtest.h>
 
-#include "input/input.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -52,7 +53,9 @@ TEST(Input, ScreenAndDensityFallback) {
   TestWorld w;
   struct Case {
     float reported, expected;
-  } cases[] = {{0, Screen::kFallbackDpi}, {-3, Screen::kFallbackDpi}, {std::nanf(""), Screen::kFallbackDpi},
+  } cases[] = {{0, Screen::kFallbackDpi},
+               {-3, Screen::kFallbackDpi},
+               {std::nanf(""), Screen::kFallbackDpi},
                {420, 420}};
   for (const Case& c : cases) {
     Input::SetScreen(2400, 1080, c.reported);

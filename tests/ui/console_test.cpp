@@ -1,8 +1,9 @@
 // Developer console: log capture with a level filter, toggled by backquote or three fingers,
 // and presses on it kept from the controls below.
+#include "ui/console.h"
+
 #include <gtest/gtest.h>
 
-#include "ui/console.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -14,7 +15,8 @@ TEST(Console, ShowsTheLogFilteredByLevel) {
   Log::Info("<color=#00FF00>hello</color>");
   Log::Warning("careful");
   Log::Error("broken");
-  EXPECT_EQ(c.VisibleLines(), (std::vector<std::string>{"<color=#00FF00>hello</color>", "careful", "broken"}));
+  EXPECT_EQ(c.VisibleLines(),
+            (std::vector<std::string>{"<color=#00FF00>hello</color>", "careful", "broken"}));
   c.showInfo = false;
   c.showError = false;
   EXPECT_EQ(c.VisibleLines(), (std::vector<std::string>{"careful"}));

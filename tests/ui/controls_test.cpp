@@ -66,7 +66,7 @@ TEST(Slider, CodeChangesNotifyListenersPresentAtThatMoment) {
   s->SetValue(800);
   s->SetValue(5000);  // clamped to the maximum
   s->SetValueWithoutNotify(300);
-  s->SetMaxValue(200);  // lowering the maximum moves the value and notifies
+  s->SetMaxValue(200);         // lowering the maximum moves the value and notifies
   s->SetValue(std::nanf(""));  // nonsense reads as the minimum
   EXPECT_EQ(got, (std::vector<float>{800, 1500, 200, 100}));
   EXPECT_FLOAT_EQ(s->value(), 100);

@@ -1,7 +1,8 @@
 // Joystick: dead zone, axis options, snapping, and the handle following the finger.
+#include "ui/joystick.h"
+
 #include <gtest/gtest.h>
 
-#include "ui/joystick.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -16,10 +17,10 @@ TEST(Joystick, InputAfterDeadZoneAndAxes) {
     Vec2 want;
   } cases[] = {
       {{50, 0}, 0, AxisOptions::Both, {0.5f, 0}},
-      {{10, 10}, 0.2f, AxisOptions::Both, {0, 0}},        // inside the dead zone
-      {{20, 0}, 0.2f, AxisOptions::Both, {0, 0}},         // on its edge: still dead
-      {{30, 0}, 0.2f, AxisOptions::Both, {0.3f, 0}},      // outside: not rescaled
-      {{300, 400}, 0, AxisOptions::Both, {0.6f, 0.8f}},   // past the rim: direction kept, length 1
+      {{10, 10}, 0.2f, AxisOptions::Both, {0, 0}},       // inside the dead zone
+      {{20, 0}, 0.2f, AxisOptions::Both, {0, 0}},        // on its edge: still dead
+      {{30, 0}, 0.2f, AxisOptions::Both, {0.3f, 0}},     // outside: not rescaled
+      {{300, 400}, 0, AxisOptions::Both, {0.6f, 0.8f}},  // past the rim: direction kept, length 1
       {{50, 70}, 0, AxisOptions::Horizontal, {0.5f, 0}},
       {{50, 70}, 0, AxisOptions::Vertical, {0, 0.7f}},
       {{10, 70}, 0.2f, AxisOptions::Horizontal, {0, 0}},  // the dead zone applies to the kept axis
@@ -37,16 +38,16 @@ TEST(Joystick, Snapping) {
     Vec2 input;
     float h, v;  // snapped values
   } cases[] = {
-      {{0.1f, 0.9f}, 0, 1},     // near straight up: horizontal snaps to 0
-      {{0.9f, 0.1f}, 1, 0},     // near straight right: vertical snaps to 0
-      {{0.5f, 0.5f}, 1, 1},     // diagonal: both
-      {{-0.6f, -0.5f}, -1, -1},
-      {{0.0f, -0.3f}, 0, -1},
-      {{0, 0}, 0, 0},
+      {{0.1f, 0.9f}, 0, 1},  // near straight up: horizontal snaps to 0
+      {{0.9f, 0.1f}, 1, 0},  // near straight right: vertical snaps to 0
+      {{0.5f, 0.5f}, 1, 1},  // diagonal: both
+      {{-0.6f, -0.5f}, -1, -1}, {{0.0f, -0.3f}, 0, -1}, {{0, 0}, 0, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Joystick::Snap(c.input.x, c.input, AxisOptions::Both, true), c.h) << c.input.x << "," << c.input.y;
-    EXPECT_EQ(Joystick::Snap(c.input.y, c.input, AxisOptions::Both, false), c.v) << c.input.x << "," << c.input.y;
+    EXPECT_EQ(Joystick::Snap(c.input.x, c.input, AxisOptions::Both, true), c.h)
+        << c.input.x << "," << c.input.y;
+    EXPECT_EQ(Joystick::Snap(c.input.y, c.input, AxisOptions::Both, false), c.v)
+        << c.input.x << "," << c.input.y;
   }
   // With one axis the sign alone decides.
   EXPECT_EQ(Joystick::Snap(0.05f, {0.05f, 0}, AxisOptions::Horizontal, true), 1);

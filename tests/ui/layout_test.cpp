@@ -1,8 +1,9 @@
 // Rectangle layout and the interface scaler, as maths and through the layout pass at phone and
 // tablet screen shapes.
+#include "ui/layout.h"
+
 #include <gtest/gtest.h>
 
-#include "ui/layout.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -22,7 +23,14 @@ TEST(Layout, ComputeRectCases) {
     Vec2 pivotAt, rectMin, rectMax;
   } cases[] = {
       // Fixed size at the centre.
-      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {200, 100}, {-50, -25}, {50, 25}},
+      {{0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 50},
+       {200, 100},
+       {-50, -25},
+       {50, 25}},
       // Lower-left corner, pivot at its own corner, offset.
       {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20}, {0, 0}, {100, 50}},
       // Upper-right corner, pivot upper right, inset by the position.
@@ -46,14 +54,18 @@ TEST(Layout, ScaleFactorByScreenAndMatch) {
     Vec2 screen;
     float match, factor;
   } cases[] = {
-      {{1920, 1080}, 0, 1},          {{1920, 1080}, 1, 1},
-      {{2048, 1536}, 0, 2048 / 1920.0f}, {{2048, 1536}, 1, 1536 / 1080.0f},
-      {{2400, 1200}, 0, 2400 / 1920.0f}, {{2400, 1200}, 1, 1200 / 1080.0f},
+      {{1920, 1080}, 0, 1},
+      {{1920, 1080}, 1, 1},
+      {{2048, 1536}, 0, 2048 / 1920.0f},
+      {{2048, 1536}, 1, 1536 / 1080.0f},
+      {{2400, 1200}, 0, 2400 / 1920.0f},
+      {{2400, 1200}, 1, 1200 / 1080.0f},
       // Halfway blends logarithmically: the geometric mean.
       {{2400, 1200}, 0.5f, std::sqrt((2400 / 1920.0f) * (1200 / 1080.0f))},
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(ScaleFactor(ScaleMode::ScaleWithScreenSize, 1, ref, c.match, c.screen), c.factor, 1e-5f);
+    EXPECT_NEAR(ScaleFactor(ScaleMode::ScaleWithScreenSize, 1, ref, c.match, c.screen), c.factor,
+                1e-5f);
   EXPECT_FLOAT_EQ(ScaleFactor(ScaleMode::ConstantPixelSize, 2, ref, 0, {100, 100}), 2);
   EXPECT_FLOAT_EQ(ScaleFactor(ScaleMode::ScaleWithScreenSize, 1, {0, 0}, 0, {100, 100}), 1);
 }
@@ -64,15 +76,20 @@ TEST(Layout, HudAtThreeScreens) {
   struct Case {
     int w, h;
     float match, scale;
-  } cases[] = {{1920, 1080, 1, 1.0f}, {2048, 1536, 0, 2048 / 1920.0f}, {2400, 1200, 1, 1200 / 1080.0f}};
+  } cases[] = {
+      {1920, 1080, 1, 1.0f}, {2048, 1536, 0, 2048 / 1920.0f}, {2400, 1200, 1, 1200 / 1080.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     UiFixture f(c.w, c.h);
     SceneObject* canvas = f.MakeCanvas("HUD", 0, c.match);
-    auto* stick = f.MakeRect("Stick", canvas, {0, 0}, {0, 0}, {100, 80}, {300, 300})->Get<RectTransform>();
-    auto* pause = f.MakeRect("Pause", canvas, {1, 1}, {1, 1}, {-40, -40}, {120, 120})->Get<RectTransform>();
-    auto* bar = f.MakeRect("Bar", canvas, {0, 1}, {0.5f, 1}, {0, -20}, {0, 40}, {1, 1})->Get<RectTransform>();
-    auto* cross = f.MakeRect("Cross", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 20})->Get<RectTransform>();
+    auto* stick =
+        f.MakeRect("Stick", canvas, {0, 0}, {0, 0}, {100, 80}, {300, 300})->Get<RectTransform>();
+    auto* pause =
+        f.MakeRect("Pause", canvas, {1, 1}, {1, 1}, {-40, -40}, {120, 120})->Get<RectTransform>();
+    auto* bar = f.MakeRect("Bar", canvas, {0, 1}, {0.5f, 1}, {0, -20}, {0, 40}, {1, 1})
+                    ->Get<RectTransform>();
+    auto* cross = f.MakeRect("Cross", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 20})
+                      ->Get<RectTransform>();
     f.Step();
     EXPECT_NEAR(canvas->Get<Canvas>()->scaleFactor(), c.scale, 1e-5f);
     const float s = c.scale, W = static_cast<float>(c.w), H = static_cast<float>(c.h);

@@ -1,10 +1,10 @@
 // Colour mark-up: runs and colours, nesting, and malformed tags kept as text.
+#include "ui/markup.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
-
-#include "ui/markup.h"
 
 using namespace engine;
 
@@ -77,8 +77,10 @@ TEST(Markup, ArbitraryInputNeverCrashesAndKeepsTextOrder) {
     std::string s;
     const int len = static_cast<int>(rng() % 60);
     for (int i = 0; i < len; ++i) {
-      if (rng() % 4 == 0) s += (rng() % 2) ? "<color=#A0B0C0>" : "</color>";
-      else s += alphabet[rng() % alphabet.size()];
+      if (rng() % 4 == 0)
+        s += (rng() % 2) ? "<color=#A0B0C0>" : "</color>";
+      else
+        s += alphabet[rng() % alphabet.size()];
     }
     ParseMarkup(s, kBase, runs);
     // Visible text is the input minus paired tags: a subsequence in the same order.

@@ -20,9 +20,10 @@ TEST(Routing, TopmostLiveTargetGetsThePress) {
     return b;
   };
   Button* below = button("Below", back, {500, 500}, {200, 200});
-  Button* above = button("Above", back, {500, 500}, {200, 200});      // later sibling: on top
-  Button* overlay = button("Overlay", front, {560, 500}, {80, 80});   // higher sorting order
-  button("Under", f.MakeCanvas("Under", -1), {500, 500}, {200, 200});  // created last, sorted lowest
+  Button* above = button("Above", back, {500, 500}, {200, 200});     // later sibling: on top
+  Button* overlay = button("Overlay", front, {560, 500}, {80, 80});  // higher sorting order
+  button("Under", f.MakeCanvas("Under", -1), {500, 500},
+         {200, 200});  // created last, sorted lowest
 
   struct Case {
     const char* what;
@@ -32,8 +33,14 @@ TEST(Routing, TopmostLiveTargetGetsThePress) {
   } cases[] = {
       {"sibling drawn later", [] {}, {450, 500}, "Above"},
       {"higher sorting order", [] {}, {560, 500}, "Overlay"},
-      {"inactive object passed over", [&] { overlay->object().SetActive(false); }, {560, 500}, "Above"},
-      {"disabled graphic passed over", [&] { above->Get<Image>()->SetEnabled(false); }, {560, 500}, "Below"},
+      {"inactive object passed over",
+       [&] { overlay->object().SetActive(false); },
+       {560, 500},
+       "Above"},
+      {"disabled graphic passed over",
+       [&] { above->Get<Image>()->SetEnabled(false); },
+       {560, 500},
+       "Below"},
       {"non-target graphic passed over",
        [&] {
          above->Get<Image>()->SetEnabled(true);
@@ -41,15 +48,22 @@ TEST(Routing, TopmostLiveTargetGetsThePress) {
        },
        {560, 500},
        "Below"},
-      {"non-blocking group passed over", [&] { below->object().Add<CanvasGroup>()->blocksRaycasts = false; }, {560, 500}, "Under"},
-      {"inactive canvas passed over", [&] { f.world.engine().FindObject("/Under")->SetActive(false); }, {560, 500}, ""},
+      {"non-blocking group passed over",
+       [&] { below->object().Add<CanvasGroup>()->blocksRaycasts = false; },
+       {560, 500},
+       "Under"},
+      {"inactive canvas passed over",
+       [&] { f.world.engine().FindObject("/Under")->SetActive(false); },
+       {560, 500},
+       ""},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.change();
     clicked.clear();
     f.Tap(c.at);
-    EXPECT_EQ(clicked, c.expected[0] ? std::vector<std::string>{c.expected} : std::vector<std::string>{});
+    EXPECT_EQ(clicked,
+              c.expected[0] ? std::vector<std::string>{c.expected} : std::vector<std::string>{});
   }
 }
 
@@ -119,8 +133,8 @@ TEST(Routing, EventTriggerGetsPixelPositionsYUp) {
   SceneObject* area = f.MakeImage("LookArea", canvas, {1440, 540}, {960, 1080});
   auto* trigger = area->Add<EventTrigger>();
   std::vector<std::pair<EventTriggerType, Vec2>> got;
-  for (auto type : {EventTriggerType::PointerDown, EventTriggerType::Drag, EventTriggerType::PointerUp,
-                    EventTriggerType::PointerClick})
+  for (auto type : {EventTriggerType::PointerDown, EventTriggerType::Drag,
+                    EventTriggerType::PointerUp, EventTriggerType::PointerClick})
     trigger->AddListener(type, [&got, type](Vec2 p) { got.push_back({type, p}); });
 
   f.Down(3, {1000, 100});
@@ -161,7 +175,7 @@ TEST(Routing, TwoFingersAtOnce) {
   f.Down(0, {300, 300});   // thumb on the joystick centre
   f.Down(1, {1400, 500});  // finger on the look area
   f.Step();
-  f.Move(0, {400, 300});   // full right
+  f.Move(0, {400, 300});  // full right
   f.Move(1, {1450, 520});
   f.Step();
   EXPECT_FLOAT_EQ(stick->Horizontal(), 1);
@@ -201,4 +215,43 @@ TEST(Routing, RepeatedDownWithoutUpEndsTheOldPress) {
   f.Release({500, 500}, 9);  // an id never pressed: ignored
   f.DragTo({10, 10}, 9);
   EXPECT_EQ(clicks, 1);
+}
+
+// A world-space canvas is pressed and drawn through the projection, under every overlay.
+TEST(Routing, WorldSpaceCanvasThroughTheProjection) {
+  UiFixture f;
+  // A flat view: one world unit is 100 px, the world origin at the screen centre.
+  f.ui().projectWorld = [](const Vec3& w, Vec2& s) {
+    s = Vec2{960, 540} + Vec2{w.x, w.y} * 100.0f;
+    return true;
+  };
+  SceneObject* wc = f.world.engine().CreateObject("Sign");
+  wc->transform().SetPosition({2, 1, 5});
+  wc->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  auto* rt = wc->Add<RectTransform>();
+  rt->sizeDelta = {200, 100};  // 2 × 1 world units
+  wc->Add<Canvas>()->renderMode = RenderMode::WorldSpace;
+  int worldClicks = 0, overlayClicks = 0;
+  Button* sign = f.MakeButton("Face", wc, {100, 50}, {200, 100}, &worldClicks);
+  sign->object().Get<RectTransform>()->anchorMin =
+      sign->object().Get<RectTransform>()->anchorMax = {0.5f, 0.5f};
+  sign->object().Get<RectTransform>()->anchoredPosition = {0, 0};
+  f.Tap({960 + 200 + 90, 540 + 100 + 40});  // inside the sign's 200 × 100 px on screen
+  f.Tap({960 + 200 + 110, 540 + 100});      // just outside
+  EXPECT_EQ(worldClicks, 1);
+  const UiDrawList& list = f.ui().BuildDrawList();
+  ASSERT_EQ(list.vertices.size(), 4u);
+  EXPECT_NEAR(list.vertices[0].position.x, 960 + 100, 1e-3f);
+  EXPECT_NEAR(list.vertices[2].position.y, 540 + 150, 1e-3f);
+
+  f.MakeButton("Overlay", f.MakeCanvas(), {1250, 680}, {50, 50}, &overlayClicks);
+  f.Tap({1250, 680});
+  EXPECT_EQ(overlayClicks, 1);
+  EXPECT_EQ(worldClicks, 1);
+  EXPECT_EQ(f.ui().BuildDrawList().batches.size(), 1u);  // both solid: world quad first
+  EXPECT_NEAR(f.ui().BuildDrawList().vertices[0].position.x, 960 + 100, 1e-3f);
+
+  f.ui().projectWorld = [](const Vec3&, Vec2&) { return false; };  // behind the view
+  f.Tap({960 + 200, 540 + 100});
+  EXPECT_EQ(worldClicks, 1);
 }

@@ -1,10 +1,11 @@
 // Text: the font atlas from the build's content, line breaking, alignment, mark-up colours in
 // the draw list, and group opacity.
+#include "ui/text.h"
+
 #include <gtest/gtest.h>
 
 #include "ui/draw_list.h"
 #include "ui/font.h"
-#include "ui/text.h"
 #include "ui_fixture.h"
 
 using namespace engine;
@@ -43,23 +44,27 @@ TEST(TextLayout, WrapsAlignsAndColours) {
   std::vector<GlyphQuad> out;
   const float word = font->MeasureWidth("word", 20), space = font->MeasureWidth(" ", 20);
   const Rect box{{0, 0}, {word * 2 + space * 1.5f, 300}};  // two words fit a line, three do not
-  LayoutText(a, "word word word", {1, 1, 1, 1}, false, true, 1, TextAnchor::UpperLeft, box, sc, out);
+  LayoutText(a, "word word word", {1, 1, 1, 1}, false, true, 1, TextAnchor::UpperLeft, box, sc,
+             out);
   ASSERT_EQ(sc.lines.size(), 2u);
   EXPECT_EQ(out.size(), 12u);
   EXPECT_LT(out.back().max.y, out.front().min.y) << "the third word drops to a second line";
   EXPECT_NEAR(out[8].min.x, out.front().min.x, 1) << "and starts at the left edge";
 
   // No wrapping: one line, even past the box.
-  LayoutText(a, "word word word", {1, 1, 1, 1}, false, false, 1, TextAnchor::UpperLeft, box, sc, out);
+  LayoutText(a, "word word word", {1, 1, 1, 1}, false, false, 1, TextAnchor::UpperLeft, box, sc,
+             out);
   EXPECT_EQ(sc.lines.size(), 1u);
 
   // Centred: equal margins either side.
-  LayoutText(a, "word", {1, 1, 1, 1}, false, false, 1, TextAnchor::MiddleCenter, {{0, 0}, {400, 100}}, sc, out);
+  LayoutText(a, "word", {1, 1, 1, 1}, false, false, 1, TextAnchor::MiddleCenter,
+             {{0, 0}, {400, 100}}, sc, out);
   const float left = out.front().min.x, right = 400 - out.back().max.x;
   EXPECT_NEAR(left, right, 4);
 
   // Mark-up: tags vanish and colour their letters.
-  LayoutText(a, "a<color=#FF0000>bc</color>d", {1, 1, 1, 1}, true, false, 1, TextAnchor::UpperLeft, box, sc, out);
+  LayoutText(a, "a<color=#FF0000>bc</color>d", {1, 1, 1, 1}, true, false, 1, TextAnchor::UpperLeft,
+             box, sc, out);
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[0].color, Color(1, 1, 1, 1));
   EXPECT_EQ(out[1].color, Color(1, 0, 0, 1));
@@ -83,7 +88,8 @@ TEST(TextLayout, DrawListCarriesGroupOpacityAndScale) {
   EXPECT_EQ(list.vertices.size(), 8u);
   for (const UiVertex& v : list.vertices) {
     EXPECT_EQ(v.color, Color(0, 1, 0, 0.5f));
-    EXPECT_TRUE(Rect({{1200 - 334, 600 - 56}, {1200 + 334, 600 + 56}}).Contains(v.position)) << v.position.x << "," << v.position.y;
+    EXPECT_TRUE(Rect({{1200 - 334, 600 - 56}, {1200 + 334, 600 + 56}}).Contains(v.position))
+        << v.position.x << "," << v.position.y;
   }
   canvas->Get<CanvasGroup>()->alpha = 0;
   EXPECT_TRUE(f.ui().BuildDrawList().vertices.empty());

@@ -39,8 +39,8 @@ class UiFixture {
 
   // An element with a rectangle: anchors (both at `anchor` unless `anchorMax` is given), pivot,
   // position and size in canvas units.
-  SceneObject* MakeRect(const std::string& name, SceneObject* parent, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size,
-                        Vec2 anchorMax = {-1, -1}) {
+  SceneObject* MakeRect(const std::string& name, SceneObject* parent, Vec2 anchor, Vec2 pivot,
+                        Vec2 pos, Vec2 size, Vec2 anchorMax = {-1, -1}) {
     SceneObject* o = world.engine().CreateObject(name, &parent->transform());
     auto* rt = o->Add<RectTransform>();
     rt->anchorMin = anchor;
@@ -58,7 +58,8 @@ class UiFixture {
     return o;
   }
 
-  Button* MakeButton(const std::string& name, SceneObject* parent, Vec2 center, Vec2 size, int* clicks) {
+  Button* MakeButton(const std::string& name, SceneObject* parent, Vec2 center, Vec2 size,
+                     int* clicks) {
     SceneObject* o = MakeImage(name, parent, center, size);
     auto* b = o->Add<Button>();
     if (clicks) b->onClick.AddListener([clicks] { ++*clicks; });

@@ -94,18 +94,26 @@ TEST(UiWindow, HudSampleDrawsWhereTheLayoutSays) {
     Px lo, hi;  // inclusive bounds per channel
   } cases[] = {
       {"pause button red", centre("/HUD/PauseButton"), {180, 0, 0}, {255, 60, 60}},
-      {"health fill green (75%)", Apply(f.world.Get<RectTransform>("/HUD/Health")->localToScreen(), {300, -25}),
-       {0, 170, 20}, {60, 255, 90}},
-      {"health background past the value", Apply(f.world.Get<RectTransform>("/HUD/Health")->localToScreen(), {450, -25}),
-       {20, 20, 20}, {60, 60, 60}},
+      {"health fill green (75%)",
+       Apply(f.world.Get<RectTransform>("/HUD/Health")->localToScreen(), {300, -25}),
+       {0, 170, 20},
+       {60, 255, 90}},
+      {"health background past the value",
+       Apply(f.world.Get<RectTransform>("/HUD/Health")->localToScreen(), {450, -25}),
+       {20, 20, 20},
+       {60, 60, 60}},
       {"toggle check blue", centre("/HUD/FpsToggle"), {0, 40, 180}, {60, 110, 255}},
       {"joystick handle light", centre("/HUD/Stick/Handle"), {200, 200, 200}, {255, 255, 255}},
-      {"joystick rim grey over black", centre("/HUD/Stick") + Vec2{0, 70 * 720.0f / 1080}, {60, 60, 60}, {110, 110, 110}},
+      {"joystick rim grey over black",
+       centre("/HUD/Stick") + Vec2{0, 70 * 720.0f / 1080},
+       {60, 60, 60},
+       {110, 110, 110}},
       {"empty look area shows the frame", {1000, 300}, {0, 0, 0}, {5, 5, 5}},
   };
   for (const Case& c : cases) {
     Px p = At(px, W, c.at);
-    EXPECT_TRUE(p.r >= c.lo.r && p.r <= c.hi.r && p.g >= c.lo.g && p.g <= c.hi.g && p.b >= c.lo.b && p.b <= c.hi.b)
+    EXPECT_TRUE(p.r >= c.lo.r && p.r <= c.hi.r && p.g >= c.lo.g && p.g <= c.hi.g && p.b >= c.lo.b &&
+                p.b <= c.hi.b)
         << c.what << " at " << c.at.x << "," << c.at.y << ": " << p.r << " " << p.g << " " << p.b;
   }
   // The banner's text: white letters with red and blue words inside its rectangle.

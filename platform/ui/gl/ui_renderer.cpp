@@ -1,6 +1,7 @@
 // GL back end of the interface: one shader, one streamed vertex buffer, per-batch textures.
 #include "ui/gl/ui_renderer.h"
 
+#include <SDL2/SDL_video.h>
 #include <epoxy/gl.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 
 #ifdef GLOAM_UI_WITH_RENDER
 #include "render/texture.h"
+#include "render/window.h"
 #endif
 
 namespace engine {
@@ -47,7 +49,8 @@ void main() {
 )";
 
 GLuint Compile(GLenum type, const char* body) {
-  const std::string header = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
+  const std::string header =
+      epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
   const std::string src = header + body;
   const char* p = src.c_str();
   GLuint s = glCreateShader(type);
@@ -102,11 +105,14 @@ struct UiRenderer::Impl {
     return c.name;
   }
 
+  // Pictures are the renderer's textures: its device owns their upload. Outside a window (a
+  // bare context in tests) they are sent here from the readable copy instead.
   GLuint Picture(const Texture* t) {
 #ifdef GLOAM_UI_WITH_RENDER
+    if (GLuint name = render::TextureHandle(*t)) return name;
     CachedTexture& c = textures[t];
-    if (c.name && c.version == t->version() && c.width == t->width() && c.height == t->height()) return c.name;
-    // Only a readable texture can be sent; one released after an earlier upload keeps that copy.
+    if (c.name && c.version == t->version() && c.width == t->width() && c.height == t->height())
+      return c.name;
     if (!t->isReadable()) return c.name ? c.name : white;
     if (c.name) glDeleteTextures(1, &c.name);
     c.name = Texture2D(t->width(), t->height(), GL_RGBA8, GL_RGBA, t->pixels().data());  // rows bottom-up, as GL
@@ -153,9 +159,12 @@ UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<void*>(offsetof(UiVertex, color)));
   glBindVertexArray(0);
   const uint8_t px[4] = {255, 255, 255, 255};
   m.white = m.Texture2D(1, 1, GL_RGBA8, GL_RGBA, px);
@@ -177,7 +186,8 @@ bool UiRenderer::ok() const { return impl_->program != 0; }
 void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
   Impl& m = *impl_;
   if (!m.program || list.indices.empty() || width <= 0 || height <= 0) return;
-  const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
+  const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
+                  blend = glIsEnabled(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -189,7 +199,8 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(m.vao);
   // Buffers grow, never shrink, so a steady interface streams into the same storage.
-  const size_t vb = list.vertices.size() * sizeof(UiVertex), ib = list.indices.size() * sizeof(uint32_t);
+  const size_t vb = list.vertices.size() * sizeof(UiVertex),
+               ib = list.indices.size() * sizeof(uint32_t);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
   if (vb > m.vboBytes) {
     m.vboBytes = vb * 2;
@@ -199,18 +210,22 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
   if (ib > m.iboBytes) {
     m.iboBytes = ib * 2;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.iboBytes), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.iboBytes), nullptr,
+                 GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), list.indices.data());
   for (const UiBatch& b : list.batches) {
     int mode = 0;
     GLuint tex = m.white;
-    if (b.kind == UiBatch::Kind::Glyphs && b.atlas) mode = 2, tex = m.Atlas(*b.atlas);
-    else if (b.kind == UiBatch::Kind::Texture && b.texture) mode = 1, tex = m.Picture(b.texture);
+    if (b.kind == UiBatch::Kind::Glyphs && b.atlas)
+      mode = 2, tex = m.Atlas(*b.atlas);
+    else if (b.kind == UiBatch::Kind::Texture && b.texture)
+      mode = 1, tex = m.Picture(b.texture);
     glUniform1i(m.uMode, mode);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
+    glDrawElements(
+        GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
   }
   glBindVertexArray(0);
   glUseProgram(0);
@@ -220,9 +235,15 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
 }
 
 namespace {
-std::unique_ptr<UiRenderer>& HookRenderer() {
-  static std::unique_ptr<UiRenderer> r;
-  return r;
+// The hook's renderer belongs to the context it was made in; a new context (a window reopened)
+// gets a new one, and the old one is dropped without GL calls, its objects gone with its context.
+struct HookState {
+  UiRenderer* renderer = nullptr;
+  void* context = nullptr;
+};
+HookState& Hook() {
+  static HookState h;
+  return h;
 }
 }  // namespace
 
@@ -233,11 +254,21 @@ void DrawInterface(int width, int height) {
     auto* in = Input::System();
     Input::SetScreen(width, height, in ? in->reportedDpi : 0);
   }
-  auto& r = HookRenderer();
-  if (!r) r = std::make_unique<UiRenderer>();
-  r->Draw(ui->BuildDrawList(), width, height);
+  HookState& h = Hook();
+  void* context = SDL_GL_GetCurrentContext();
+  if (!context) return;
+  if (h.renderer && h.context != context) h.renderer = nullptr;  // leaked on purpose, see above
+  if (!h.renderer) {
+    h.renderer = new UiRenderer();
+    h.context = context;
+  }
+  h.renderer->Draw(ui->BuildDrawList(), width, height);
 }
 
-void ReleaseInterfaceRenderer() { HookRenderer().reset(); }
+void ReleaseInterfaceRenderer() {
+  HookState& h = Hook();
+  if (h.renderer && h.context == SDL_GL_GetCurrentContext()) delete h.renderer;
+  h = HookState{};
+}
 
 }  // namespace engine
