@@ -12,11 +12,11 @@
 #include "core/scene.h"
 #include "core/time.h"
 
-#if defined(GLOAM_HAS_WINDOW) && __has_include("render/window.h")
+#if defined(GLOAM_HAS_WINDOW)
 #include "render/window.h"
 #define GLOAM_WINDOW 1
 #endif
-#if defined(GLOAM_HAS_LIGHTS) && __has_include("lights/light_tags_tools.h")
+#if defined(GLOAM_HAS_LIGHTS)
 #include "lights/light_tags_tools.h"
 #define GLOAM_LIGHT_TOOLS 1
 #endif

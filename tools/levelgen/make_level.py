@@ -27,7 +27,7 @@ def box(name, pos, size, material, layer="Obstruction", static=True, indent="  "
     emit(f"{indent}  position: {vec(pos)}")
     emit(f"{indent}  scale: {vec(size)}")
     emit(f"{indent}  components:")
-    emit(f"{indent}    MeshRenderer: {{mesh: cube, sharedMaterials: [materials/level/{material}.yaml]}}")
+    emit(f"{indent}    MeshRenderer: {{mesh: cube, materials: [materials/level/{material}.yaml]}}")
     if collider:
         emit(f"{indent}    BoxCollider: {{}}")
     if extra:
@@ -65,7 +65,7 @@ def bulb(name, pos, intensity=1.2, colour=(1, 0.72, 0.45), rng=7):
     emit(f"    children:")
     emit(f"      - name: Glass")
     emit(f"        scale: [0.12, 0.16, 0.12]")
-    emit(f"        components: {{MeshRenderer: {{mesh: sphere, sharedMaterials: [materials/level/bulb.yaml]}}}}")
+    emit(f"        components: {{MeshRenderer: {{mesh: sphere, materials: [materials/level/bulb.yaml]}}}}")
 
 
 def creature(name, pos, yaw):
@@ -103,7 +103,7 @@ def creature(name, pos, yaw):
         emit(f"            position: {vec(p)}")
         emit(f"            rotation: {vec(rot)}")
         emit(f"            scale: {vec(s)}")
-        emit(f"            components: {{MeshRenderer: {{mesh: {mesh}, sharedMaterials: [materials/level/{mat}.yaml]}}}}")
+        emit(f"            components: {{MeshRenderer: {{mesh: {mesh}, materials: [materials/level/{mat}.yaml]}}}}")
 
 
 def vial(name, pos):
@@ -116,7 +116,7 @@ def vial(name, pos):
     emit(f"    children:")
     emit(f"      - name: Glass")
     emit(f"        scale: [0.14, 0.22, 0.14]")
-    emit(f"        components: {{MeshRenderer: {{mesh: cylinder, sharedMaterials: [materials/level/vial.yaml]}}}}")
+    emit(f"        components: {{MeshRenderer: {{mesh: cylinder, materials: [materials/level/vial.yaml]}}}}")
 
 
 def main():
@@ -130,8 +130,8 @@ def main():
     emit("navmesh:")
     emit("  agentRadius: 0.35")
     emit("  agentHeight: 1.9")
-    emit("  agentMaxSlope: 45")
-    emit("  agentMaxClimb: 0.3")
+    emit("  maxSlope: 45")
+    emit("  stepHeight: 0.3")
     emit("objects:")
     # Shell.
     box("Floor", (0, -0.1, 0), (24.4, 0.2, 16.4), "floor", layer="")
