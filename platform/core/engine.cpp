@@ -43,6 +43,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   g_time = g_realTime = 0;
   if (options_.seedSet) Random::Seed(options_.seed);
   sequences_ = std::make_unique<SequenceScheduler>();
+  SequenceScheduler::current = sequences_.get();
   scene_ = std::make_unique<Scene>("", -1);
   scene_->SetLive(true);
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
@@ -71,6 +72,7 @@ Engine::~Engine() {
   sequences_->Clear();
   subsystems_.clear();
   g_current = previous_;
+  SequenceScheduler::current = previous_ ? previous_->sequences_.get() : nullptr;
 }
 
 // ---- registries ----

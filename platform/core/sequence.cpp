@@ -56,7 +56,7 @@ void RealSeconds::await_suspend(std::coroutine_handle<Sequence::promise_type> h)
 }
 
 bool SequenceHandle::running() const {
-  return id != 0 && SequenceScheduler::current && SequenceScheduler::current->Running(id);
+  return id != 0 && Engine::HasCurrent() && Engine::Current().sequences().Running(id);
 }
 
 SequenceScheduler::SequenceScheduler() {
