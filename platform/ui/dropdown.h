@@ -30,7 +30,7 @@ class Dropdown : public Selectable {
   void Show() { expanded_ = !options.empty(); }
   void Hide() { expanded_ = false; }
 
-  void OnCreate() override { RefreshShownValue(); }
+  void OnCreate() override;
   void OnDisable() override;
   void OnPointerClick(const PointerEventData&) override;
 

@@ -13,8 +13,9 @@ struct MarkupRun {
   Color color;
 };
 
-// Splits `text` into runs of visible text with their colours (`base` outside any tag). `out` is
-// cleared first and keeps its capacity, so a steady caller allocates nothing.
+// Splits `text` into runs of visible text with their colours (`base` outside any tag; inside, the
+// tag's colour with its alpha times base's). `out` is cleared first and keeps its capacity, so a
+// steady caller allocates nothing.
 void ParseMarkup(std::string_view text, const Color& base, std::vector<MarkupRun>& out);
 
 // Reads "#RRGGBB" or "#RRGGBBAA" (case-insensitive). False, `out` untouched, otherwise.

@@ -120,6 +120,12 @@ void Dropdown::RefreshShownValue() {
   captionText->text = options.empty() ? std::string() : options[static_cast<size_t>(i)];
 }
 
+void Dropdown::OnCreate() {
+  // Options may also come later, from code; only a value outside given options is pulled in.
+  if (!options.empty()) value_ = Constrain(value_);
+  RefreshShownValue();
+}
+
 void Dropdown::OnDisable() {
   Selectable::OnDisable();
   expanded_ = false;

@@ -10,13 +10,12 @@
 #include "ui/canvas_scaler.h"
 #include "ui/console.h"
 #include "ui/dropdown.h"
+#include "ui/gl/ui_renderer.h"
 #include "ui/graphic.h"
 #include "ui/pointer.h"
 #include "ui/rect_transform.h"
 #include "ui/selectable.h"
 #include "ui/text.h"
-
-#include "ui/gl/ui_renderer.h"
 
 #ifdef GLOAM_UI_WITH_RENDER
 #include "render/camera.h"

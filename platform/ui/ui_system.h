@@ -62,8 +62,7 @@ class UiSystem : public Subsystem {
     bool down = false;
     Ref<SceneObject> press;
     bool console = false;
-    Dropdown* list = nullptr;  // a press that began on an open dropdown list
-    Ref<Dropdown> listRef;
+    Ref<Dropdown> listRef;  // a press that began on an open dropdown list
     int listIndex = -1;
     Vec2 position{0, 0}, pressPosition{0, 0};
     float downTime = 0;

@@ -115,7 +115,8 @@ struct UiRenderer::Impl {
       return c.name;
     if (!t->isReadable()) return c.name ? c.name : white;
     if (c.name) glDeleteTextures(1, &c.name);
-    c.name = Texture2D(t->width(), t->height(), GL_RGBA8, GL_RGBA, t->pixels().data());  // rows bottom-up, as GL
+    c.name = Texture2D(t->width(), t->height(), GL_RGBA8, GL_RGBA,
+                       t->pixels().data());  // rows bottom-up, as GL
     c.version = t->version();
     c.width = t->width(), c.height = t->height();
     return c.name;
