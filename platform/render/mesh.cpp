@@ -13,9 +13,10 @@
 namespace engine {
 
 void (*g_releaseMeshHandles)(uint32_t vao, uint32_t vbo, uint32_t ibo) = nullptr;
+uint32_t g_gpuContext = 0;
 
 Mesh::~Mesh() {
-  if (gpuVao && g_releaseMeshHandles) g_releaseMeshHandles(gpuVao, gpuVbo, gpuIbo);
+  if (gpuVao && gpuContext == g_gpuContext && g_releaseMeshHandles) g_releaseMeshHandles(gpuVao, gpuVbo, gpuIbo);
 }
 
 void Mesh::Finish() {

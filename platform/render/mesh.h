@@ -53,6 +53,7 @@ class Mesh {
   // Device handles (opaque to everyone but the back end).
   mutable uint32_t gpuVao = 0, gpuVbo = 0, gpuIbo = 0;
   mutable uint64_t gpuVersion = 0;
+  mutable uint32_t gpuContext = 0;  // which device made the handles
 
  private:
   Vec3 min_{0, 0, 0}, max_{0, 0, 0};
@@ -71,5 +72,7 @@ struct FieldCodec<Asset<Mesh>> {
 
 // Set by the GL back end: frees device copies of meshes that go away (main thread).
 extern void (*g_releaseMeshHandles)(uint32_t vao, uint32_t vbo, uint32_t ibo);
+// The live device's id: handles made by an earlier device are stale and are made anew.
+extern uint32_t g_gpuContext;
 
 }  // namespace engine

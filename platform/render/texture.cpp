@@ -35,7 +35,7 @@ Texture::Texture(int width, int height) : width_(std::max(width, 1)), height_(st
 }
 
 Texture::~Texture() {
-  if (gpuHandle && g_releaseTextureHandle) g_releaseTextureHandle(gpuHandle);
+  if (gpuHandle && gpuContext == g_gpuContext && g_releaseTextureHandle) g_releaseTextureHandle(gpuHandle);
 }
 
 std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::string& error) {

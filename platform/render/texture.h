@@ -63,6 +63,7 @@ class Texture {
   mutable uint64_t gpuVersion = 0;
   mutable int gpuSampler = -1;  // packed filter/aniso/wrap last applied
   mutable bool gpuHasMips = false;
+  mutable uint32_t gpuContext = 0;  // which device made the handle
 
  private:
   int width_ = 0, height_ = 0;
@@ -84,5 +85,6 @@ struct EnumNames<TextureWrap> {
 
 // Set by the GL back end: frees device copies of textures that go away (main thread).
 extern void (*g_releaseTextureHandle)(uint32_t handle);
+extern uint32_t g_gpuContext;  // the live device's id (see mesh.h)
 
 }  // namespace engine

@@ -33,6 +33,14 @@ bool GameWindow::Open(Engine& engine, const WindowOptions& opts, std::string& er
     error = std::string("no display (") + SDL_GetError() + ")";
     return false;
   }
+  // Without a display SDL falls back to drivers that show nothing; only take them when asked for.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string d = driver ? driver : "";
+  if ((d == "offscreen" || d == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display found";
+    return false;
+  }
   SDL_GL_ResetAttributes();
   if (gles_) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

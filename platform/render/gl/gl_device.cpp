@@ -198,6 +198,7 @@ GlDevice::GlDevice(bool gles) : gles_(gles), impl_(std::make_unique<Impl>()) { i
 
 GlDevice::~GlDevice() {
   if (g_current == this) {
+    ++g_gpuContext;  // whatever this device made dies with its context
     g_current = nullptr;
     g_releaseTextureHandle = nullptr;
     g_releaseMeshHandles = nullptr;
@@ -210,6 +211,7 @@ GlDevice::~GlDevice() {
 GlDevice* GlDevice::Current() { return g_current; }
 
 bool GlDevice::Init(std::string& error) {
+  ++g_gpuContext;
   if (!impl_->Init(error)) return false;
   g_current = this;
   g_releaseTextureHandle = &ReleaseTexture;
@@ -333,8 +335,10 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int samples) {
 }
 
 void GlDevice::Impl::UploadMesh(const Mesh& m) {
+  if (m.gpuContext != g_gpuContext) m.gpuVao = 0;
   if (m.gpuVao && m.gpuVersion == m.version()) return;
   if (!m.gpuVao) {
+    m.gpuContext = g_gpuContext;
     glGenVertexArrays(1, &m.gpuVao);
     glGenBuffers(1, &m.gpuVbo);
     glGenBuffers(1, &m.gpuIbo);
@@ -356,8 +360,12 @@ void GlDevice::Impl::UploadMesh(const Mesh& m) {
 }
 
 GLuint GlDevice::Impl::Texture(const engine::Texture& t) {
+  if (t.gpuContext != g_gpuContext) t.gpuHandle = 0, t.gpuHasMips = false;
   const bool stale = !t.gpuHandle || t.gpuVersion != t.version();
-  if (!t.gpuHandle) glGenTextures(1, &t.gpuHandle);
+  if (!t.gpuHandle) {
+    glGenTextures(1, &t.gpuHandle);
+    t.gpuContext = g_gpuContext;
+  }
   glBindTexture(GL_TEXTURE_2D, t.gpuHandle);
   if (stale && t.isReadable()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -506,7 +514,7 @@ void GlDevice::Impl::SetFogUniforms(const FogUniforms& u, const Vec3& camPos, in
   const float density = RenderSettings::fog ? std::max(RenderSettings::fogDensity, 0.0f) : 0.0f;
   glUniform4f(u.fog, fc.r, fc.g, fc.b, density);
   // The air scatters more the thicker the fog; a faint floor keeps beams visible in thin fog.
-  glUniform1f(u.scatter, RenderSettings::fog ? 0.003f + density * 0.1f : 0.0f);
+  glUniform1f(u.scatter, RenderSettings::fog ? 0.004f + density * 0.15f : 0.0f);
   const int n = std::min<int>(static_cast<int>(beams.size()), kMaxBeams);
   glUniform1i(u.beamCount, n);
   glUniform1i(u.beamSteps, std::clamp(beamSteps, 1, 32));

@@ -56,6 +56,49 @@ float Attenuation(float d, float invRange) {
 }
 float Noise(vec2 p) { return fract(52.9829189 * fract(dot(p, vec2(0.06711056, 0.00583715)))); }
 
+// Clips [t0, t1] to the part of the ray inside the cone (apex lp, axis v, cosine c); false when
+// the ray misses it.
+bool ConeSegment(vec3 ro, vec3 rd, vec3 lp, vec3 v, float c, inout float t0, inout float t1) {
+  vec3 co = ro - lp;
+  float dv = dot(rd, v), cv = dot(co, v), c2 = c * c;
+  // Inside the double cone where q(t) = a t^2 + b t + k >= 0; the lit half has cv + t dv > 0.
+  float a = dv * dv - c2;
+  float b = 2.0 * (dv * cv - c2 * dot(rd, co));
+  float k = cv * cv - c2 * dot(co, co);
+  float disc = b * b - 4.0 * a * k;
+  float enter, exit_;
+  if (disc < 0.0 || abs(a) < 1e-6) {
+    if (a < 0.0 || k < 0.0) return false;
+    enter = -1e9;
+    exit_ = 1e9;
+  } else {
+    float s = sqrt(disc);
+    float r1 = (-b - s) / (2.0 * a), r2 = (-b + s) / (2.0 * a);
+    float lo = min(r1, r2), hi = max(r1, r2);
+    if (a < 0.0) {
+      enter = lo;
+      exit_ = hi;
+    } else if (dv > 0.0) {
+      enter = hi;
+      exit_ = 1e9;
+    } else {
+      enter = -1e9;
+      exit_ = lo;
+    }
+  }
+  // Keep the lit half only.
+  if (abs(dv) > 1e-6) {
+    float tn = -cv / dv;
+    if (dv > 0.0) enter = max(enter, tn);
+    else exit_ = min(exit_, tn);
+  } else if (cv <= 0.0) {
+    return false;
+  }
+  t0 = max(t0, enter);
+  t1 = min(t1, exit_);
+  return t1 > t0;
+}
+
 // Light scattered into the ray from the eye over `len` units.
 vec3 InScatter(vec3 ro, vec3 rd, float len) {
   vec3 sum = vec3(0.0);
@@ -75,7 +118,8 @@ vec3 InScatter(vec3 ro, vec3 rd, float len) {
     float t0 = max(b - half_, 0.0), t1 = min(b + half_, len);
     if (t1 <= t0) continue;
     if (uBeamPos[i].w < 1.0) {
-      // Spot: march the cone; jittered samples trade banding for fine noise.
+      // Spot: narrow the march to where the ray is inside the cone, so few samples suffice.
+      if (!ConeSegment(ro, rd, lp, uBeamSpot[i].xyz, uBeamSpot[i].w, t0, t1)) continue;
       int steps = uBeamSteps;
       float dt = (t1 - t0) / float(steps);
       float acc = 0.0;
