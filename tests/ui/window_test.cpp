@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "render/texture.h"
 #include "ui/console.h"
+#include "ui/raw_image.h"
 #include "ui/rect_transform.h"
 #include "ui_fixture.h"
 
@@ -26,6 +28,14 @@ TEST_P(HudWindow, ControlsDrawWhereTheLayoutSays) {
   const int W = 1280, H = 720;
   UiFixture f(W, H);
   ASSERT_TRUE(f.world.LoadScene("HudSample")) << f.world.ErrorText();
+  // A picture made in code, drawn through the renderer's texture handles.
+  auto tex = std::make_shared<Texture>(2, 2);
+  tex->filterMode = FilterMode::Point;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) tex->SetPixel(x, y, x == 0 ? Color{1, 0, 1, 1} : Color{0, 1, 1, 1});
+  SceneObject* icon =
+      f.MakeRect("Icon", f.world.Find("/HUD"), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+  icon->Add<RawImage>()->texture = Asset<Texture>(tex, "code");
   render::GameWindow win;
   WindowOptions opts;
   opts.width = W, opts.height = H, opts.hidden = true, opts.gles = gles, opts.frames = 1;
@@ -68,6 +78,14 @@ TEST_P(HudWindow, ControlsDrawWhereTheLayoutSays) {
        rt("/HUD/Stick/Handle")->ScreenCenter(),
        {200, 200, 200},
        {255, 255, 255}},
+      {"icon's left texel magenta",
+       rt("/HUD/Icon")->ScreenCenter() - Vec2{40, 0},
+       {230, 0, 230},
+       {255, 30, 255}},
+      {"icon's right texel cyan",
+       rt("/HUD/Icon")->ScreenCenter() + Vec2{40, 0},
+       {0, 230, 230},
+       {30, 255, 255}},
       {"joystick base grey",
        rt("/HUD/Stick")->ScreenCenter() + Vec2{0, 70 * 720.0f / 1080},
        {60, 60, 60},
