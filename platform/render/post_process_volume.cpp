@@ -61,7 +61,9 @@ PostProcessState PostProcessVolume::Evaluate() {
     if (n == kMax || v->destroyRequested() || !v->isActiveAndEnabled() || !v->isGlobal || v->weight <= 0) continue;
     vols[n++] = v;
   }
-  std::stable_sort(vols, vols + n, [](auto* a, auto* b) { return a->priority < b->priority; });
+  // Insertion sort: stable, and unlike std::stable_sort it never allocates.
+  for (int i = 1; i < n; ++i)
+    for (int j = i; j > 0 && vols[j - 1]->priority > vols[j]->priority; --j) std::swap(vols[j - 1], vols[j]);
   for (int i = 0; i < n; ++i) {
     const float w = std::clamp(vols[i]->weight, 0.0f, 1.0f);
     auto mix = [w](float a, float b) { return a + (b - a) * w; };

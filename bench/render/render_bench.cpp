@@ -1,0 +1,66 @@
+// The RenderTest room drawn in a real window: time per frame (frames per second), draw calls,
+// triangles and heap allocations per frame, at 1280x720, per quality level.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include "alloc_counter.h"
+#include "content/loader.h"
+#include "core/engine.h"
+#include "core/scene.h"
+#include "render/quality_settings.h"
+#include "render/render_world.h"
+#include "render/window.h"
+
+using namespace engine;
+
+namespace {
+
+void BM_RenderTestRoom(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const bool gles = state.range(1) != 0;
+  if (!InstallContent(ContentDir())) return state.SkipWithError("content did not install");
+  EngineOptions eo;
+  eo.headless = true;  // the window below draws; the engine only advances
+  Engine engine(eo);
+  if (!engine.scenes().LoadNow("RenderTest")) return state.SkipWithError("RenderTest did not load");
+  QualitySettings::SetQualityLevel(level);
+  render::GameWindow window;
+  WindowOptions wo;
+  wo.width = 1280;
+  wo.height = 720;
+  wo.gles = gles;
+  wo.frames = 0;
+  std::string error;
+  if (!window.Open(engine, wo, error)) return state.SkipWithError(error.c_str());
+  for (int i = 0; i < 5; ++i) {  // warm-up: uploads, shader compilation in the driver
+    window.Step(1.0f / 60);
+    window.Present();
+  }
+  glFinish();
+  auto* world = engine.GetSubsystem<RenderWorld>();
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    const uint64_t before = bench::AllocationCount();
+    window.PumpEvents();
+    window.Step(1.0f / 60);
+    glFinish();  // count the drawing, not just the submission
+    allocs += bench::AllocationCount() - before;
+    window.Present();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = world->stats.drawCalls;
+  state.counters["triangles"] = world->stats.triangles;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+  state.SetLabel(std::string(QualitySettings::level(level).name) + (gles ? ", GL ES 3.0" : ", GL 3.3"));
+  window.Close();
+  QualitySettings::SetQualityLevel(3);
+}
+BENCHMARK(BM_RenderTestRoom)
+    ->ArgsProduct({{0, 3, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
