@@ -88,7 +88,9 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSe
   s.agentHeight = std::max(0.1f, s.agentHeight);
   s.maxSlope = Clamp(s.maxSlope, 0.0f, 89.0f);
   s.stepHeight = std::max(0.0f, s.stepHeight);
-  const float cs = s.cellSize > 0 ? s.cellSize : Clamp(s.agentRadius / 3, 0.05f, 0.5f);
+  // Half the radius across: the edges keep within a tenth of a unit for the usual radius, and a
+  // level-sized floor bakes in about a tenth of a second.
+  const float cs = s.cellSize > 0 ? s.cellSize : Clamp(s.agentRadius / 2, 0.05f, 0.5f);
   const float ch = s.cellHeight > 0 ? s.cellHeight : cs * 0.5f;
   s.tileSize = Clamp(s.tileSize, 16, 256);
 

@@ -23,7 +23,7 @@ struct NavMeshSettings {
   float maxSlope = 45;
   /// tallest ledge an agent steps up [units]
   float stepHeight = 0.4f;
-  /// voxel size across; 0 picks agentRadius / 3 [units]
+  /// voxel size across; 0 picks agentRadius / 2 [units]
   float cellSize = 0;
   /// voxel size upwards; 0 picks half the cell size [units]
   float cellHeight = 0;

@@ -103,7 +103,7 @@ void NavigationWorld::RebuildCrowd(int capacity) {
   dtFreeCrowd(impl_->crowd);
   impl_->crowd = dtAllocCrowd();
   impl_->capacity = capacity;
-  const float maxRadius = std::max(1.0f, data_->settings.agentRadius * 2);
+  const float maxRadius = std::max(0.2f, data_->settings.agentRadius);
   if (!impl_->crowd->init(capacity, maxRadius, data_->mesh)) {
     Log::Error("navmesh: could not set up the crowd");
     dtFreeCrowd(impl_->crowd), impl_->crowd = nullptr;
@@ -155,7 +155,7 @@ void NavigationWorld::Place(NavMeshAgent& a) {
   p.height = a.height;
   p.maxAcceleration = a.acceleration;
   p.maxSpeed = a.speed;
-  p.collisionQueryRange = a.radius * 12;
+  p.collisionQueryRange = a.radius * 4;  // neighbours for separation only
   p.pathOptimizationRange = a.radius * 30;
   p.separationWeight = 2;
   // No sampled obstacle avoidance: it keeps agents a radius away from the mesh's own border, so
@@ -260,7 +260,7 @@ void NavigationWorld::ApplyParams(NavMeshAgent& a, bool force) {
   p.maxAcceleration = std::max(0.0f, a.acceleration);
   p.radius = std::max(0.01f, a.radius);
   p.height = std::max(0.01f, a.height);
-  p.collisionQueryRange = p.radius * 12;
+  p.collisionQueryRange = p.radius * 4;
   p.pathOptimizationRange = p.radius * 30;
   impl_->crowd->updateAgentParameters(a.crowdIndex_, &p);
   a.haltApplied_ = halt;

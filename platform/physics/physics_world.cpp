@@ -730,7 +730,15 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   btVector3 from;
   btVector3 normal;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!filter.Accept(o)) return false;
+    // Bullet casts the ray as a convex sweep: the quick subsimplex cast is exact on boxes, the
+    // GJK cast is needed for round shapes to land within a millimetre. Chosen per object, as
+    // Bullet tests each object right after asking this.
+    const bool box = o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    const_cast<RayCallback*>(this)->m_flags =
+        box ? btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest : btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
@@ -838,7 +846,6 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   const btVector3 from = B(origin), to = B(origin + dir * reach);
   impl_->SyncIfStale();
   RayCallback cb;
-  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   cb.filter = {impl_.get(), mask.bits, triggers == QueryTriggers::Collide};
   cb.from = from;
   impl_->world.rayTest(from, to, cb);
