@@ -1,6 +1,7 @@
 // The HUD sample scene loads from content and its controls work through their content bindings.
 #include <gtest/gtest.h>
 
+#include "ui/dropdown.h"
 #include "ui/event_trigger.h"
 #include "ui/joystick.h"
 #include "ui/slider.h"
@@ -52,4 +53,82 @@ TEST(HudSample, LoadsAndWorksThroughContentBindings) {
   f.Up(0, c);
   f.Step();
   EXPECT_EQ(stick->Direction(), Vec2(0, 0));
+}
+
+namespace {
+// Stands in for a game component whose operation takes the pointer position from content.
+class LookProbe : public Component {
+  GLOAM_COMPONENT(LookProbe, Component)
+ public:
+  static void Describe(Schema<LookProbe>& s) {
+    s.op("OnLookStart", &LookProbe::OnLookStart);
+    s.op("OnLookEnd", &LookProbe::OnLookEnd);
+  }
+  void OnLookStart(Vec2 p) { starts.push_back(p); }
+  void OnLookEnd() { ++ends; }
+  std::vector<Vec2> starts;
+  int ends = 0;
+};
+GLOAM_REGISTER(LookProbe)
+}  // namespace
+
+TEST(UiContent, FieldsAndBindingsFromYaml) {
+  UiFixture f;
+  ASSERT_TRUE(f.world.LoadYaml(R"(
+objects:
+  - name: Player
+    components: {LookProbe: {}}
+  - name: UI
+    components:
+      RectTransform: {}
+      Canvas: {sortingOrder: 3}
+      CanvasGroup: {alpha: 0.5}
+    children:
+      - name: Look
+        components:
+          RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+          Image: {color: "#00000000"}
+          EventTrigger:
+            triggers:
+              - {eventID: PointerDown, callback: [{target: /Player, call: LookProbe.OnLookStart}]}
+              - {eventID: PointerUp, callback: [{target: /Player, call: LookProbe.OnLookEnd}]}
+      - name: Check
+        components:
+          RectTransform: {anchorMin: [0, 0], anchorMax: [0, 0], anchoredPosition: [50, 50], sizeDelta: [40, 40]}
+          Image: {}
+          Toggle: {isOn: false, graphic: Mark}
+        children:
+          - name: Mark
+            components: {RectTransform: {}, Image: {color: [0, 0, 1, 1]}}
+      - name: Volume
+        components:
+          RectTransform: {}
+          Slider: {minValue: 100, maxValue: 1500, value: 9000, wholeNumbers: true, direction: BottomToTop}
+      - name: Quality
+        components:
+          RectTransform: {}
+          Dropdown: {options: [Low, Medium, High], value: 1, captionText: Label}
+        children:
+          - name: Label
+            components: {RectTransform: {}, Text: {text: "?", alignment: MiddleCenter, fontSize: 30}}
+)")) << f.world.ErrorText();
+  f.Step();
+  EXPECT_FALSE(f.world.Get<Toggle>("/UI/Check")->isOn());
+  EXPECT_FALSE(f.world.Get<Image>("/UI/Check/Mark")->enabled())
+      << "the mark of an off toggle is hidden";
+  auto* slider = f.world.Get<Slider>("/UI/Volume");
+  EXPECT_FLOAT_EQ(slider->value(), 1500) << "a content value past the maximum is clamped";
+  EXPECT_EQ(slider->direction, SliderDirection::BottomToTop);
+  EXPECT_EQ(f.world.Get<Text>("/UI/Quality/Label")->text, "Medium");
+  EXPECT_FLOAT_EQ(f.world.Get<Image>("/UI/Look")->groupAlpha(), 0.5f);
+
+  auto* probe = f.world.Get<LookProbe>("/Player");
+  f.Press({1500, 300}, 5);
+  f.Release({1600, 320}, 5);
+  ASSERT_EQ(probe->starts.size(), 1u);
+  EXPECT_EQ(probe->starts[0], Vec2(1500, 300));
+  EXPECT_EQ(probe->ends, 1);
+  f.Tap({50, 50});  // the toggle, over the look area
+  EXPECT_TRUE(f.world.Get<Toggle>("/UI/Check")->isOn());
+  EXPECT_EQ(probe->ends, 1);
 }
