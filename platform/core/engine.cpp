@@ -377,6 +377,9 @@ void Engine::Frame(float realSeconds) {
   t.time = static_cast<float>(g_time);
   t.unscaledTime = static_cast<float>(g_realTime);
   ++t.frameCount;
+  // Waits begun anywhere in this frame count from this frame's time.
+  sequences_->scaledNow = g_time;
+  sequences_->realNow = g_realTime;
 
   // 3. Input.
   for (auto& s : subsystems_) s->OnInput();

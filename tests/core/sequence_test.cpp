@@ -143,3 +143,33 @@ TEST(Sequences, ResumeInTheOrderTheWaitsBegan) {
 }
 
 }  // namespace
+
+namespace {
+using namespace engine;
+
+// A wait begun in a per-frame call counts from that frame's time, not the previous one.
+class LateStarter : public Component {
+  GLOAM_COMPONENT(LateStarter, Component)
+ public:
+  static void Describe(Schema<LateStarter>&) {}
+  float resumedAt = -1;
+  void OnStart() override { StartSequence(Wait()); }
+  Sequence Wait() {
+    co_await Seconds{0.1f};
+    resumedAt = Time::time();
+  }
+};
+GLOAM_REGISTER(LateStarter)
+
+TEST(Sequences, WaitsBegunDuringAFrameCountFromThatFrame) {
+  test::TestWorld w;
+  w.Step(3, 0.02f);
+  auto* s = w.Make<LateStarter>();
+  w.Step(1, 0.02f);  // OnStart at t = 0.08
+  w.Step(4, 0.02f);
+  EXPECT_LT(s->resumedAt, 0) << "not before t = 0.18";
+  w.Step(1, 0.02f);
+  EXPECT_NEAR(s->resumedAt, 0.18f, 1e-4);
+}
+
+}  // namespace
