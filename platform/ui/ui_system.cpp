@@ -278,8 +278,14 @@ void UiSystem::DropdownRows(const Dropdown& dd, int index, Rect& row, Mat3& toSc
   auto* rt = dd.Get<RectTransform>();
   const Rect r = rt->rect();
   const float h = r.size().y;
-  row = {{r.min.x, r.min.y - (index + 1) * h}, {r.max.x, r.min.y - index * h}};
   toScreen = rt->localToScreen();
+  // Below the control, unless the list would run off the bottom of the screen: then above it.
+  const float n = static_cast<float>(dd.options.size());
+  if (Apply(toScreen, {r.min.x, r.min.y - n * h}).y < 0 &&
+      Apply(toScreen, {r.min.x, r.max.y + n * h}).y <= Screen::height())
+    row = {{r.min.x, r.max.y + index * h}, {r.max.x, r.max.y + (index + 1) * h}};
+  else
+    row = {{r.min.x, r.min.y - (index + 1) * h}, {r.max.x, r.min.y - index * h}};
 }
 
 bool UiSystem::DropdownListAt(Vec2 screen, Dropdown*& dd, int& index) const {

@@ -124,4 +124,10 @@ TEST(Dropdown, PickFromTheListAndCodeChanges) {
   f.Tap({1500, 100});  // a press beside the list closes it without a pick
   EXPECT_FALSE(d->expanded());
   EXPECT_EQ(got, (std::vector<int>{3, 5, 2}));
+
+  // Near the bottom of the screen the list opens upwards: rows of 60 from y = 130.
+  o->Get<RectTransform>()->anchoredPosition = {500, 100};
+  f.Tap({500, 100});
+  f.Tap({500, 130 + 60 * 4 + 30});  // fifth row: "Very High"
+  EXPECT_EQ(d->value(), 4);
 }
