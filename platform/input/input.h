@@ -52,7 +52,7 @@ class InputSystem : public Subsystem {
   Vec2 mouseDelta() const { return mouseDelta_; }
 
   bool pointerLocked = false;
-  int screenWidth = 1920;
+  int screenWidth = 1920;  // headless runs keep this screen unless told otherwise
   int screenHeight = 1080;
   float reportedDpi = 0;
 

@@ -1,5 +1,6 @@
 // Canvas: the root of an interface tree, drawn over the scene (screen space) or placed in the
-// world (world space; its own Transform places it, its RectTransform sizes it).
+// world (world space; its own Transform places it, its RectTransform sizes it, in local units).
+// A canvas below another canvas is laid out and drawn as part of it; its sort order is unused.
 #pragma once
 #include "content/schema.h"
 

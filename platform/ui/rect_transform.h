@@ -1,6 +1,7 @@
 // RectTransform: an interface element's rectangle inside its parent's (anchors, pivot, position,
-// size). Rotation about z and scale come from the object's Transform. The layout pass writes
-// the results (rect, element-to-screen matrix) once per frame.
+// size). Rotation about z and scale come from the object's Transform; its position is not used.
+// An object under a canvas without one fills its parent's rectangle. The layout pass writes the
+// results (rect, element-to-screen matrix) at each frame's input step and before drawing.
 #pragma once
 #include "content/schema.h"
 #include "ui/layout.h"
