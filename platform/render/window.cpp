@@ -21,6 +21,7 @@ namespace render {
 
 std::function<void(const SDL_Event&)> g_eventHook;
 std::function<void(int width, int height)> g_interfaceHook;
+std::function<void()> g_contextClosingHook;
 
 GameWindow::GameWindow() = default;
 GameWindow::~GameWindow() { Close(); }
@@ -92,6 +93,10 @@ void GameWindow::Close() {
   if (engine_) {
     if (auto* w = engine_->GetSubsystem<RenderWorld>())
       if (w->device() == device_.get()) w->DetachDevice();
+  }
+  if (context_ && g_contextClosingHook) {
+    SDL_GL_MakeCurrent(window_, context_);
+    g_contextClosingHook();
   }
   // Device objects die with the context; forget the names they held.
   device_.reset();

@@ -43,6 +43,10 @@ extern std::function<void(const SDL_Event&)> g_eventHook;
 // 0,0,w,h in pixels, depth test off, alpha blending on. The GL state it leaves is reset next frame.
 extern std::function<void(int width, int height)> g_interfaceHook;
 
+// Called while the window's context is still current, just before it goes (facilities that
+// hold their own GL objects release them here).
+extern std::function<void()> g_contextClosingHook;
+
 // The device name of a texture for the interface's GL drawing (uploads it when stale); 0 without
 // a window. Only inside g_interfaceHook (or with the window's context current).
 uint32_t TextureHandle(const class Texture& t);

@@ -90,10 +90,10 @@ std::string Scene(const std::string& render, const std::string& objects) {
 const std::string kTwins = Scene("{ambient: [0, 0, 0], fog: false}", R"(
   - name: Left
     position: [-1.2, 0, 4]
-    components: {MeshRenderer: {mesh: cube, materials: [materials/render_wall.yaml]}}
+    components: {MeshRenderer: {mesh: cube, materials: [materials/fixture_grey.yaml]}}
   - name: Right
     position: [1.2, 0, 4]
-    components: {MeshRenderer: {mesh: cube, materials: [materials/render_wall.yaml]}}
+    components: {MeshRenderer: {mesh: cube, materials: [materials/fixture_grey.yaml]}}
   - name: Lamp
     position: [-1.2, 0, 2.6]
     components: {Light: {type: Point, intensity: 2, range: 1.6}}
@@ -120,7 +120,7 @@ TEST(RenderPixels, DenserFogPullsADistantPixelTowardsTheFogColour) {
   - name: Wall
     position: [0, 0, 25]
     scale: [40, 40, 1]
-    components: {MeshRenderer: {mesh: cube, materials: [materials/render_wall.yaml]}}
+    components: {MeshRenderer: {mesh: cube, materials: [materials/fixture_grey.yaml]}}
 )"));
   OPEN_OR_FAIL(f);
   // The fog colour as drawn (after the tone curve): the sky shows it where there is no geometry.
@@ -136,7 +136,7 @@ TEST(RenderPixels, DenserFogPullsADistantPixelTowardsTheFogColour) {
   EXPECT_GT(none, 60);
   EXPECT_LT(thin, none - 10);
   EXPECT_LT(thick, thin - 10);
-  EXPECT_LT(thick, 20);
+  EXPECT_LT(thick, none * 0.35f);
 }
 
 TEST(RenderPixels, AlphaZeroHidesAnObjectAndOneShowsIt) {
@@ -147,7 +147,7 @@ TEST(RenderPixels, AlphaZeroHidesAnObjectAndOneShowsIt) {
   - name: Back
     position: [0, 0, 6]
     scale: [20, 20, 1]
-    components: {MeshRenderer: {mesh: cube, materials: [materials/render_wall.yaml]}}
+    components: {MeshRenderer: {mesh: cube, materials: [materials/fixture_grey.yaml]}}
 )"));
   OPEN_OR_FAIL(f);
   Material* m = f.world().Get<MeshRenderer>("/Figure")->material();

@@ -641,6 +641,20 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
     }
     std::sort(I.beams.begin(), I.beams.end(), [](const GpuLight& a, const GpuLight& b) { return a.strength > b.strength; });
 
+    // Frustum planes (normalised), for culling by bounding sphere.
+    Vec4 planes[6];
+    {
+      const glm::mat4 m = glm::transpose(viewProj);
+      planes[0] = m[3] + m[0], planes[1] = m[3] - m[0], planes[2] = m[3] + m[1];
+      planes[3] = m[3] - m[1], planes[4] = m[3] + m[2], planes[5] = m[3] - m[2];
+      for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    auto visible = [&](const Vec3& c, float r) {
+      for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+      return true;
+    };
+
     // What to draw.
     I.opaque.clear();
     I.blended.clear();
@@ -652,6 +666,7 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
       const Mat4 model = r->transform().localToWorld();
       const Bounds b = r->bounds();
       const float radius = glm::length(b.extents);
+      if (!visible(b.center, radius)) continue;
       const float depth = glm::distance(b.center, camPos);
       ++stats.objects;
       for (size_t i = 0; i < r->sharedMaterials.size(); ++i) {
@@ -695,6 +710,7 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
       const Bounds b = s->bounds();
       d.center = b.center;
       d.radius = glm::length(b.extents);
+      if (!visible(d.center, d.radius)) continue;
       d.depth = glm::distance(b.center, camPos);
       ++stats.objects;
       I.blended.push_back(d);

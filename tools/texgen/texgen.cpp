@@ -1,0 +1,140 @@
+// Writes the game's surface textures (concrete, plaster, wood, metal, a paper page, a grime
+// sprite) as PNG files, from seeded noise: nothing is downloaded or stored in the repository.
+// Usage: gloam_texgen OUTPUT_DIR
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+namespace {
+
+struct Rgba {
+  float r, g, b, a;
+};
+
+uint32_t Hash(int x, int y, uint32_t seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return h ^ (h >> 16);
+}
+float Rand(int x, int y, uint32_t seed) { return (Hash(x, y, seed) & 0xFFFFFF) / float(0xFFFFFF); }
+
+// Tileable value noise: the lattice wraps every `period` cells.
+float ValueNoise(float x, float y, int period, uint32_t seed) {
+  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  const float fx = x - x0, fy = y - y0;
+  auto at = [&](int i, int j) { return Rand(((i % period) + period) % period, ((j % period) + period) % period, seed); };
+  const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  const float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+  return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+// Fractal noise over a tile of size 1 (u, v in 0..1), tileable.
+float Fbm(float u, float v, int baseCells, int octaves, uint32_t seed) {
+  float sum = 0, amp = 0.5f, norm = 0;
+  int cells = baseCells;
+  for (int o = 0; o < octaves; ++o) {
+    sum += amp * ValueNoise(u * cells, v * cells, cells, seed + o * 101);
+    norm += amp;
+    amp *= 0.5f;
+    cells *= 2;
+  }
+  return sum / norm;
+}
+
+float Mix(float a, float b, float t) { return a + (b - a) * t; }
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+bool Write(const std::string& dir, const char* name, int size, const std::function<Rgba(float, float)>& f) {
+  std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const Rgba c = f((x + 0.5f) / size, (y + 0.5f) / size);
+      uint8_t* p = &px[(static_cast<size_t>(y) * size + x) * 4];
+      p[0] = static_cast<uint8_t>(std::lround(Clamp01(c.r) * 255));
+      p[1] = static_cast<uint8_t>(std::lround(Clamp01(c.g) * 255));
+      p[2] = static_cast<uint8_t>(std::lround(Clamp01(c.b) * 255));
+      p[3] = static_cast<uint8_t>(std::lround(Clamp01(c.a) * 255));
+    }
+  const std::string path = dir + "/" + name;
+  if (!stbi_write_png(path.c_str(), size, size, 4, px.data(), size * 4)) {
+    std::fprintf(stderr, "gloam_texgen: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: gloam_texgen OUTPUT_DIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  bool ok = true;
+
+  // Concrete: grey, blotchy, with fine grit and a few dark stains.
+  ok &= Write(dir, "concrete.png", 256, [](float u, float v) {
+    const float blotch = Fbm(u, v, 4, 5, 11);
+    const float grit = Rand(static_cast<int>(u * 256), static_cast<int>(v * 256), 12);
+    const float stain = std::pow(Fbm(u, v, 3, 4, 13), 3.0f);
+    float g = 0.5f + (blotch - 0.5f) * 0.35f + (grit - 0.5f) * 0.08f - stain * 0.35f;
+    return Rgba{g, g * 0.98f, g * 0.95f, 1};
+  });
+  // Plaster: pale, uneven, with damp patches towards the bottom.
+  ok &= Write(dir, "plaster.png", 256, [](float u, float v) {
+    const float n = Fbm(u, v, 6, 5, 21);
+    const float damp = Clamp01((Fbm(u, v, 2, 4, 22) - 0.45f) * 2.5f) * (1 - v);
+    const float g = 0.78f + (n - 0.5f) * 0.18f;
+    return Rgba{g - damp * 0.30f, g - damp * 0.28f, g - damp * 0.22f, 1};
+  });
+  // Wood planks: streaked grain along u, dark seams between five boards.
+  ok &= Write(dir, "wood.png", 256, [](float u, float v) {
+    const float board = v * 5;
+    const float seam = std::abs(board - std::round(board)) < 0.03f ? 0.45f : 1.0f;
+    const int idx = static_cast<int>(board);
+    const float grain = Fbm(u * 0.25f + idx * 0.37f, v * 4, 8, 4, 31 + idx);
+    const float rings = 0.5f + 0.5f * std::sin((v * 5 + grain * 3) * 18.0f);
+    const float g = (0.55f + rings * 0.15f + (grain - 0.5f) * 0.3f) * seam;
+    return Rgba{g * 0.78f, g * 0.55f, g * 0.33f, 1};
+  });
+  // Metal: brushed streaks with rust creeping in.
+  ok &= Write(dir, "metal.png", 256, [](float u, float v) {
+    const float streak = ValueNoise(u * 4, v * 128, 128, 41) * 0.5f + ValueNoise(u * 8, v * 256, 256, 42) * 0.5f;
+    const float rust = Clamp01((Fbm(u, v, 4, 5, 43) - 0.55f) * 4);
+    const float g = 0.55f + (streak - 0.5f) * 0.15f;
+    return Rgba{Mix(g, 0.45f, rust), Mix(g, 0.25f, rust), Mix(g * 1.03f, 0.12f, rust), 1};
+  });
+  // A page of paper: yellowed, darker at the edges, with ruled lines.
+  ok &= Write(dir, "page.png", 256, [](float u, float v) {
+    const float edge = std::min({u, v, 1 - u, 1 - v});
+    const float age = Fbm(u, v, 4, 4, 51);
+    const bool line = v < 0.9f && v > 0.1f && std::fmod(v * 24, 1.0f) < 0.06f;
+    float g = 0.86f - (0.12f - std::min(edge, 0.12f)) * 1.5f - (age - 0.5f) * 0.12f;
+    if (line) g -= 0.18f;
+    return Rgba{g, g * 0.95f, g * 0.80f, 1};
+  });
+  // Grime sprite: a soft dark splotch with a ragged edge, transparent around it.
+  ok &= Write(dir, "grime.png", 128, [](float u, float v) {
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float r = std::sqrt(dx * dx + dy * dy) * 2;
+    const float ragged = r + (Fbm(u, v, 6, 4, 61) - 0.5f) * 0.5f;
+    const float a = Clamp01((1 - ragged) * 2.5f) * 0.85f;
+    return Rgba{0.08f, 0.06f, 0.05f, a};
+  });
+
+  std::FILE* stamp = std::fopen((dir + "/.generated").c_str(), "w");
+  if (stamp) std::fclose(stamp);
+  return ok && stamp ? 0 : 1;
+}
