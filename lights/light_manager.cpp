@@ -23,6 +23,25 @@ void RemoveFirst(LightManager::ControllerList& list, LightController* lc) {
 
 std::vector<std::string> LightManager::Tags;
 
+class LightManager::WalkCopy {
+ public:
+  WalkCopy(LightManager& m, const ControllerList& group) : m_(m), depth_(m.walkDepth_++) {
+    if (m.walkBuffers_.size() <= depth_) m.walkBuffers_.emplace_back();
+    m.walkBuffers_[depth_].assign(group.begin(), group.end());
+  }
+  ~WalkCopy() {
+    m_.walkBuffers_[depth_].clear();  // keeps its capacity for the next command
+    --m_.walkDepth_;
+  }
+  // By index: a nested command may add a buffer and move the others.
+  size_t size() const { return m_.walkBuffers_[depth_].size(); }
+  LightController* operator[](size_t i) const { return m_.walkBuffers_[depth_][i].get(); }
+
+ private:
+  LightManager& m_;
+  size_t depth_;
+};
+
 void LightManager::Describe(engine::Schema<LightManager>& s) {
   s.field("TagContainers", &LightManager::TagContainers);
   s.field("ConsoleDesign", &LightManager::ConsoleDesign);
@@ -107,11 +126,10 @@ void LightManager::ToggleValue(const std::string& LightTag) {
     QuorvelConsole::SendWarning("Sorry, Tag: " + LightTag + " doesn't exist!");
     return;
   }
-  // A copy: event lists a switch invokes may run commands that change the group.
-  const ControllerList copy = it->second;
-  for (const auto& lc : copy)
-    if (lc) lc->Toggle();
-  QuorvelConsole::SendMessage("Tag: " + LightTag + " toggled!");
+  const WalkCopy copy(*this, it->second);
+  for (size_t i = 0; i < copy.size(); ++i)
+    if (LightController* lc = copy[i]) lc->Toggle();
+  if (QuorvelConsole::Passes(engine::LogLevel::Info)) QuorvelConsole::SendMessage("Tag: " + LightTag + " toggled!");
 }
 
 void LightManager::SetValue(const std::string& LightTag, bool Value) {
@@ -120,9 +138,9 @@ void LightManager::SetValue(const std::string& LightTag, bool Value) {
     QuorvelConsole::SendWarning("Sorry, Tag: " + LightTag + " doesn't exist!");
     return;
   }
-  const ControllerList copy = it->second;
-  for (const auto& lc : copy)
-    if (lc) lc->SetValue(Value);
+  const WalkCopy copy(*this, it->second);
+  for (size_t i = 0; i < copy.size(); ++i)
+    if (LightController* lc = copy[i]) lc->SetValue(Value);
 }
 
 void LightManager::Block(const std::string& LightTag) {

@@ -80,6 +80,11 @@ class LightManager : public engine::Component {
   void ForRandomPicks(int32_t amount, Act act);
   // Removes the first entry equal to lc from the group of its own Tag and from _lights.
   void Unlist(LightController* lc);
+  // A copy of `group` to walk while switching: event lists may run commands that change the
+  // group. The buffers are kept per nesting depth, so repeated commands allocate nothing.
+  class WalkCopy;
+  std::vector<ControllerList> walkBuffers_;
+  size_t walkDepth_ = 0;
 
   ControllerList _lights;
   std::map<std::string, ControllerList> _taggedLights;

@@ -66,6 +66,16 @@ std::string QuorvelConsole::EditString(const std::string& originalMessage) {
   return out;
 }
 
+bool QuorvelConsole::Passes(engine::LogLevel level) {
+  if (!variables) return false;
+  switch (level) {
+    case engine::LogLevel::Info: return variables->showLog;
+    case engine::LogLevel::Warning: return variables->showWarning;
+    case engine::LogLevel::Error: return variables->showError;
+  }
+  return false;
+}
+
 void QuorvelConsole::SendMessage(const std::string& message) {
   if (variables && variables->showLog) engine::Log::Info(EditString(message));
 }

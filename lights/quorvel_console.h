@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/schema.h"
+#include "core/log.h"
 #include "core/math.h"
 
 namespace Quorvel {
@@ -51,6 +52,9 @@ class QuorvelConsole {
   // A record's owner is going away: if it is the installed one, the console keeps a copy of it,
   // so the settings outlive the owner's scene and the pointer never dangles.
   static void Release(const LightConsoleVariables* var);
+
+  // Whether a message of `level` would reach the log; lets callers skip building the text.
+  static bool Passes(engine::LogLevel level);
 
   static void SendMessage(const std::string& message);
   static void SendWarning(const std::string& message);

@@ -67,6 +67,26 @@ TEST_F(CommandsTest, ToggleByTagTogglesEachOnceThenReports) {
   EXPECT_EQ(w.logs.lines.size(), 1u);
 }
 
+TEST_F(CommandsTest, EventsDuringAWalkCannotDisturbIt) {
+  k1->EnableEvents = true;
+  k1->events.OnLightsTurnedOff.AddListener([&] {
+    m->Destroy(std::string("Kitchen"));  // empties the group being walked
+    m->ToggleValue("Hall");              // a nested walk
+  });
+  m->ToggleValue("Kitchen");
+  EXPECT_FALSE(On(k1));
+  EXPECT_FALSE(On(k2));  // still reached: the walk is over a copy
+  EXPECT_FALSE(On(h));
+  EXPECT_EQ(GroupSize("Kitchen"), 0u);
+  ASSERT_EQ(w.logs.lines.size(), 2u);
+  EXPECT_EQ(w.logs.lines[0].text, White("Tag: Hall toggled!"));
+  EXPECT_EQ(w.logs.lines[1].text, White("Tag: Kitchen toggled!"));
+  k1->events.OnLightsTurnedOff.RemoveAllListeners();
+  w.Step();
+  m->ToggleValue("Hall");  // the buffers are reused
+  EXPECT_TRUE(On(h));
+}
+
 TEST_F(CommandsTest, ToggleAllReachesEveryControllerAndTwiceTheOneTaggedAll) {
   auto* x = Lamp("X", "ALL");
   auto* m2 = Manager({{"Kitchen"}});  // a fresh registry that also finds X
