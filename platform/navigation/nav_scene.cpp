@@ -37,6 +37,25 @@ void EachComponent(const YAML::Node& comps, F f) {
   }
 }
 
+// A `mesh:` field: a primitive name or a model file (decoded through the asset cache, which is
+// safe on this thread).
+const TriangleMesh* MeshTriangles(const YAML::Node& fields) {
+  const std::string path = Read<std::string>(fields, "mesh", "");
+  if (path.empty()) return nullptr;
+  if (const TriangleMesh* m = PrimitiveMesh(path)) return m;
+  std::string error;
+  Asset<Mesh> mesh = LoadAsset<Mesh>(path, error);
+  return mesh ? CollisionTriangles(mesh.shared()) : nullptr;
+}
+
+bool HasRenderMesh(const YAML::Node& comps) {
+  bool found = false;
+  EachComponent(comps, [&](const std::string& kind, const YAML::Node& f) {
+    found = found || (kind == "MeshRenderer" && MeshTriangles(f));
+  });
+  return found;
+}
+
 Mat4 AxisFor(int direction) {
   if (direction == 0) return glm::mat4_cast(Euler(0, 0, 90));
   if (direction == 2) return glm::mat4_cast(Euler(90, 0, 0));
@@ -110,9 +129,7 @@ const bool g_registered = [] {
 void AddStaticShapes(const YAML::Node& comps, const Mat4& world, NavGeometry& geo) {
   EachComponent(comps, [&](const std::string& kind, const YAML::Node& f) {
     if (kind == "MeshRenderer") {
-      // Primitive meshes by name; model files are not read by the bake.
-      const std::string mesh = Read<std::string>(f, "mesh", "");
-      if (const TriangleMesh* m = PrimitiveMesh(mesh)) geo.Add(*m, world);
+      if (const TriangleMesh* m = MeshTriangles(f)) geo.Add(*m, world);
       return;
     }
     const bool collider = kind == "BoxCollider" || kind == "SphereCollider" || kind == "CapsuleCollider" ||
@@ -128,9 +145,11 @@ void AddStaticShapes(const YAML::Node& comps, const Mat4& world, NavGeometry& ge
       // The unit capsule is 2 tall with radius 0.5; stretching it keeps the ends round enough.
       geo.Add(*PrimitiveMesh("capsule"),
               m * AxisFor(Read<int>(f, "direction", 1)) * glm::scale(Mat4(1), Vec3(2 * r, h / 2, 2 * r)));
-    } else {
+    } else if (const TriangleMesh* mesh = MeshTriangles(f)) {
+      geo.Add(*mesh, m);
+    } else if (!HasRenderMesh(comps)) {  // else the renderer's mesh is baked already
       const Primitive p = Read<Primitive>(f, "primitive", Primitive::None);
-      if (const TriangleMesh* mesh = PrimitiveMesh(PrimitiveName(p))) geo.Add(*mesh, m);
+      if (const TriangleMesh* prim = PrimitiveMesh(PrimitiveName(p))) geo.Add(*prim, m);
     }
   });
 }

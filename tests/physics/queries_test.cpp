@@ -96,6 +96,43 @@ TEST(Raycast, FollowsMovedAndDisabledColliders) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Layers::GetMask({"Obstruction"})));
 }
 
+TEST(Raycast, MeshCollidersFromPrimitivesAndRenderMeshes) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - name: Ground
+    scale: [2, 1, 2]
+    components: {MeshCollider: {primitive: plane}}
+  - name: Statue
+    position: [0, 1, 6]
+    components: {MeshRenderer: {mesh: cube}, MeshCollider: {}}
+  - name: Hull
+    position: [0, 1, -6]
+    scale: 2
+    components: {MeshCollider: {mesh: sphere, convex: true}}
+)")) << w.ErrorText();
+  struct Case {
+    const char* what;
+    Vec3 origin, direction;
+    const char* expect;
+    float distance;
+  } cases[] = {
+      {"down onto the scaled plane", {9, 5, 9}, {0, -1, 0}, "Ground", 5},
+      {"past the plane's edge", {11, 5, 0}, {0, -1, 0}, nullptr, 0},
+      {"the renderer's cube", {0, 1, 0}, {0, 0, 1}, "Statue", 5.5f},
+      {"the convex hull, from outside", {0, 1, 0}, {0, 0, -1}, "Hull", 5},
+      {"from inside the hull: skipped", {0, 1, -6}, {0, 0, -1}, nullptr, 0},
+  };
+  for (auto& c : cases) {
+    RaycastHit hit;
+    const bool any = Physics::Raycast(c.origin, c.direction, hit, 100, LayerMask::All());
+    EXPECT_EQ(any, c.expect != nullptr) << c.what;
+    if (!any || !c.expect) continue;
+    EXPECT_EQ(hit.object()->name(), c.expect) << c.what;
+    EXPECT_NEAR(hit.distance, c.distance, 0.05f) << c.what;  // tessellated sphere: within a few cm
+  }
+}
+
 TEST(OverlapSphere, RadiusBoundaryTriggersAndMasks) {
   TestWorld w;
   ASSERT_TRUE(w.LoadYaml(R"(

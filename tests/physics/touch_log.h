@@ -1,4 +1,4 @@
-// A test component that writes down every touch notification it receives, as "Kind other-name".
+// A test component that writes down every touch notification it receives, as "Kind other-tag".
 #pragma once
 #include <string>
 #include <vector>
@@ -13,10 +13,10 @@ class TouchLog : public Component {
   GLOAM_COMPONENT(TouchLog, Component)
  public:
   static void Describe(Schema<TouchLog>&) {}
-  void OnTriggerEnter(Collider& o) override { events.push_back("TriggerEnter " + o.name()); }
-  void OnTriggerExit(Collider& o) override { events.push_back("TriggerExit " + o.name()); }
-  void OnContactEnter(Collider& o) override { events.push_back("ContactEnter " + o.name()); }
-  void OnContactExit(Collider& o) override { events.push_back("ContactExit " + o.name()); }
+  void OnTriggerEnter(Collider& o) override { events.push_back("TriggerEnter " + o.tag()); }
+  void OnTriggerExit(Collider& o) override { events.push_back("TriggerExit " + o.tag()); }
+  void OnContactEnter(Collider& o) override { events.push_back("ContactEnter " + o.tag()); }
+  void OnContactExit(Collider& o) override { events.push_back("ContactExit " + o.tag()); }
   std::vector<std::string> Take() {
     auto e = std::move(events);
     events.clear();

@@ -12,7 +12,8 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-// A player body (character), a trigger zone and a solid crate, each with a recorder. The player
+// A player body (character), a trigger zone and a solid crate, each with a recorder; tags name
+// the objects. The player
 // starts well clear of both; nothing is under it, and it is moved by setting its position.
 const char* kTouchWorld = R"(
 objects:
@@ -23,16 +24,19 @@ objects:
       CharacterController: {radius: 0.5, height: 2}
       TouchLog: {}
   - name: Zone
+    tag: Zone
     position: [0, 0, 5]
     components:
       BoxCollider: {isTrigger: true, size: [2, 2, 2]}
       TouchLog: {}
   - name: Crate
+    tag: Crate
     position: [5, 0, 0]
     components:
       BoxCollider: {size: [2, 2, 2]}
       TouchLog: {}
   - name: Rock
+    tag: Rock
     position: [0, 0, 5.5]
     components:
       SphereCollider: {radius: 0.5}
@@ -134,11 +138,14 @@ TEST(Touch, FixedCollidersNeverPairWithEachOther) {
   ASSERT_TRUE(w.LoadYaml(R"(
 objects:
   - name: A
+    tag: A
     components: {BoxCollider: {isTrigger: true}, TouchLog: {}}
   - name: B
+    tag: B
     position: [0.5, 0, 0]
     components: {BoxCollider: {}, TouchLog: {}}
   - name: C
+    tag: C
     position: [0, 0.5, 0]
     components: {SphereCollider: {isTrigger: true}, TouchLog: {}}
 )")) << w.ErrorText();
@@ -152,12 +159,15 @@ TEST(Touch, AFallingBodyPassesThroughATriggerAndLandsOnAFloor) {
   ASSERT_TRUE(w.LoadYaml(R"(
 objects:
   - name: Floor
+    tag: Floor
     position: [0, -0.5, 0]
     components: {BoxCollider: {size: [20, 1, 20]}, TouchLog: {}}
   - name: Zone
+    tag: Zone
     position: [0, 5, 0]
     components: {BoxCollider: {isTrigger: true, size: [4, 1, 4]}, TouchLog: {}}
   - name: Crate
+    tag: Crate
     position: [0, 10, 0]
     components: {BoxCollider: {}, Rigidbody: {}, TouchLog: {}}
 )")) << w.ErrorText();
@@ -173,12 +183,15 @@ TEST(Touch, NotificationsGoToTheBodyOfAChildCollider) {
   ASSERT_TRUE(w.LoadYaml(R"(
 objects:
   - name: Zone
+    tag: Zone
     components: {BoxCollider: {isTrigger: true, size: [4, 4, 4]}}
   - name: Figure
+    tag: Figure
     position: [0, 10, 0]
     components: {Rigidbody: {useGravity: false, isKinematic: true}, TouchLog: {}}
     children:
       - name: Hand
+        tag: Hand
         components: {SphereCollider: {}, TouchLog: {}}
 )")) << w.ErrorText();
   w.Find("/Figure")->transform().SetPosition({0, 0, 0});

@@ -1,0 +1,40 @@
+// The shipped level end to end: its navmesh bakes while it loads, the creatures stand on it and
+// patrol, and the player's body comes to rest on the floor.
+#include <gtest/gtest.h>
+
+#include "navigation/nav_mesh_agent.h"
+#include "navigation/navigation_world.h"
+#include "physics/character_controller.h"
+#include "support/test_world.h"
+
+namespace engine::test {
+namespace {
+
+TEST(Level, CreaturesWalkTheBakedHouse) {
+  if (!Kinds::Find("EnemyChase") || !Kinds::Find("MobileFPSController")) GTEST_SKIP() << "game modules not linked";
+  TestWorld w;
+  ASSERT_TRUE(w.LoadScene("1_MainGame")) << w.engine().scenes().lastError();
+  const NavMeshData* mesh = NavigationWorld::Get()->navMesh();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_GT(mesh->polygons, 10);
+  const Vec3 start1 = w.Find("/Creature1")->transform().position();
+  const Vec3 start2 = w.Find("/Creature2")->transform().position();
+  w.StepSeconds(6);
+  for (const char* path : {"/Creature1", "/Creature2"}) {
+    auto* agent = w.Get<NavMeshAgent>(path);
+    ASSERT_NE(agent, nullptr) << path;
+    EXPECT_TRUE(agent->isOnNavMesh()) << path;
+  }
+  const float moved = std::max(Distance(start1, w.Find("/Creature1")->transform().position()),
+                               Distance(start2, w.Find("/Creature2")->transform().position()));
+  EXPECT_GT(moved, 0.5f);
+  auto* body = w.Get<CharacterController>("/Player");
+  ASSERT_NE(body, nullptr);
+  EXPECT_TRUE(body->isGrounded());
+  EXPECT_NEAR(body->transform().position().y, 0.9f, 0.05f);
+  EXPECT_FALSE(w.logs.ContainsSubstring("not on the navmesh"));
+  EXPECT_FALSE(w.logs.ContainsSubstring("navmesh:"));
+}
+
+}  // namespace
+}  // namespace engine::test
