@@ -1,0 +1,86 @@
+// The real level headless, and a crowd of 1,000 creatures chasing one player on a large floor:
+// time and heap allocations per frame in steady state.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "alloc_counter.h"
+#include "content/loader.h"
+#include "core/engine.h"
+#include "core/log.h"
+#include "core/scene.h"
+#include "game/player/health_bar.h"
+#include "input/input.h"
+
+namespace {
+using namespace engine;
+
+template <class Setup>
+void RunFrames(benchmark::State& state, Setup setup) {
+  Log::SetTerminalEnabled(false);
+  InstallContent(ContentDir());
+  EngineOptions o;
+  o.seed = 7;
+  o.seedSet = true;
+  Engine e(o);
+  Input::SetScreen(1920, 1080, 160);
+  if (!setup(e)) {
+    state.SkipWithError("scene did not load");
+    return;
+  }
+  for (int i = 0; i < 300; ++i) e.Frame(1.0f / 60);  // paths found, sounds started
+  const uint64_t before = bench::AllocationCount();
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    e.Frame(1.0f / 60);
+    ++frames;
+  }
+  state.counters["allocs/frame"] = frames ? double(bench::AllocationCount() - before) / frames : 0;
+  state.SetLabel(e.scenes().activeName());
+}
+
+void BM_LevelHeadless(benchmark::State& state) {
+  RunFrames(state, [](Engine& e) {
+    if (!e.scenes().LoadNow("1_MainGame")) return false;
+    // Millions of frames would let the creatures win; the benchmark wants the level running.
+    if (auto* h = FindFirst<HealthBar>()) h->maxHealth = 1e30f;
+    return true;
+  });
+}
+BENCHMARK(BM_LevelHeadless)->Unit(benchmark::kMicrosecond);
+
+std::string Crowd(int n) {
+  std::string s = R"(
+navmesh: {agentRadius: 0.35, maxAgents: 1100}
+objects:
+  - name: Floor
+    static: true
+    position: [0, -0.5, 0]
+    components: {BoxCollider: {size: [200, 1, 200]}}
+  - name: Player
+    tag: Player
+)";
+  for (int i = 0; i < n; ++i) {
+    const float x = -90.0f + 6.0f * (i % 30), z = -90.0f + 6.0f * (i / 30);
+    s += "  - name: C" + std::to_string(i) + "\n    tag: Enemy\n    position: [" + std::to_string(x) + ", 0, " +
+         std::to_string(z) +
+         "]\n    components:\n      NavMeshAgent: {speed: 2.5, radius: 0.35}\n"
+         "      Animator: {controller: animations/creature.controller.yaml}\n"
+         "      EnemyChase: {player: /Player, chaseRadius: 40}\n";
+  }
+  return s;
+}
+
+void BM_ThousandCreatures(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  RunFrames(state, [n](Engine&) {
+    std::vector<ContentError> errors;
+    return LoadSceneFromText(Crowd(n), "crowd.yaml", errors);
+  });
+  state.counters["creatures"] = n;
+}
+BENCHMARK(BM_ThousandCreatures)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
