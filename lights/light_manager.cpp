@@ -67,6 +67,8 @@ void LightManager::OnValidate() {
 }
 
 void LightManager::OnCreate() {
+  // The scene's configuration has just been applied, this engine's "values changed" moment:
+  // the console record is in place before the creation warning below.
   OnValidate();
   Tags = {kAllTag};
   if (TagContainers.empty()) {
