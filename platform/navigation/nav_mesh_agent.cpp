@@ -35,10 +35,8 @@ void NavMeshAgent::OnDisable() {
 
 bool NavMeshAgent::SetDestination(const Vec3& target) {
   auto* w = NavigationWorld::Get();
-  if (w && w->navMesh()) {
-    Vec3 probe;
-    if (!w->SamplePosition(target, std::max(2.0f, height), probe)) return false;
-  }
+  Vec3 probe;
+  if (!w || !w->navMesh() || !w->SamplePosition(target, std::max(2.0f, height), probe)) return false;
   destination_ = target;
   hasDestination_ = true;
   pending_ = true;

@@ -34,7 +34,7 @@ class NavMeshAgent : public Component {
 
   static void Describe(Schema<NavMeshAgent>& s);
 
-  // False when the point is nowhere near the navmesh (the current path is kept then).
+  // False when the point is nowhere near the navmesh, or there is none (the current path is kept).
   bool SetDestination(const Vec3& target);
   // Drops the path and halts.
   void ResetPath();

@@ -173,7 +173,16 @@ struct PhysicsWorld::Impl {
     const ColliderRec& a = colliders[o0->getUserIndex()];
     const ColliderRec& b = colliders[o1->getUserIndex()];
     if (a.body >= 0 && a.body == b.body) return false;
-    return &a.collider->object() != &b.collider->object();
+    if (&a.collider->object() == &b.collider->object()) return false;
+    // A character body never touches what it carries (a held model, a sensor on a child).
+    if (a.character && Carries(a, b)) return false;
+    if (b.character && Carries(b, a)) return false;
+    return true;
+  }
+  static bool Carries(const ColliderRec& carrier, const ColliderRec& other) {
+    for (const Transform* t = other.collider->transform().parent(); t; t = t->parent())
+      if (&t->object() == &carrier.collider->object()) return true;
+    return false;
   }
 
   // ---- shapes ----
@@ -420,7 +429,7 @@ struct PhysicsWorld::Impl {
 
   void SyncBodiesAfter() {
     for (auto& b : bodies) {
-      if (!b.live || b.kinematic) continue;
+      if (!b.live || b.kinematic || !b.body->isActive()) continue;  // resting bodies stay put
       const btTransform& w = b.body->getWorldTransform();
       Transform& t = b.rb->transform();
       t.SetPosition(G(w.getOrigin()));

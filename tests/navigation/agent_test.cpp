@@ -133,5 +133,35 @@ TEST(NavMeshAgent, MovedByCodeWalksOnFromThere) {
   EXPECT_LT(c.Flat(c.t->position(), {5, 0, 8}), 0.15f);
 }
 
+TEST(NavMeshAgent, TheCrowdGrowsForMoreAgents) {
+  Course c;  // the course's crowd starts with room for 16
+  std::vector<NavMeshAgent*> extra;
+  for (int i = 0; i < 40; ++i) {
+    SceneObject* o = CreateObject("Extra" + std::to_string(i));
+    o->transform().SetPosition({-9 + 0.45f * i, 0, -9});
+    extra.push_back(o->Add<NavMeshAgent>());
+    extra.back()->radius = 0.2f;
+  }
+  c.agent->SetDestination({5, 0, -5});
+  for (auto* a : extra) a->SetDestination({a->transform().position().x, 0, -3});
+  c.w.StepSeconds(3);
+  for (auto* a : extra) {
+    EXPECT_TRUE(a->isOnNavMesh()) << a->name();
+    EXPECT_GT(a->transform().position().z, -5) << a->name();
+  }
+  EXPECT_LT(c.Flat(c.t->position(), {5, 0, -5}), 0.3f);  // the first agent kept its path
+}
+
+TEST(NavMeshAgent, NoNavMeshNoDestination) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml("objects: [{name: Lost, components: {NavMeshAgent: {}}}]")) << w.ErrorText();
+  auto* a = w.Get<NavMeshAgent>("/Lost");
+  EXPECT_FALSE(a->SetDestination({1, 0, 1}));
+  EXPECT_FALSE(a->pathPending());
+  w.Step(3);
+  EXPECT_FALSE(a->isOnNavMesh());
+  EXPECT_EQ(a->transform().position(), Vec3(0, 0, 0));
+}
+
 }  // namespace
 }  // namespace engine::test

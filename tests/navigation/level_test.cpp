@@ -1,6 +1,9 @@
-// The shipped level end to end: its navmesh bakes while it loads, the creatures stand on it and
+// The shipped level end to end: its navmesh bakes while it loads in the background, the creatures stand on it and
 // patrol, and the player's body comes to rest on the floor.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "navigation/nav_mesh_agent.h"
 #include "navigation/navigation_world.h"
@@ -13,7 +16,14 @@ namespace {
 TEST(Level, CreaturesWalkTheBakedHouse) {
   if (!Kinds::Find("EnemyChase") || !Kinds::Find("MobileFPSController")) GTEST_SKIP() << "game modules not linked";
   TestWorld w;
-  ASSERT_TRUE(w.LoadScene("1_MainGame")) << w.engine().scenes().lastError();
+  // A background load: the bake runs on the loader's worker thread.
+  auto load = w.engine().scenes().LoadAsync("1_MainGame");
+  ASSERT_NE(load, nullptr);
+  for (int i = 0; i < 1000 && !load->isDone(); ++i) {
+    w.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(load->isDone() && !load->failed()) << w.engine().scenes().lastError();
   const NavMeshData* mesh = NavigationWorld::Get()->navMesh();
   ASSERT_NE(mesh, nullptr);
   EXPECT_GT(mesh->polygons, 10);

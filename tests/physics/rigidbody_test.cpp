@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "physics/box_collider.h"
+#include "physics/physics.h"
 #include "physics/rigidbody.h"
 #include "support/test_world.h"
 
@@ -74,6 +75,30 @@ objects:
     w.Step(1, 0.02f);
   }
   EXPECT_GT(w.Find("/Crate")->transform().position().x, 3.5f);
+}
+
+TEST(Rigidbody, RemovingTheBodyLeavesAFixedCollider) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - name: Crate
+    position: [0, 10, 0]
+    components: {BoxCollider: {}, Rigidbody: {}}
+)")) << w.ErrorText();
+  w.StepSeconds(0.5f, 0.02f);
+  Destroy(w.Find("/Crate")->Get<Rigidbody>());
+  w.Step(1, 0.02f);  // gone at the end of this frame
+  const float y = w.Find("/Crate")->transform().position().y;
+  EXPECT_LT(y, 9);
+  w.StepSeconds(0.5f, 0.02f);
+  EXPECT_FLOAT_EQ(w.Find("/Crate")->transform().position().y, y);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 20, 0}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.distance, 20 - y - 0.5f, 1e-3f);
+  // A body added again picks the collider up and falls on.
+  w.Find("/Crate")->Add<Rigidbody>();
+  w.StepSeconds(0.5f, 0.02f);
+  EXPECT_LT(w.Find("/Crate")->transform().position().y, y - 0.5f);
 }
 
 }  // namespace

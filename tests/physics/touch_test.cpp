@@ -1,6 +1,7 @@
 // Trigger and contact enter/exit between a character body, rigid bodies and fixed colliders.
 #include <gtest/gtest.h>
 
+#include "physics/box_collider.h"
 #include "physics/character_controller.h"
 #include "physics/collider.h"
 #include "physics/rigidbody.h"
@@ -92,34 +93,50 @@ TEST(Touch, ContactWhenTheBodyWalksUpToASolid) {
 }
 
 TEST(Touch, LeavingByDestroyDeactivateOrDisable) {
+  // Each way of leaving, for a trigger pair (the zone) and a contact pair (the rock, with the
+  // zone moved out of the way).
+  struct Target {
+    const char* name;
+    const char* path;
+    Vec3 playerAt;
+    const char* enter;
+    const char* exit;
+  } targets[] = {{"Zone", "/Zone", {0, 0, 4.2f}, "TriggerEnter ", "TriggerExit "},
+                 {"Rock", "/Rock", {0, 0, 4.5f}, "ContactEnter ", "ContactExit "}};
   struct Case {
     const char* what;
-    void (*leave)(Fixture&);
-    Events zoneSide;  // what the zone's own recorder hears
-    void (*back)(Fixture&);
+    void (*leave)(Fixture&, const char*);
+    bool targetHears;  // the target object's own recorder still runs
+    void (*back)(Fixture&, const char*);
   } cases[] = {
-      {"deactivate the zone", [](Fixture& f) { f.w.Find("/Zone")->SetActive(false); }, {},
-       [](Fixture& f) { f.w.Find("/Zone")->SetActive(true); }},
-      {"disable the zone's collider", [](Fixture& f) { f.w.Find("/Zone")->Get<Collider>()->SetEnabled(false); },
-       {"TriggerExit Player"}, [](Fixture& f) { f.w.Find("/Zone")->Get<Collider>()->SetEnabled(true); }},
-      {"disable the player's body", [](Fixture& f) { f.w.Get<CharacterController>("/Player")->SetEnabled(false); },
-       {"TriggerExit Player"}, [](Fixture& f) { f.w.Get<CharacterController>("/Player")->SetEnabled(true); }},
-      {"destroy the zone", [](Fixture& f) { Destroy(f.w.Find("/Zone")); }, {}, nullptr},
+      {"deactivate the target", [](Fixture& f, const char* p) { f.w.Find(p)->SetActive(false); }, false,
+       [](Fixture& f, const char* p) { f.w.Find(p)->SetActive(true); }},
+      {"disable the target's collider", [](Fixture& f, const char* p) { f.w.Find(p)->Get<Collider>()->SetEnabled(false); },
+       true, [](Fixture& f, const char* p) { f.w.Find(p)->Get<Collider>()->SetEnabled(true); }},
+      {"disable the player's body",
+       [](Fixture& f, const char*) { f.w.Get<CharacterController>("/Player")->SetEnabled(false); }, true,
+       [](Fixture& f, const char*) { f.w.Get<CharacterController>("/Player")->SetEnabled(true); }},
+      {"destroy the target", [](Fixture& f, const char* p) { Destroy(f.w.Find(p)); }, false, nullptr},
   };
-  for (auto& c : cases) {
-    Fixture f;
-    f.MovePlayer({0, 0, 4.2f});  // inside the zone, clear of the rock
-    EXPECT_EQ(f.player->Take(), Events{"TriggerEnter Zone"}) << c.what;
-    f.zone->Take();
-    c.leave(f);
-    f.w.Step();
-    EXPECT_EQ(f.player->Take(), Events{"TriggerExit Zone"}) << c.what;
-    if (f.w.Find("/Zone")) EXPECT_EQ(f.zone->Take(), c.zoneSide) << c.what;
-    if (!c.back) continue;
-    c.back(f);
-    f.w.Step(2);
-    EXPECT_EQ(f.player->Take(), Events{"TriggerEnter Zone"}) << c.what << " (back)";
-  }
+  for (auto& t : targets)
+    for (auto& c : cases) {
+      Fixture f;
+      if (std::string(t.name) == "Rock") f.w.Find("/Zone")->transform().SetPosition({0, 0, 50});
+      f.MovePlayer(t.playerAt);
+      TouchLog* target = f.w.Get<TouchLog>(t.path);
+      EXPECT_EQ(f.player->Take(), Events{t.enter + std::string(t.name)}) << t.name << ": " << c.what;
+      EXPECT_EQ(target->Take(), Events{t.enter + std::string("Player")}) << t.name << ": " << c.what;
+      c.leave(f, t.path);
+      f.w.Step();
+      EXPECT_EQ(f.player->Take(), Events{t.exit + std::string(t.name)}) << t.name << ": " << c.what;
+      if (f.w.Find(t.path))
+        EXPECT_EQ(target->Take(), c.targetHears ? Events{t.exit + std::string("Player")} : Events{})
+            << t.name << ": " << c.what;
+      if (!c.back) continue;
+      c.back(f, t.path);
+      f.w.Step(2);
+      EXPECT_EQ(f.player->Take(), Events{t.enter + std::string(t.name)}) << t.name << ": " << c.what << " (back)";
+    }
 }
 
 TEST(Touch, DestroyingTheBodyDuringAnOverlapTellsTheZone) {
@@ -176,6 +193,20 @@ objects:
   EXPECT_EQ(w.Get<TouchLog>("/Zone")->events, (Events{"TriggerEnter Crate", "TriggerExit Crate"}));
   EXPECT_EQ(w.Get<TouchLog>("/Floor")->events, Events{"ContactEnter Crate"});
   EXPECT_NEAR(w.Find("/Crate")->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST(Touch, ACharacterNeverTouchesWhatItCarries) {
+  Fixture f;
+  SceneObject* held = CreateObject("Held", &f.w.Find("/Player")->transform());
+  held->SetTag("Held");
+  held->Add<BoxCollider>();  // overlaps the body it hangs from
+  held->Add<TouchLog>();
+  f.w.Step(3);
+  EXPECT_EQ(f.player->Take(), Events{});
+  // It does not stop the body either.
+  auto* body = f.w.Get<CharacterController>("/Player");
+  body->Move({0, 0, -1});
+  EXPECT_NEAR(f.w.Find("/Player")->transform().position().z, -1, 1e-3f);
 }
 
 TEST(Touch, NotificationsGoToTheBodyOfAChildCollider) {
