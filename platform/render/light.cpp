@@ -19,6 +19,7 @@ void Light::Describe(Schema<Light>& s) {
   s.field("spotAngle", &Light::spotAngle);
   s.field("spotSoftness", &Light::spotSoftness);
   s.field("scattering", &Light::scattering);
+  s.field("shadows", &Light::shadows);
 }
 
 }  // namespace engine

@@ -28,6 +28,9 @@ class Light : public Component {
   float spotSoftness = 0.35f;
   /// light scattered by fog along the view (beams and halos) [0 = none, 1 = normal]
   float scattering = 1;
+  /// spot lights only: objects cast shadows in its light and its beam (one light per frame, the
+  /// strongest; quality levels from "Medium" up)
+  bool shadows = false;
 
   static void Describe(Schema<Light>& s);
 };

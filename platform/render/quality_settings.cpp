@@ -9,12 +9,12 @@ namespace {
 // Phones at the low end draw at reduced resolution with two lights per object; the top levels
 // add multisampling, sharper textures and finer beams.
 constexpr QualityLevel kLevels[] = {
-    {"Very Low", 0.5f, 0, 2, 1, 4},
-    {"Low", 0.7f, 0, 4, 2, 6},
-    {"Medium", 0.85f, 0, 6, 4, 8},
-    {"High", 1.0f, 2, 8, 8, 12},
-    {"Very High", 1.0f, 4, 8, 16, 16},
-    {"Ultra", 1.0f, 4, 8, 16, 24},
+    {"Very Low", 0.5f, 0, 2, 1, 4, 0},
+    {"Low", 0.7f, 0, 4, 2, 6, 0},
+    {"Medium", 0.85f, 0, 6, 4, 8, 512},
+    {"High", 1.0f, 2, 8, 8, 12, 1024},
+    {"Very High", 1.0f, 4, 8, 16, 16, 1024},
+    {"Ultra", 1.0f, 4, 8, 16, 24, 2048},
 };
 constexpr int kCount = sizeof(kLevels) / sizeof(kLevels[0]);
 int g_level = 3;

@@ -1,5 +1,5 @@
 // Quality levels 0..5, "Very Low" to "Ultra": render scale, multisampling, lights per object,
-// the anisotropic filtering cap and the fog-beam sample count. A new level applies at once
+// the anisotropic filtering cap, the fog-beam sample count and the spot-light shadow size. A new level applies at once
 // (the next frame is drawn with it).
 #pragma once
 #include <string>
@@ -14,6 +14,7 @@ struct QualityLevel {
   int pixelLightCount;   // point and spot lights per object (directional lights always)
   int anisotropicCap;    // highest anisotropic level any texture gets
   int beamSteps;         // samples along the view ray for spot-light beams in fog
+  int shadowMapSize;     // pixels on a side of the spot-light shadow map; 0 = no shadows
 };
 
 class QualitySettings {

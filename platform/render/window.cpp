@@ -30,6 +30,13 @@ bool GameWindow::Open(Engine& engine, const WindowOptions& opts, std::string& er
   Close();
   engine_ = &engine;
   gles_ = opts.gles;
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Probing for a display without one makes the client libraries print noise of their own.
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    error = "no display found";
+    return false;
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display (") + SDL_GetError() + ")";
     return false;

@@ -218,6 +218,39 @@ TEST(RenderPixels, SpotLightReadsAsABeamInFog) {
   EXPECT_LT(beam.Luma(0.5f, 0.05f), 20) << "the beam lights the whole view";
 }
 
+TEST(RenderPixels, ObjectInASpotLightShadowsTheWallBehindIt) {
+  // The spot shines from the left past a ball onto the wall; the ball's shadow lands near x = 1.
+  const std::string base = Scene("{ambient: [0, 0, 0], fog: false}", R"(
+  - name: Wall
+    position: [0, 0, 6]
+    scale: [20, 20, 0.2]
+    components: {MeshRenderer: {mesh: cube, materials: [materials/fixture_grey.yaml]}}
+  - name: Ball
+    position: [-1.5, 0, 3.5]
+    components: {MeshRenderer: {mesh: sphere, materials: [materials/fixture_grey.yaml]}}
+  - name: Spot
+    position: [-3, 0, 2]
+    rotation: [0, 45, 0]
+    components: {Light: {type: Spot, intensity: 3, range: 20, spotAngle: 70, shadows: SHADOWS}}
+)");
+  QualitySettings::SetQualityLevel(3);
+  auto shoot = [&](const char* shadows) {
+    std::string yaml = base;
+    yaml.replace(yaml.find("SHADOWS"), 7, shadows);
+    Fixture f(yaml);
+    EXPECT_TRUE(f.ok()) << f.error();
+    return f.ok() ? f.Shot((std::string("shadow_") + shadows).c_str()) : Image{};
+  };
+  Image with = shoot("true"), without = shoot("false");
+  ASSERT_FALSE(with.px.empty());
+  ASSERT_FALSE(without.px.empty());
+  const float behind = 0.5f + (1.0f / 5.9f) / (0.57735f * 1.5f) * 0.5f;
+  EXPECT_GT(without.Luma(behind, 0.5f), 40) << "the wall is lit where the shadow would fall";
+  EXPECT_LT(with.Luma(behind, 0.5f), without.Luma(behind, 0.5f) * 0.3f);
+  // Away from the shadow the wall is as bright either way.
+  EXPECT_NEAR(with.Luma(0.95f, 0.5f), without.Luma(0.95f, 0.5f), 3);
+}
+
 // The sample room, so the comparison covers lights, fog, beams, blending and the post pass.
 std::string RoomYaml() {
   std::ifstream in(std::string(GLOAM_SOURCE_DIR) + "/content/scenes/samples/RenderTest.yaml");

@@ -3,6 +3,8 @@
 
 #include <epoxy/gl.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -97,8 +99,10 @@ Vec3 ToLinear(const Color& c) {
 }
 
 struct FogUniforms {
-  GLint camPos, fog, scatter, beamCount, beamSteps, beamPos, beamColor, beamSpot, beamSpot2;
+  GLint camPos, fog, scatter, beamCount, beamSteps, beamPos, beamColor, beamSpot, beamSpot2, shadowMatrix, shadowMap;
   void Find(GLuint p) {
+    shadowMatrix = glGetUniformLocation(p, "uShadowMatrix");
+    shadowMap = glGetUniformLocation(p, "uShadowMap");
     camPos = glGetUniformLocation(p, "uCamPos");
     fog = glGetUniformLocation(p, "uFog");
     scatter = glGetUniformLocation(p, "uScatter");
@@ -110,6 +114,19 @@ struct FogUniforms {
     beamSpot2 = glGetUniformLocation(p, "uBeamSpot2");
   }
 };
+
+// Frustum planes of a view-projection, normalised (inside: dot(n, p) + w >= 0).
+void ExtractPlanes(const Mat4& viewProj, Vec4 planes[6]) {
+  const glm::mat4 m = glm::transpose(viewProj);
+  planes[0] = m[3] + m[0], planes[1] = m[3] - m[0], planes[2] = m[3] + m[1];
+  planes[3] = m[3] - m[1], planes[4] = m[3] + m[2], planes[5] = m[3] - m[2];
+  for (int i = 0; i < 6; ++i) planes[i] /= glm::length(Vec3(planes[i]));
+}
+bool SphereVisible(const Vec4 planes[6], const Vec3& c, float r) {
+  for (int i = 0; i < 6; ++i)
+    if (glm::dot(Vec3(planes[i]), c) + planes[i].w < -r) return false;
+  return true;
+}
 
 // One light as the shaders take it.
 struct GpuLight {
@@ -149,7 +166,11 @@ struct FontAtlas {
 
 struct GlDevice::Impl {
   bool gles;
-  GLuint sceneProg = 0, skyProg = 0, postProg = 0;
+  GLuint sceneProg = 0, skyProg = 0, postProg = 0, shadowProg = 0;
+  GLint shadowModel = -1, shadowViewProj = -1;
+  GLuint shadowTex = 0, shadowFbo = 0;
+  int shadowSize = 0;
+  Mat4 shadowMatrix{1};
   GLuint emptyVao = 0;
   struct {
     GLint model, viewProj, normalMat, uvTransform, lightCount, lightPos, lightColor, lightSpot, lightSpot2, ambient,
@@ -192,6 +213,8 @@ struct GlDevice::Impl {
   void PickLights(const Vec3& center, float radius, int maxLights, GpuLight* out, int& count) const;
   void SetFogUniforms(const FogUniforms& u, const Vec3& camPos, int beamSteps);
   void Draw(const DrawItem& d, int maxLights, RenderStats& stats);
+  void EnsureShadowMap(int size);
+  void RenderShadows(Engine& engine, const Light& light, int size, RenderStats& stats);
 };
 
 GlDevice::GlDevice(bool gles) : gles_(gles), impl_(std::make_unique<Impl>()) { impl_->gles = gles; }
@@ -226,6 +249,11 @@ bool GlDevice::Impl::Init(std::string& error) {
   if (!skyProg) return false;
   postProg = Link(ShaderSource::PostVertex, ShaderSource::PostFragment, gles, error);
   if (!postProg) return false;
+  shadowProg = Link(ShaderSource::ShadowVertex, ShaderSource::ShadowFragment, gles, error);
+  if (!shadowProg) return false;
+  shadowModel = glGetUniformLocation(shadowProg, "uModel");
+  shadowViewProj = glGetUniformLocation(shadowProg, "uLightViewProj");
+  EnsureShadowMap(1);  // a valid depth texture for the samplers even without shadows
 
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   su.model = u(sceneProg, "uModel");
@@ -482,6 +510,75 @@ void GlDevice::Impl::AppendText(const TextMesh& t, DrawItem& item) {
   }
 }
 
+void GlDevice::Impl::EnsureShadowMap(int size) {
+  if (size == shadowSize) return;
+  if (!shadowTex) glGenTextures(1, &shadowTex);
+  if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  shadowSize = size;
+}
+
+// Depth from the spot light's point of view, of every opaque renderer in its cone.
+void GlDevice::Impl::RenderShadows(Engine& engine, const Light& light, int size, RenderStats& stats) {
+  EnsureShadowMap(size);
+  const Transform& t = light.transform();
+  const Mat4 world = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(t.rotation());
+  const Mat4 view = glm::scale(Mat4(1), Vec3{1, 1, -1}) * glm::inverse(world);
+  const float fov = std::clamp(light.spotAngle + 2.0f, 2.0f, 170.0f) * kDeg2Rad;
+  const Mat4 viewProj = glm::perspective(fov, 1.0f, 0.05f, std::max(light.range, 0.1f)) * view;
+  const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+  shadowMatrix = bias * viewProj;
+  Vec4 planes[6];
+  ExtractPlanes(viewProj, planes);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, size, size);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glDisable(GL_CULL_FACE);  // thin and open meshes cast from both sides
+  glUseProgram(shadowProg);
+  glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, &viewProj[0][0]);
+  for (Component* c : engine.AllOfKind(MeshRenderer::StaticKind())) {
+    auto* r = static_cast<MeshRenderer*>(c);
+    if (r->destroyRequested() || !r->isActiveAndEnabled() || !r->mesh || r->mesh->subMeshes.empty()) continue;
+    const Bounds b = r->bounds();
+    if (!SphereVisible(planes, b.center, glm::length(b.extents))) continue;
+    const Mesh* mesh = r->mesh.get();
+    const Mat4 model = r->transform().localToWorld();
+    bool uploaded = false;
+    for (size_t i = 0; i < r->sharedMaterials.size(); ++i) {
+      const Material* m = r->sharedMaterials[i].get();
+      if (!m || m->blended() || m->shader == MaterialShader::Unlit) continue;
+      if (!uploaded) {
+        UploadMesh(*mesh);
+        glBindVertexArray(mesh->gpuVao);
+        glUniformMatrix4fv(shadowModel, 1, GL_FALSE, &model[0][0]);
+        uploaded = true;
+      }
+      const SubMesh& sub = mesh->subMeshes[std::min(i, mesh->subMeshes.size() - 1)];
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)));
+      ++stats.drawCalls;
+      stats.triangles += static_cast<int>(sub.indexCount / 3);
+    }
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 void GlDevice::Impl::PickLights(const Vec3& center, float radius, int maxLights, GpuLight* out, int& count) const {
   // Keeps the strongest lights at the object, directional ones first.
   float scores[kMaxLights];
@@ -518,6 +615,8 @@ void GlDevice::Impl::SetFogUniforms(const FogUniforms& u, const Vec3& camPos, in
   const int n = std::min<int>(static_cast<int>(beams.size()), kMaxBeams);
   glUniform1i(u.beamCount, n);
   glUniform1i(u.beamSteps, std::clamp(beamSteps, 1, 32));
+  glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &shadowMatrix[0][0]);
+  glUniform1i(u.shadowMap, 1);
   Vec4 p[kMaxBeams], c[kMaxBeams], s[kMaxBeams], s2[kMaxBeams];
   for (int i = 0; i < n; ++i) p[i] = beams[i].pos, c[i] = beams[i].color, s[i] = beams[i].spot, s2[i] = beams[i].spot2;
   if (n) {
@@ -605,6 +704,17 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
     // Lights, as the shaders want them.
     I.lights.clear();
     I.beams.clear();
+    const Light* shadowLight = nullptr;
+    float shadowStrength = -1;
+    if (q.shadowMapSize > 0)
+      for (Component* c : engine.AllOfKind(Light::StaticKind())) {
+        auto* l = static_cast<Light*>(c);
+        if (l->destroyRequested() || !l->isActiveAndEnabled() || l->intensity <= 0 || !l->shadows ||
+            l->type != LightType::Spot)
+          continue;
+        const float strength = l->intensity / (1 + glm::distance(l->transform().position(), camPos));
+        if (strength > shadowStrength) shadowLight = l, shadowStrength = strength;
+      }
     for (Component* c : engine.AllOfKind(Light::StaticKind())) {
       auto* l = static_cast<Light*>(c);
       if (l->destroyRequested() || !l->isActiveAndEnabled() || l->intensity <= 0) continue;
@@ -628,7 +738,7 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
       }
       g.color = Vec4(rad, 1.0f / g.range);
       g.spot = Vec4(fwd, std::cos(outer));
-      g.spot2 = Vec4(std::cos(std::min(inner, outer - 0.001f)), 0, 0, 0);
+      g.spot2 = Vec4(std::cos(std::min(inner, outer - 0.001f)), l == shadowLight ? 1 : 0, 0, 0);
       I.lights.push_back(g);
       if (!g.directional && l->scattering > 0) {
         GpuLight b = g;
@@ -641,19 +751,9 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
     }
     std::sort(I.beams.begin(), I.beams.end(), [](const GpuLight& a, const GpuLight& b) { return a.strength > b.strength; });
 
-    // Frustum planes (normalised), for culling by bounding sphere.
     Vec4 planes[6];
-    {
-      const glm::mat4 m = glm::transpose(viewProj);
-      planes[0] = m[3] + m[0], planes[1] = m[3] - m[0], planes[2] = m[3] + m[1];
-      planes[3] = m[3] - m[1], planes[4] = m[3] + m[2], planes[5] = m[3] - m[2];
-      for (Vec4& p : planes) p /= glm::length(Vec3(p));
-    }
-    auto visible = [&](const Vec3& c, float r) {
-      for (const Vec4& p : planes)
-        if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-      return true;
-    };
+    ExtractPlanes(viewProj, planes);
+    auto visible = [&](const Vec3& c, float r) { return SphereVisible(planes, c, r); };
 
     // What to draw.
     I.opaque.clear();
@@ -754,6 +854,15 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
       return a.depth < b.depth;
     });
     std::sort(I.blended.begin(), I.blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+
+    if (shadowLight) {
+      I.RenderShadows(engine, *shadowLight, q.shadowMapSize, stats);
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+      glViewport(0, 0, rw, rh);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, I.shadowTex);
+    glActiveTexture(GL_TEXTURE0);
 
     glUseProgram(I.sceneProg);
     glUniformMatrix4fv(I.su.viewProj, 1, GL_FALSE, &viewProj[0][0]);

@@ -9,6 +9,7 @@ namespace {
 const char* kHeader = R"(
 precision highp float;
 precision highp int;
+precision highp sampler2DShadow;
 #define MAX_LIGHTS 8
 #define MAX_BEAMS 4
 )";
@@ -43,7 +44,18 @@ uniform int uBeamSteps;
 uniform vec4 uBeamPos[MAX_BEAMS];    // xyz position, w type (0 spot, 2 point)
 uniform vec4 uBeamColor[MAX_BEAMS];  // rgb radiance, w 1/range
 uniform vec4 uBeamSpot[MAX_BEAMS];   // xyz direction, w cos(outer)
-uniform vec4 uBeamSpot2[MAX_BEAMS];  // x cos(inner)
+uniform vec4 uBeamSpot2[MAX_BEAMS];  // x cos(inner), y 1 for the shadowing light
+uniform mat4 uShadowMatrix;          // world to shadow-map texture space
+uniform sampler2DShadow uShadowMap;
+
+// 1 lit, 0 in shadow; hardware compares with bilinear filtering (2x2 PCF).
+float ShadowAt(vec3 world) {
+  vec4 p = uShadowMatrix * vec4(world, 1.0);
+  if (p.w <= 0.0) return 1.0;
+  vec3 q = p.xyz / p.w;
+  if (q.x <= 0.0 || q.y <= 0.0 || q.x >= 1.0 || q.y >= 1.0 || q.z >= 1.0) return 1.0;
+  return texture(uShadowMap, q);
+}
 
 float RangeWindow(float d, float invRange) {
   float x = d * invRange;
@@ -129,7 +141,10 @@ vec3 InScatter(vec3 ro, vec3 rd, float len) {
         vec3 v = p - lp;
         float d = length(v);
         float cone = smoothstep(uBeamSpot[i].w, uBeamSpot2[i].x, dot(v / max(d, 1e-4), uBeamSpot[i].xyz));
-        acc += cone * Attenuation(d, invRange);
+        float lit = cone * Attenuation(d, invRange);
+        // Shadowed parts of the air stay dark: shafts behind whatever stands in the beam.
+        if (uBeamSpot2[i].y > 0.5 && lit > 0.0) lit *= ShadowAt(p);
+        acc += lit;
       }
       sum += uBeamColor[i].rgb * acc * dt;
     } else {
@@ -167,7 +182,7 @@ uniform int uLightCount;
 uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position (directional: direction towards the light), w type
 uniform vec4 uLightColor[MAX_LIGHTS];  // rgb radiance, w 1/range
 uniform vec4 uLightSpot[MAX_LIGHTS];   // xyz direction, w cos(outer)
-uniform vec4 uLightSpot2[MAX_LIGHTS];  // x cos(inner)
+uniform vec4 uLightSpot2[MAX_LIGHTS];  // x cos(inner), y 1 for the shadowing light
 uniform vec3 uAmbient;
 uniform vec4 uColor;       // display space, a = opacity
 uniform vec3 uEmission;
@@ -205,6 +220,8 @@ void main() {
         L = v / max(d, 1e-4);
         att = Attenuation(d, uLightColor[i].w);
         if (uLightPos[i].w < 0.5) att *= smoothstep(uLightSpot[i].w, uLightSpot2[i].x, dot(-L, uLightSpot[i].xyz));
+        // Offset along the normal against self-shadowing; more at grazing angles.
+        if (uLightSpot2[i].y > 0.5 && att > 0.0) att *= ShadowAt(vWorld + N * (0.02 + 0.04 * (1.0 - max(dot(N, L), 0.0))));
       }
       float ndl = max(dot(N, L), 0.0);
       vec3 radiance = uLightColor[i].rgb * att;
@@ -310,6 +327,18 @@ void main() {
 }
 )";
 
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+const char* kShadowFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
 }  // namespace
 
 std::string ShaderText(ShaderSource which, bool gles) {
@@ -322,6 +351,8 @@ std::string ShaderText(ShaderSource which, bool gles) {
     case ShaderSource::SkyFragment: s += kFogAndBeams; s += kSkyFragment; break;
     case ShaderSource::PostVertex: s += kPostVertex; break;
     case ShaderSource::PostFragment: s += kPostFragment; break;
+    case ShaderSource::ShadowVertex: s += kShadowVertex; break;
+    case ShaderSource::ShadowFragment: s += kShadowFragment; break;
   }
   return s;
 }

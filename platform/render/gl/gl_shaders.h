@@ -5,7 +5,9 @@
 
 namespace engine::gl {
 
-enum class ShaderSource { SceneVertex, SceneFragment, SkyVertex, SkyFragment, PostVertex, PostFragment };
+enum class ShaderSource {
+  SceneVertex, SceneFragment, SkyVertex, SkyFragment, PostVertex, PostFragment, ShadowVertex, ShadowFragment
+};
 
 constexpr int kMaxLights = 8;  // per object
 constexpr int kMaxBeams = 4;   // lights scattering in fog, per frame
