@@ -45,10 +45,10 @@ TEST(App, CheckContentPassesOnShippedContentAndReportsPositions) {
   fs::remove_all(dir);
   fs::create_directories(dir / "scenes");
   std::ofstream(dir / "build.yaml") << "scenes:\n  - {name: Start, path: scenes/Start.yaml}\n";
-  std::ofstream(dir / "scenes/Start.yaml") << "objects:\n  - name: A\n    components:\n      Transform: {}\n";
+  std::ofstream(dir / "scenes/Start.yaml") << "objects:\n  - name: A\n    components:\n      Camera: {colour: 1}\n";
   const Result bad = RunGloam("check-content --content " + dir.string());
   EXPECT_NE(bad.code, 0);
-  EXPECT_NE(bad.out.find("content/scenes/Start.yaml:4:7:"), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("content/scenes/Start.yaml:4:16: Camera: unknown field 'colour'"), std::string::npos) << bad.out;
   fs::remove_all(dir);
 }
 
