@@ -293,7 +293,7 @@ vec2 Distort(vec2 uv) {
   vec2 c = (uv - 0.5) / uLensScale;
   vec2 ca = vec2(c.x * uAspect, c.y);
   float r2 = dot(ca, ca);
-  return 0.5 + c * (1.0 - uLens * 0.6 * r2);
+  return 0.5 + c * (1.0 + uLens * 0.6 * r2);  // > 0 samples further out at the edges: barrel
 }
 vec3 Fetch(vec2 uv) {
   if (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0) return vec3(0.0);
