@@ -1,7 +1,5 @@
-// Physics and navigation costs at level scale: ray casts, a patrolling crowd with one ray per
-// agent per frame (time and heap allocations per frame), and the navmesh bake.
-// Bullet, Recast and Detour allocate through their own hooks, which are counted here as well as
-// operator new, so the allocation figures cover the libraries too.
+// Physics and navigation at level scale: ray casts, a patrolling crowd with one ray per agent
+// per frame (time and heap allocations per frame), and the navmesh bake.
 #include <LinearMath/btAlignedAllocator.h>
 #include <DetourAlloc.h>
 #include <RecastAlloc.h>
@@ -25,6 +23,8 @@
 
 namespace {
 
+// Bullet, Recast and Detour allocate through their own hooks, not operator new: count those too,
+// so the per-frame figures cover the libraries.
 std::atomic<uint64_t> g_libAllocs{0};
 void* CountedAligned(size_t size, int alignment) {
   g_libAllocs.fetch_add(1, std::memory_order_relaxed);
@@ -143,6 +143,7 @@ void BM_CrowdPatrol(benchmark::State& state) {
   }
   state.counters["allocs/frame"] = static_cast<double>(allocs) / std::max<uint64_t>(1, frames);
   state.counters["agents"] = engine::NavigationWorld::Get()->agentCount();
+  state.counters["libAllocsAtLoad"] = static_cast<double>(g_libAllocs.load());  // the hooks do count
 }
 BENCHMARK(BM_CrowdPatrol)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 

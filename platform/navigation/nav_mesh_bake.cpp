@@ -1,6 +1,4 @@
-// Tiled Recast bake: per tile, rasterise the triangles that reach it, filter, erode by the agent
-// radius, partition (watershed), trace contours, build polygons and height detail, and add the
-// tile to one Detour navmesh.
+// Tiled Recast bake into one Detour navmesh.
 #include "navigation/nav_mesh_bake.h"
 
 #include <DetourNavMesh.h>
@@ -11,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+// Per tile: rasterise the triangles that reach it, filter, erode by the agent radius, partition
+// (watershed), trace contours, build polygons and height detail, and add the tile to the navmesh.
 namespace engine {
 
 void NavMeshSettings::Describe(Schema<NavMeshSettings>& s) {

@@ -1,6 +1,4 @@
-// The navmesh bake while a scene loads: on the loader's worker thread, walk the parsed file for
-// objects marked static (templates included), turn their colliders and primitive meshes into
-// triangles, and bake with the file's `navmesh:` settings. Only scenes with that section bake.
+// The navmesh bake while a scene loads, on the loader's worker thread.
 #include <yaml-cpp/yaml.h>
 
 #include <chrono>
@@ -11,6 +9,9 @@
 #include "navigation/navigation_world.h"
 #include "physics/mesh_collider.h"
 
+// Walks the parsed file for objects marked static (templates included), turns their colliders
+// and meshes into triangles and bakes with the file's `navmesh:` settings. Only scenes with that
+// section bake.
 namespace engine {
 
 namespace {

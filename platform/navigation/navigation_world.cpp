@@ -1,6 +1,4 @@
-// Navigation on Detour: the query object for nearest points and path lengths, and a DetourCrowd
-// that plans (sliced, over frames), steers and moves the agents. The world adds what the crowd
-// does not do itself: stopping distance, the stop flag, path-pending and remaining distance.
+// Navigation on Detour: nearest points, path lengths, and a DetourCrowd that moves the agents.
 #include "navigation/navigation_world.h"
 
 #include <DetourCommon.h>
@@ -19,6 +17,8 @@
 #include "navigation/nav_mesh_agent.h"
 #include "physics/collider.h"
 
+// The crowd plans (sliced, over frames), steers and moves; this world adds what it does not do
+// itself: stopping distance, the stop flag, path-pending and remaining distance.
 namespace engine {
 
 namespace {

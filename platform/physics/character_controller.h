@@ -1,6 +1,5 @@
-// The character body: an upright capsule moved by code, not by the simulation. It slides along
-// walls, climbs steps up to `stepOffset`, keeps to walkable slopes up to `slopeLimit`, and applies
-// gravity itself in SimpleMove. It is a collider too: it enters trigger volumes and touches solids.
+// The character body: an upright capsule moved by code, sliding along walls, climbing steps and
+// applying gravity itself; as a collider it enters trigger volumes and touches solids.
 #pragma once
 #include "physics/collider.h"
 

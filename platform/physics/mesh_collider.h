@@ -1,6 +1,5 @@
-// A triangle mesh collider from a render mesh or a primitive shape. Meshes on rigid bodies (and
-// `convex` ones) use the mesh's convex hull, which is also what a ray starting inside can be
-// tested against.
+// A triangle mesh collider from a render mesh or a primitive shape (the convex hull on rigid
+// bodies and when `convex`, which is also what a ray starting inside is tested against).
 #pragma once
 #include <memory>
 

@@ -1,6 +1,4 @@
-// Scene queries against the physics world: ray casts and sphere overlaps, over layer masks.
-// Trigger volumes are left out of queries unless the query asks for them (QueryTriggers::Collide):
-// sight, look and interact rays should see walls and objects, not the invisible zones around them.
+// Scene queries against the physics world: ray casts and sphere overlaps over layer masks.
 #pragma once
 #include <limits>
 #include <vector>
@@ -8,6 +6,8 @@
 #include "content/codecs.h"
 #include "core/math.h"
 
+// Trigger volumes are left out of queries unless the query asks for them (QueryTriggers::Collide):
+// sight, look and interact rays should see walls and objects, not the invisible zones around them.
 namespace engine {
 
 class Collider;

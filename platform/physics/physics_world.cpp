@@ -1,11 +1,4 @@
-// The Bullet-backed physics world. One btDiscreteDynamicsWorld holds every collider as a collision
-// object and every rigid body as a btRigidBody over a compound of its solid colliders. Broadphase
-// groups keep pairs to those where something moves:
-//   fixed      colliders without a body (static, or moved by code): meet movers only
-//   mover      colliders that belong to a rigid body: meet fixed, movers and characters
-//   character  character capsules: meet everything
-//   body       the simulated btRigidBody: meets fixed solids, bodies and characters
-// Touch pairs come from the narrow phase of each step and are diffed against the previous step.
+// The Bullet-backed physics world: colliders, bodies, queries, character sweeps and touch pairs.
 #include "physics/physics_world.h"
 
 #include <btBulletCollisionCommon.h>
@@ -24,6 +17,14 @@
 #include "physics/collider.h"
 #include "physics/rigidbody.h"
 
+// One btDiscreteDynamicsWorld holds every collider as a collision object and every rigid body as
+// a btRigidBody over a compound of its solid colliders. Broadphase groups keep pairs to those
+// where something moves:
+//   fixed      colliders without a body (static, or moved by code): meet movers only
+//   mover      colliders that belong to a rigid body: meet fixed, movers and characters
+//   character  character capsules: meet everything
+//   body       the simulated btRigidBody: meets fixed solids, bodies and characters
+// Touch pairs come from the narrow phase of each step and are diffed against the previous step.
 namespace engine {
 
 namespace {

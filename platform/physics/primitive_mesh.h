@@ -1,12 +1,12 @@
 // Triangle lists of the built-in primitive shapes, shared by mesh colliders and the navmesh bake.
-// Sizes: cube 1 on each side; plane 10 x 10 in x/z facing up; quad 1 x 1 in x/y facing -z;
-// sphere diameter 1; capsule and cylinder 2 tall along y with radius 0.5. All centred on the origin.
 #pragma once
 #include <string_view>
 #include <vector>
 
 #include "core/math.h"
 
+// Sizes: cube 1 on each side; plane 10 x 10 in x/z facing up; quad 1 x 1 in x/y facing -z;
+// sphere diameter 1; capsule and cylinder 2 tall along y with radius 0.5. All centred on the origin.
 namespace engine {
 
 struct TriangleMesh {

@@ -1,10 +1,10 @@
 // A simulated body: moves its object under gravity, velocity and collisions with solid colliders.
-// The body's shape is every solid collider on its object and its descendants (those without a
-// rigid body of their own). Kinematic bodies follow their object and push dynamic ones.
 #pragma once
 #include "content/schema.h"
 #include "core/object.h"
 
+// The body's shape is every solid collider on its object and its descendants (those without a
+// rigid body of their own). Kinematic bodies follow their object and push dynamic ones.
 namespace engine {
 
 class PhysicsWorld;
