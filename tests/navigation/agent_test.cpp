@@ -133,6 +133,22 @@ TEST(NavMeshAgent, MovedByCodeWalksOnFromThere) {
   EXPECT_LT(c.Flat(c.t->position(), {5, 0, 8}), 0.15f);
 }
 
+TEST(NavMeshAgent, AcceleratesToItsSpeedAndTurnsAtItsAngularSpeed) {
+  for (bool turn : {true, false}) {
+    Course c;  // speed 4, acceleration 20, facing +z
+    c.agent->angularSpeed = 90;
+    c.agent->updateRotation = turn;
+    c.agent->SetDestination({5, 0, -5});  // along +x
+    c.w.Step(6);                           // 0.1 s
+    EXPECT_NEAR(glm::length(c.agent->velocity()), 2, 0.5f) << turn;
+    c.w.Step(24);  // 0.5 s in all
+    EXPECT_NEAR(glm::length(c.agent->velocity()), 4, 0.05f) << turn;
+    EXPECT_NEAR(Angle(c.t->forward(), kForward), turn ? 45 : 0, 5) << turn;
+    c.w.StepSeconds(1);
+    EXPECT_NEAR(Angle(c.t->forward(), kRight), turn ? 0 : 90, 2) << turn;
+  }
+}
+
 TEST(NavMeshAgent, TheCrowdGrowsForMoreAgents) {
   Course c;  // the course's crowd starts with room for 16
   std::vector<NavMeshAgent*> extra;
