@@ -38,19 +38,23 @@ void BM_RenderTestRoom(benchmark::State& state) {
   }
   glFinish();
   auto* world = engine.GetSubsystem<RenderWorld>();
-  uint64_t allocs = 0;
+  uint64_t allocs = 0, eventAllocs = 0;
   for (auto _ : state) {
     const uint64_t before = bench::AllocationCount();
     window.PumpEvents();
+    const uint64_t afterEvents = bench::AllocationCount();
     window.Step(1.0f / 60);
     glFinish();  // count the drawing, not just the submission
-    allocs += bench::AllocationCount() - before;
+    eventAllocs += afterEvents - before;
+    allocs += bench::AllocationCount() - afterEvents;
     window.Present();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls"] = world->stats.drawCalls;
   state.counters["triangles"] = world->stats.triangles;
+  // Frame and drawing; window events (handled by the input bridge) are counted apart.
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+  state.counters["allocs_events"] = static_cast<double>(eventAllocs);
   state.SetLabel(std::string(QualitySettings::level(level).name) + (gles ? ", GL ES 3.0" : ", GL 3.3"));
   window.Close();
   QualitySettings::SetQualityLevel(3);
