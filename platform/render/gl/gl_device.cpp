@@ -591,6 +591,15 @@ void GlDevice::Impl::PickLights(const Vec3& center, float radius, int maxLights,
     } else {
       const float d = std::max(glm::distance(l.position, center) - radius, 0.0f);
       if (d >= l.range) continue;
+      if (l.pos.w < 0.5f) {
+        // A spot only counts for objects its cone can reach.
+        const Vec3 v = center - l.position;
+        const float dist = glm::length(v);
+        if (dist > radius) {
+          const float angle = std::acos(std::clamp(glm::dot(v / dist, Vec3(l.spot)), -1.0f, 1.0f));
+          if (angle > std::acos(l.spot.w) + std::asin(std::min(radius / dist, 1.0f))) continue;
+        }
+      }
       const float x = d / l.range;
       score = l.strength / (1 + 25 * x * x);
     }
