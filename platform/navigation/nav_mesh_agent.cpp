@@ -30,11 +30,11 @@ void NavMeshAgent::OnEnable() {
   if (auto* w = NavigationWorld::Get()) w->AddAgent(*this);
 }
 void NavMeshAgent::OnDisable() {
-  if (auto* w = NavigationWorld::Get()) w->RemoveAgent(*this);
+  if (world_) world_->RemoveAgent(*this);
 }
 
 bool NavMeshAgent::SetDestination(const Vec3& target) {
-  auto* w = NavigationWorld::Get();
+  auto* w = world_ ? world_ : NavigationWorld::Get();
   Vec3 probe;
   if (!w || !w->navMesh() || !w->SamplePosition(target, std::max(2.0f, height), probe)) return false;
   destination_ = target;
@@ -53,22 +53,19 @@ void NavMeshAgent::ResetPath() {
   hasPath_ = false;
   arrived_ = false;
   requestQueued_ = false;
-  if (auto* w = NavigationWorld::Get()) w->ResetPath(*this);
+  if (world_) world_->ResetPath(*this);
 }
 
 float NavMeshAgent::remainingDistance() const {
-  auto* w = NavigationWorld::Get();
-  return w ? w->RemainingDistance(*this) : kInfinity;
+  return world_ ? world_->RemainingDistance(*this) : kInfinity;
 }
 
 Vec3 NavMeshAgent::velocity() const {
-  auto* w = NavigationWorld::Get();
-  return w ? w->Velocity(*this) : Vec3(0);
+  return world_ ? world_->Velocity(*this) : Vec3(0);
 }
 
 bool NavMeshAgent::Warp(const Vec3& position) {
-  auto* w = NavigationWorld::Get();
-  return w && w->Warp(*this, position);
+  return world_ && world_->Warp(*this, position);
 }
 
 }  // namespace engine

@@ -55,6 +55,7 @@ class NavMeshAgent : public Component {
 
  private:
   friend class NavigationWorld;
+  NavigationWorld* world_ = nullptr;  // the world it joined
   int crowdIndex_ = -1;
   bool registered_ = false;
   bool pending_ = false;

@@ -69,7 +69,7 @@ NavigationWorld::NavigationWorld(Engine& engine) : impl_(std::make_unique<Impl>(
 }
 
 NavigationWorld::~NavigationWorld() {
-  for (auto* a : agents_) a->crowdIndex_ = -1, a->registered_ = false;
+  for (auto* a : agents_) a->crowdIndex_ = -1, a->registered_ = false, a->world_ = nullptr;
   if (g_cachedWorld == this) g_cachedWorld = nullptr, g_cachedEngine = nullptr;
 }
 
@@ -125,6 +125,7 @@ void NavigationWorld::RebuildCrowd(int capacity) {
 void NavigationWorld::AddAgent(NavMeshAgent& a) {
   if (a.registered_) return;
   a.registered_ = true;
+  a.world_ = this;
   agents_.push_back(&a);
   Place(a);
 }
@@ -134,6 +135,7 @@ void NavigationWorld::RemoveAgent(NavMeshAgent& a) {
   if (impl_->crowd && a.crowdIndex_ >= 0) impl_->crowd->removeAgent(a.crowdIndex_);
   a.crowdIndex_ = -1;
   a.registered_ = false;
+  a.world_ = nullptr;
   std::erase(agents_, &a);
 }
 

@@ -60,7 +60,7 @@ struct Attempt {
 }  // namespace
 
 int CharacterController::Move(const Vec3& delta) {
-  PhysicsWorld* w = PhysicsWorld::Get();
+  PhysicsWorld* w = world();
   if (!w || !inWorld()) return flags_ = None;
   w->Place(*this);
   const Vec3 start = worldCenter();

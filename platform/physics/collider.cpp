@@ -27,7 +27,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  if (auto* w = PhysicsWorld::Get()) w->RemoveCollider(*this);
+  if (world_) world_->RemoveCollider(*this);
 }
 
 }  // namespace engine

@@ -44,10 +44,12 @@ class Collider : public Component {
 
  protected:
   bool inWorld() const { return slot_ >= 0; }
+  PhysicsWorld* world() const { return world_; }
 
  private:
   friend class PhysicsWorld;
   int slot_ = -1;  // record in the world while enabled
+  PhysicsWorld* world_ = nullptr;  // the world it joined (which may not be the current engine's)
 };
 
 }  // namespace engine

@@ -527,6 +527,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>()) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  for (auto& r : impl_->colliders)
+    if (r.live) r.collider->slot_ = -1, r.collider->world_ = nullptr;
+  for (auto& b : impl_->bodies)
+    if (b.live) b.rb->slot_ = -1, b.rb->world_ = nullptr;
   if (g_cachedWorld == this) g_cachedWorld = nullptr, g_cachedEngine = nullptr;
 }
 
@@ -569,6 +573,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   r.character = c.isCharacter();
   r.trigger = c.isTrigger && !r.character;
   r.serial = m.nextSerial++;
+  c.world_ = this;
   r.desc = c.Shape();
   r.scale = c.transform().lossyScale();
   r.version = c.transform().version();
@@ -595,6 +600,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   r.live = false;
   r.body = -1;
   c.slot_ = -1;
+  c.world_ = nullptr;
   if (body >= 0 && m.bodies[body].live) m.RebuildBody(m.bodies[body]);  // before the shape goes
   r.shape.reset();
   r.inner.reset();
@@ -621,6 +627,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   b.body->setUserIndex2(kKindBody);
   b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rb.slot_ = slot;
+  rb.world_ = this;
   m.Reattach(rb.transform());
   m.RebuildBody(b);
   b.version = rb.transform().version();
@@ -638,6 +645,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   if (b.inWorld) m.world.removeRigidBody(b.body.get());
   b.inWorld = false;
   rb.slot_ = -1;
+  rb.world_ = nullptr;
   b.live = false;
   for (auto& r : m.colliders)
     if (r.live && r.body == slot) r.body = -1;

@@ -20,34 +20,31 @@ void Rigidbody::OnEnable() {
   if (auto* w = PhysicsWorld::Get()) w->AddBody(*this);
 }
 void Rigidbody::OnDisable() {
-  if (auto* w = PhysicsWorld::Get()) w->RemoveBody(*this);
+  if (world_) world_->RemoveBody(*this);
 }
 
 Vec3 Rigidbody::velocity() const {
-  auto* w = PhysicsWorld::Get();
-  return w ? w->BodyVelocity(*this, false) : pendingVelocity_;
+  return world_ ? world_->BodyVelocity(*this, false) : pendingVelocity_;
 }
 void Rigidbody::SetVelocity(const Vec3& v) {
   pendingVelocity_ = v;
-  if (auto* w = PhysicsWorld::Get()) w->SetBodyVelocity(*this, v, false);
+  if (world_) world_->SetBodyVelocity(*this, v, false);
 }
 Vec3 Rigidbody::angularVelocity() const {
-  auto* w = PhysicsWorld::Get();
-  return w ? w->BodyVelocity(*this, true) : pendingAngular_;
+  return world_ ? world_->BodyVelocity(*this, true) : pendingAngular_;
 }
 void Rigidbody::SetAngularVelocity(const Vec3& v) {
   pendingAngular_ = v;
-  if (auto* w = PhysicsWorld::Get()) w->SetBodyVelocity(*this, v, true);
+  if (world_) world_->SetBodyVelocity(*this, v, true);
 }
 void Rigidbody::AddForce(const Vec3& f) {
-  if (auto* w = PhysicsWorld::Get()) w->ApplyToBody(*this, f, false);
+  if (world_) world_->ApplyToBody(*this, f, false);
 }
 void Rigidbody::AddImpulse(const Vec3& i) {
-  if (auto* w = PhysicsWorld::Get()) w->ApplyToBody(*this, i, true);
+  if (world_) world_->ApplyToBody(*this, i, true);
 }
 bool Rigidbody::isSleeping() const {
-  auto* w = PhysicsWorld::Get();
-  return w && w->BodySleeping(*this);
+  return world_ && world_->BodySleeping(*this);
 }
 
 }  // namespace engine

@@ -42,6 +42,7 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   int slot_ = -1;
+  PhysicsWorld* world_ = nullptr;
   Vec3 pendingVelocity_{0, 0, 0};
   Vec3 pendingAngular_{0, 0, 0};
 };
