@@ -302,7 +302,8 @@ bool GlDevice::Impl::Init(std::string& error) {
   beams.reserve(64);
   opaque.reserve(256);
   blended.reserve(64);
-  return glGetError() == GL_NO_ERROR || true;
+  if (glGetError() != GL_NO_ERROR) Log::Warning("GL reported an error while setting up the renderer");
+  return true;
 }
 
 void GlDevice::Impl::FlushDead() {
@@ -664,6 +665,8 @@ void GlDevice::Impl::Draw(const DrawItem& d, int maxLights, RenderStats& stats) 
   else if (d.texMode == 2) glBindTexture(GL_TEXTURE_2D, d.rawTexture);
   if (d.cull) glEnable(GL_CULL_FACE);
   else glDisable(GL_CULL_FACE);
+  // A mirroring scale turns the winding over.
+  glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CW : GL_CCW);
   if (d.textCount) {
     glBindVertexArray(textVao);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.textFirst), static_cast<GLsizei>(d.textCount));

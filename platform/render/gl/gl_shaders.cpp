@@ -205,7 +205,7 @@ void main() {
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing) N = -N;
     vec3 diffuse = ToLinear(uAmbient);
-    vec3 spec = vec3(0.0);
+    vec3 highlight = vec3(0.0);
     float shininess = exp2(10.0 * uSmoothness + 1.0);
     for (int i = 0; i < MAX_LIGHTS; ++i) {
       if (i >= uLightCount) break;
@@ -227,9 +227,9 @@ void main() {
       vec3 radiance = uLightColor[i].rgb * att;
       diffuse += radiance * ndl;
       vec3 H = normalize(L + V);
-      spec += radiance * pow(max(dot(N, H), 0.0), shininess) * ndl * uSmoothness * (shininess + 8.0) / 64.0;
+      highlight += radiance * pow(max(dot(N, H), 0.0), shininess) * ndl * uSmoothness * (shininess + 8.0) / 64.0;
     }
-    c = base * diffuse + spec;
+    c = base * diffuse + highlight;
   } else {
     c = base;
   }
