@@ -1,5 +1,6 @@
 // Pixel tests: small fixtures drawn in a real window (GL 3.3 core, and GL ES 3.0 where asked)
 // and read back. ctest runs this program under xvfb-run with Mesa's software rasteriser.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,7 @@ class Fixture {
     window_.Step(1.0f / 60);
     Image im;
     window_.ReadPixels(im.px, im.w, im.h);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "in a frame on " << window_.api();
     if (const char* dir = std::getenv("GLOAM_TEST_SHOTS"); dir && name)
       render::WritePng(std::string(dir) + "/" + name + ".png", im.px, im.w, im.h);
     window_.Present();
