@@ -52,7 +52,7 @@ std::shared_ptr<Material> Material::Parse(const std::string& text, const std::st
   ctx.component = "Material";
   for (auto it = root.begin(); it != root.end(); ++it) {
     const std::string key = it->first.Scalar();
-    const YAML::Node& v = it->second;
+    const YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
     ctx.field = key;
     if (key == "shader") FieldCodec<MaterialShader>::Read(v, m->shader, ctx);
     else if (key == "color") FieldCodec<Color>::Read(v, m->color, ctx);
