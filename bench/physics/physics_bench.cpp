@@ -18,6 +18,7 @@
 #include "navigation/nav_mesh_agent.h"
 #include "navigation/nav_mesh_bake.h"
 #include "navigation/navigation_world.h"
+#include "physics/character_controller.h"
 #include "physics/physics.h"
 #include "physics/physics_world.h"
 
@@ -54,17 +55,28 @@ std::string LevelYaml(int obstacles, int agents, bool navmesh) {
   y << "objects:\n";
   y << "  - {name: Floor, static: true, position: [0, -0.5, 0], components: {BoxCollider: {size: [100, 1, 100]}}}\n";
   for (int i = 0; i < obstacles; ++i) {
-    const float x = engine::Random::Range(-48.0f, 48.0f), z = engine::Random::Range(-48.0f, 48.0f);
+    float x = engine::Random::Range(-48.0f, 48.0f), z = engine::Random::Range(-48.0f, 48.0f);
+    if (agents > 0 && std::abs(std::sqrt(x * x + z * z) - 8) < 3) x += x > 0 ? 6 : -6;  // keep the walk clear
     const float w = engine::Random::Range(0.5f, 4.0f), d = engine::Random::Range(0.5f, 4.0f);
     y << "  - {name: Block" << i << ", static: true, layer: Obstruction, position: [" << x << ", 1.5, " << z
       << "], rotation: [0, " << engine::Random::Range(0.0f, 90.0f) << ", 0], components: {BoxCollider: {size: [" << w
       << ", 3, " << d << "]}}}\n";
   }
+  if (agents > 0) {
+    // The player walks a circle through a ring of trigger zones (enter and exit every few frames).
+    y << "  - {name: Player, tag: Player, position: [0, 1.2, 0], components: {CharacterController: {radius: 0.35, "
+         "height: 1.8}}}\n";
+    for (int i = 0; i < 12; ++i) {
+      const float a = i * engine::kPi / 6;
+      y << "  - {name: Zone" << i << ", position: [" << 8 * std::cos(a) << ", 1, " << 8 * std::sin(a)
+        << "], components: {BoxCollider: {isTrigger: true, size: [1.5, 2, 1.5]}}}\n";
+    }
+  }
   for (int i = 0; i < agents; ++i) {
     const float x = engine::Random::Range(-45.0f, 45.0f), z = engine::Random::Range(-45.0f, 45.0f);
     y << "  - {name: Agent" << i << ", tag: Enemy, position: [" << x << ", 0, " << z
       << "], components: {NavMeshAgent: {speed: 3.5, radius: 0.4, height: 1.8}, "
-         "CapsuleCollider: {center: [0, 0.9, 0], radius: 0.4, height: 1.8}}}\n";
+         "CapsuleCollider: {isTrigger: true, center: [0, 0.9, 0], radius: 0.4, height: 1.8}}}\n";
   }
   return y.str();
 }
@@ -127,13 +139,34 @@ class Patrol : public engine::Component {
 };
 GLOAM_REGISTER(Patrol)
 
+class Circle : public engine::Component {
+  GLOAM_COMPONENT(Circle, engine::Component)
+ public:
+  static void Describe(engine::Schema<Circle>&) {}
+  void OnStart() override { body_ = Get<engine::CharacterController>(); }
+  void OnUpdate() override {
+    const engine::Vec3 p = transform().position();
+    const engine::Vec3 out = engine::Normalize(engine::Vec3(p.x, 0, p.z));
+    const engine::Vec3 tangent{-out.z, 0, out.x};
+    body_->SimpleMove(tangent * 4.0f + out * (8 - glm::length(engine::Vec2(p.x, p.z))));
+  }
+  void OnTriggerEnter(engine::Collider&) override { ++entries; }
+  int entries = 0;
+  engine::CharacterController* body_ = nullptr;
+};
+GLOAM_REGISTER(Circle)
+
 void BM_CrowdPatrol(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Level level(LevelYaml(200, n, true));
   for (auto& o : level.engine.scene().objects())
     if (o->Get<engine::NavMeshAgent>()) o->Add<Patrol>();
+  level.engine.FindObject("/Player")->transform().SetPosition({8, 1.2f, 0});
+  level.engine.FindObject("/Player")->Add<Circle>();
   const float dt = 1.0f / 60;
   for (int i = 0; i < 300; ++i) level.engine.Frame(dt);  // settle: every agent has a path
+  Circle* walker = level.engine.FindObject("/Player")->Get<Circle>();
+  const int entriesBefore = walker->entries;
   uint64_t allocs = 0, frames = 0;
   for (auto _ : state) {
     const uint64_t before = Allocations();
@@ -143,6 +176,7 @@ void BM_CrowdPatrol(benchmark::State& state) {
   }
   state.counters["allocs/frame"] = static_cast<double>(allocs) / std::max<uint64_t>(1, frames);
   state.counters["agents"] = engine::NavigationWorld::Get()->agentCount();
+  state.counters["zoneEntries"] = walker->entries - entriesBefore;  // while measured
   state.counters["libAllocsAtLoad"] = static_cast<double>(g_libAllocs.load());  // the hooks do count
 }
 BENCHMARK(BM_CrowdPatrol)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
