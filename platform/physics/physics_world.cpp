@@ -52,7 +52,6 @@ struct ColliderRec {
   Liveness::Handle handle;
   std::unique_ptr<btCollisionObject> object;
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionShape> inner;  // a scaled mesh's unscaled child, when owned
   Collider::ShapeDesc desc;
   Vec3 scale{1, 1, 1};
   bool convexBuilt = false;
@@ -199,7 +198,7 @@ struct PhysicsWorld::Impl {
     return m.shape.get();
   }
 
-  void BuildShape(ColliderRec& r, std::unique_ptr<btCollisionShape>& out, std::unique_ptr<btCollisionShape>& inner) {
+  void BuildShape(ColliderRec& r, std::unique_ptr<btCollisionShape>& out) {
     const Collider::ShapeDesc& d = r.desc;
     const Vec3 s = glm::abs(r.scale);
     const float maxS = std::max(s.x, std::max(s.y, s.z));
@@ -290,11 +289,11 @@ struct PhysicsWorld::Impl {
   }
 
   void Rebuild(ColliderRec& r) {
-    std::unique_ptr<btCollisionShape> old = std::move(r.shape), oldInner = std::move(r.inner);
+    std::unique_ptr<btCollisionShape> old = std::move(r.shape);  // kept until the body lets go of it
     r.desc = r.collider->Shape();
     r.scale = r.collider->transform().lossyScale();
     r.trigger = r.collider->isTrigger && !r.character;
-    BuildShape(r, r.shape, r.inner);
+    BuildShape(r, r.shape);
     r.object->setCollisionShape(r.shape.get());
     Reinsert(r);
     if (r.body >= 0) RebuildBody(bodies[r.body]);
@@ -582,7 +581,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   if (!r.object) r.object = std::make_unique<btCollisionObject>();
   r.object->setUserIndex(slot);
   r.object->setUserIndex2(kKindCollider);
-  m.BuildShape(r, r.shape, r.inner);
+  m.BuildShape(r, r.shape);
   r.object->setCollisionShape(r.shape.get());
   r.object->setWorldTransform(m.PlacementOf(c));
   m.InsertObject(r);
@@ -603,7 +602,6 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   c.world_ = nullptr;
   if (body >= 0 && m.bodies[body].live) m.RebuildBody(m.bodies[body]);  // before the shape goes
   r.shape.reset();
-  r.inner.reset();
   r.collider = nullptr;
   m.freeColliders.push_back(slot);
   m.Deliver();

@@ -3,6 +3,7 @@
 
 #include "physics/collider.h"
 #include "physics/physics.h"
+#include "physics/physics_world.h"
 #include "support/test_world.h"
 
 namespace engine::test {
@@ -94,6 +95,18 @@ TEST(Raycast, FollowsMovedAndDisabledColliders) {
   // A layer change applies to the next query.
   w.Find("/Far")->SetLayer(0);
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Layers::GetMask({"Obstruction"})));
+}
+
+TEST(Raycast, ASceneChangeReplacesTheWorld) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(kQueryWorld)) << w.ErrorText();
+  EXPECT_EQ(PhysicsWorld::Get()->colliderCount(), 6);
+  ASSERT_TRUE(w.LoadYaml("objects: [{name: Only, position: [0, 0, 20], components: {SphereCollider: {}}}]"));
+  w.Step();
+  EXPECT_EQ(PhysicsWorld::Get()->colliderCount(), 1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.object()->name(), "Only");
 }
 
 TEST(Raycast, MeshCollidersFromPrimitivesAndRenderMeshes) {
