@@ -57,6 +57,10 @@ bool Parse(const std::string& text, const std::string& file, YAML::Node& out, st
   }
 }
 
+// Deeper hierarchies than this are refused; a list that holds itself (a YAML alias of an enclosing
+// node) would otherwise recurse without end.
+constexpr int kMaxNesting = 256;
+
 const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "static", "position", "rotation",
                                    "scale", "components", "children", "template"};
 
@@ -81,7 +85,7 @@ void ForEachComponent(const YAML::Node& comps, LoadContext& ctx, F f) {
   }
 }
 
-void PrefetchObject(const YAML::Node& n, LoadContext& ctx, int depth);
+void PrefetchObject(const YAML::Node& n, LoadContext& ctx, int depth, int level = 0);
 
 void PrefetchTemplate(const std::string& rel, LoadContext& ctx, int depth) {
   if (depth > 16) return;
@@ -94,15 +98,15 @@ void PrefetchTemplate(const std::string& rel, LoadContext& ctx, int depth) {
   ctx.file = saved;
 }
 
-void PrefetchObject(const YAML::Node& n, LoadContext& ctx, int depth) {
-  if (!n.IsMap()) return;
+void PrefetchObject(const YAML::Node& n, LoadContext& ctx, int depth, int level) {
+  if (!n.IsMap() || level > kMaxNesting) return;
   if (n["template"] && n["template"].IsScalar()) PrefetchTemplate(n["template"].Scalar(), ctx, depth);
   ForEachComponent(n["components"], ctx, [&](const YAML::Node& key, const YAML::Node& fields) {
     const ComponentKind* kind = Kinds::Find(key.Scalar());
     if (kind && fields.IsMap()) PrefetchFields(SchemaOf(*kind), fields, ctx);
   });
   if (n["children"] && n["children"].IsSequence())
-    for (size_t i = 0; i < n["children"].size(); ++i) PrefetchObject(n["children"][i], ctx, depth);
+    for (size_t i = 0; i < n["children"].size(); ++i) PrefetchObject(n["children"][i], ctx, depth, level + 1);
 }
 
 struct BuiltComponent {
@@ -124,6 +128,10 @@ class Builder {
     }
     if (depth > 16) {
       ctx_.Error(n, "templates nest too deeply (a template that includes itself?)");
+      return nullptr;
+    }
+    if (level_ > kMaxNesting) {
+      ctx_.Error(n, "objects nest too deeply (a list that includes itself?)");
       return nullptr;
     }
     ctx_.component.clear();
@@ -227,7 +235,11 @@ class Builder {
     if (const YAML::Node ch = n["children"]) {
       if (!ch.IsSequence()) ctx_.Error(ch, "'children' must be a list of objects");
       else
-        for (size_t i = 0; i < ch.size(); ++i) BuildObject(ch[i], &o->transform(), depth);
+        for (size_t i = 0; i < ch.size(); ++i) {
+          ++level_;
+          BuildObject(ch[i], &o->transform(), depth);
+          --level_;
+        }
     }
     ctx_.object = o;
     return o;
@@ -257,6 +269,7 @@ class Builder {
   LoadContext& ctx_;
   Scene& scene_;
   std::vector<BuiltComponent> built_;
+  int level_ = 0;  // depth in the object hierarchy
 };
 
 std::string JoinErrors(const std::vector<ContentError>& errors) {
@@ -308,7 +321,8 @@ std::unique_ptr<Scene> BuildScene(ContentPrepared& data, std::vector<ContentErro
     errors = ctx.errors;
     return nullptr;
   }
-  scene->extras = data.extras;
+  // Sections may have attached their own data already: add the preparers' rather than replace.
+  for (auto& e : data.extras) scene->extras.push_back(e);
   return scene;
 }
 
