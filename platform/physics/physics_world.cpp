@@ -87,12 +87,14 @@ struct MeshCache {
 };
 
 struct TouchEvent {
+  uint64_t key;
   Collider* a;
   Liveness::Handle ha;
   Collider* b;
   Liveness::Handle hb;
   bool trigger;
   bool enter;
+  bool settled;  // told already, or dropped, by a collider that left meanwhile
 };
 
 struct PhysicsWorld::Impl {
@@ -125,6 +127,8 @@ struct PhysicsWorld::Impl {
   std::vector<uint64_t> pairs, current;
   std::vector<TouchEvent> events;
   bool delivering = false;
+  size_t telling = 0;    // the event being told
+  int currentSides = 0;  // how many of its two sides have been told (or are being told)
   bool unloading = false;
   std::vector<Collider*> scratchColliders;
 
@@ -469,25 +473,54 @@ struct PhysicsWorld::Impl {
   void Queue(uint64_t key, bool enter) {
     ColliderRec& a = colliders[KeyLow(key)];
     ColliderRec& b = colliders[KeyHigh(key)];
-    events.push_back({a.collider, a.handle, b.collider, b.handle, bool(key & 1), enter});
+    events.push_back({key, a.collider, a.handle, b.collider, b.handle, bool(key & 1), enter, false});
   }
 
-  // Ends every touch of a collider that is leaving the world.
-  void DropPairs(int slot) {
+  static bool Involves(uint64_t key, int slot) { return KeyLow(key) == slot || KeyHigh(key) == slot; }
+
+  void TellExit(const TouchEvent& e, bool sideA, bool sideB) {
+    if (unloading) return;
+    if (sideA && Liveness::Alive(e.ha) && Liveness::Alive(e.hb)) DeliverSide(*e.a, *e.b, e.hb, e.trigger, false);
+    if (sideB && Liveness::Alive(e.ha) && Liveness::Alive(e.hb)) DeliverSide(*e.b, *e.a, e.ha, e.trigger, false);
+  }
+
+  // A collider is leaving the world (disabled, deactivated, destroyed): settle every touch of it
+  // now, while it still exists. Whoever heard an enter hears the exit; an enter nobody heard yet
+  // is dropped; an exit not yet told is told.
+  void Leave(int slot) {
+    std::vector<uint64_t> touching;
     size_t w = 0;
     for (size_t i = 0; i < pairs.size(); ++i) {
-      if (KeyLow(pairs[i]) == slot || KeyHigh(pairs[i]) == slot) {
-        if (!unloading) Queue(pairs[i], false);
-      } else {
-        pairs[w++] = pairs[i];
-      }
+      if (Involves(pairs[i], slot)) touching.push_back(pairs[i]);
+      else pairs[w++] = pairs[i];
     }
     pairs.resize(w);
+    if (delivering)
+      for (size_t j = telling; j < events.size(); ++j) {
+        if (events[j].settled || !Involves(events[j].key, slot)) continue;
+        events[j].settled = true;
+        const TouchEvent e = events[j];
+        const int told = j == telling ? currentSides : 0;
+        if (e.enter) {
+          std::erase(touching, e.key);
+          TellExit(e, told >= 1, told >= 2);
+        } else {
+          TellExit(e, told < 1, told < 2);
+        }
+      }
+    for (uint64_t key : touching) {
+      ColliderRec& a = colliders[KeyLow(key)];
+      ColliderRec& b = colliders[KeyHigh(key)];
+      TellExit({key, a.collider, a.handle, b.collider, b.handle, bool(key & 1), false, true}, true, true);
+    }
   }
 
-  static void DeliverOne(SceneObject& o, Collider& other, bool trigger, bool enter) {
+  // Callbacks may destroy anything at once (DestroyImmediate), so liveness is checked, by
+  // handles taken beforehand, before every call.
+  static void DeliverOne(SceneObject& o, Collider& other, Liveness::Handle them, bool trigger, bool enter) {
+    const Liveness::Handle self = o.handle();
     if (o.destroyRequested() || !o.activeInHierarchy()) return;
-    for (size_t i = 0; i < o.components().size(); ++i) {
+    for (size_t i = 0; Liveness::Alive(self) && Liveness::Alive(them) && i < o.components().size(); ++i) {
       Component* c = o.components()[i].get();
       if (c->destroyRequested() || !c->isActiveAndEnabled()) continue;
       if (trigger) enter ? c->OnTriggerEnter(other) : c->OnTriggerExit(other);
@@ -495,25 +528,32 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  static void DeliverSide(Collider& self, Collider& other, bool trigger, bool enter) {
+  static void DeliverSide(Collider& self, Collider& other, Liveness::Handle them, bool trigger, bool enter) {
     SceneObject* own = &self.object();
     Rigidbody* rb = self.attachedRigidbody();
-    SceneObject* bodyObject = rb ? &rb->object() : nullptr;
-    DeliverOne(*own, other, trigger, enter);
-    if (bodyObject && bodyObject != own && Liveness::Alive(self.handle())) DeliverOne(*bodyObject, other, trigger, enter);
+    SceneObject* bodyObject = rb && &rb->object() != own ? &rb->object() : nullptr;
+    const Liveness::Handle bodyHandle = bodyObject ? bodyObject->handle() : Liveness::Handle{};
+    DeliverOne(*own, other, them, trigger, enter);
+    if (bodyObject && Liveness::Alive(bodyHandle)) DeliverOne(*bodyObject, other, them, trigger, enter);
   }
 
   void Deliver() {
     if (delivering) return;
     delivering = true;
     for (size_t i = 0; i < events.size(); ++i) {
+      telling = i;
+      currentSides = 0;
       const TouchEvent e = events[i];
-      if (!Liveness::Alive(e.ha) || !Liveness::Alive(e.hb)) continue;
-      DeliverSide(*e.a, *e.b, e.trigger, e.enter);
-      if (!Liveness::Alive(e.ha) || !Liveness::Alive(e.hb)) continue;
-      DeliverSide(*e.b, *e.a, e.trigger, e.enter);
+      if (e.settled || !Liveness::Alive(e.ha) || !Liveness::Alive(e.hb)) continue;
+      currentSides = 1;
+      DeliverSide(*e.a, *e.b, e.hb, e.trigger, e.enter);
+      if (events[i].settled || !Liveness::Alive(e.ha) || !Liveness::Alive(e.hb)) continue;
+      currentSides = 2;
+      DeliverSide(*e.b, *e.a, e.ha, e.trigger, e.enter);
     }
     events.clear();
+    telling = 0;
+    currentSides = 0;
     delivering = false;
   }
 };
@@ -594,7 +634,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   const int slot = c.slot_;
   ColliderRec& r = m.colliders[slot];
   m.world.removeCollisionObject(r.object.get());
-  m.DropPairs(slot);
+  m.Leave(slot);
   const int body = r.body;
   r.live = false;
   r.body = -1;
@@ -604,7 +644,6 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   r.shape.reset();
   r.collider = nullptr;
   m.freeColliders.push_back(slot);
-  m.Deliver();
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {

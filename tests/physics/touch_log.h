@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/schema.h"
+#include "core/engine.h"
 #include "core/object.h"
 #include "physics/collider.h"
 
@@ -23,6 +24,14 @@ class TouchLog : public Component {
     return e;
   }
   std::vector<std::string> events;
+};
+
+// Destroys its own object at once when anything enters one of its volumes.
+class DestroyOnTouch : public Component {
+  GLOAM_COMPONENT(DestroyOnTouch, Component)
+ public:
+  static void Describe(Schema<DestroyOnTouch>&) {}
+  void OnTriggerEnter(Collider&) override;
 };
 
 }  // namespace engine::test

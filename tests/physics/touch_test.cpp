@@ -150,6 +150,27 @@ TEST(Touch, DestroyingTheBodyDuringAnOverlapTellsTheZone) {
   EXPECT_EQ(f.zone->Take(), Events{});
 }
 
+TEST(Touch, DestroyedAtOnceByItsOwnNotification) {
+  // The player's side is told first. Whoever heard an enter hears an exit; nobody hears one
+  // without the other.
+  {
+    Fixture f;  // the zone destroys itself when told
+    f.w.Find("/Zone")->Add<DestroyOnTouch>();
+    f.MovePlayer({0, 0, 4.2f});
+    EXPECT_EQ(f.w.Find("/Zone"), nullptr);
+    EXPECT_EQ(f.player->Take(), (Events{"TriggerEnter Zone", "TriggerExit Zone"}));
+  }
+  {
+    Fixture f;  // the player destroys itself before the zone is told
+    f.w.Find("/Player")->Add<DestroyOnTouch>();
+    f.MovePlayer({0, 0, 4.2f});
+    EXPECT_EQ(f.w.Find("/Player"), nullptr);
+    EXPECT_EQ(f.zone->Take(), Events{});
+    f.w.Step(3);
+    EXPECT_EQ(f.zone->Take(), Events{});
+  }
+}
+
 TEST(Touch, FixedCollidersNeverPairWithEachOther) {
   TestWorld w;
   ASSERT_TRUE(w.LoadYaml(R"(
