@@ -28,8 +28,9 @@ constexpr int kMaxStraight = 256;
 NavigationWorld* g_cachedWorld = nullptr;
 Engine* g_cachedEngine = nullptr;
 
+// Order 120: agents move before animation (150) reads their speed in the same frame step.
 const bool g_registered = [] {
-  RegisterSubsystem({"navigation", 200, [](Engine& e) -> std::unique_ptr<Subsystem> {
+  RegisterSubsystem({"navigation", 120, [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<NavigationWorld>(e);
                      }});
   return true;
@@ -320,8 +321,10 @@ void NavigationWorld::OnFrameAdvance(float dt) {
     // Feet on the mesh; turn towards the direction of travel.
     Transform& t = a.transform();
     const Vec3 pos{ag->npos[0], ag->npos[1] + a.baseOffset, ag->npos[2]};
-    t.SetPosition(pos);
-    a.lastWritten_ = t.position();
+    if (pos != a.lastWritten_) {  // a resting agent leaves its object (and its colliders) alone
+      t.SetPosition(pos);
+      a.lastWritten_ = t.position();
+    }
     const Vec3 flat{ag->vel[0], 0, ag->vel[2]};
     if (a.updateRotation && glm::dot(flat, flat) > 1e-4f) {
       const Quat want = LookRotation(flat, kUp);
