@@ -205,7 +205,7 @@ def main():
       - name: Blood
         components:
           RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
-          RawImage: {color: [0.55, 0, 0.02, 0], raycastTarget: false}
+          RawImage: {texture: textures/blood.png, color: [1, 1, 1, 0], raycastTarget: false}
       - name: LookArea
         components:
           RectTransform: {anchorMin: [0.5, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
@@ -218,13 +218,13 @@ def main():
       - name: Stick
         components:
           RectTransform: {anchorMin: [0, 0], anchorMax: [0, 0], anchoredPosition: [260, 260], sizeDelta: [300, 300]}
-          Image: {color: [0.6, 0.6, 0.6, 0.25]}
+          Image: {sprite: textures/ui_ring.png, color: [0.75, 0.75, 0.75, 0.35]}
           Joystick: {handle: Handle, deadZone: 0.1}
         children:
           - name: Handle
             components:
               RectTransform: {sizeDelta: [130, 130]}
-              Image: {color: [0.85, 0.85, 0.85, 0.55], raycastTarget: false}
+              Image: {sprite: textures/ui_circle.png, color: [0.85, 0.85, 0.85, 0.6], raycastTarget: false}
       - name: Health
         components:
           RectTransform: {anchorMin: [0, 1], anchorMax: [0, 1], pivot: [0, 1], anchoredPosition: [40, -40], sizeDelta: [420, 34]}

@@ -134,6 +134,27 @@ int main(int argc, char** argv) {
     return Rgba{0.08f, 0.06f, 0.05f, a};
   });
 
+  // Interface disc: white, antialiased edge (the joystick's thumb; tinted by the image colour).
+  ok &= Write(dir, "ui_circle.png", 128, [](float u, float v) {
+    const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+    return Rgba{1, 1, 1, Clamp01((1 - r) * 40)};
+  });
+  // Interface ring: the joystick's travel circle, a soft rim around a faint fill.
+  ok &= Write(dir, "ui_ring.png", 256, [](float u, float v) {
+    const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+    const float rim = Clamp01(1 - std::abs(r - 0.93f) * 30);
+    const float fill = r < 0.93f ? 0.25f : 0;
+    return Rgba{1, 1, 1, std::max(rim, fill) * Clamp01((1 - r) * 60 + 1)};
+  });
+  // Blood overlay: red seeping in from the screen's edges, clear in the middle.
+  ok &= Write(dir, "blood.png", 256, [](float u, float v) {
+    const float edge = std::min({u, v, 1 - u, 1 - v});
+    const float n = Fbm(u, v, 5, 5, 71);
+    const float a = Clamp01((0.32f - edge + (n - 0.5f) * 0.35f) * 4.0f);
+    const float dark = 0.55f + (n - 0.5f) * 0.4f;
+    return Rgba{dark, 0.02f, 0.03f, a};
+  });
+
   std::FILE* stamp = std::fopen((dir + "/.generated").c_str(), "w");
   if (stamp) std::fclose(stamp);
   return ok && stamp ? 0 : 1;
