@@ -99,6 +99,16 @@ TEST(CharacterController, ClimbsALowStepButNotAHighOne) {
       EXPECT_NEAR(c.Bottom(), 0, 0.03f) << k.step;
     }
     EXPECT_TRUE(c.body->isGrounded()) << k.step;
+    if (!k.climbs) continue;
+    // Back down: the body follows the ground down the step instead of flying off it.
+    bool alwaysGrounded = true;
+    for (int i = 0; i < 100; ++i) {
+      c.Walk({0, 0, -2}, 1 / 60.0f);
+      alwaysGrounded = alwaysGrounded && c.body->isGrounded();
+    }
+    EXPECT_TRUE(alwaysGrounded) << k.step;
+    EXPECT_LT(c.t->position().z, 2.4f);  // clear of the step's edge
+    EXPECT_NEAR(c.Bottom(), 0, 0.03f) << k.step;
   }
 }
 
