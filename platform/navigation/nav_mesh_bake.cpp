@@ -30,13 +30,8 @@ void NavGeometry::Add(const TriangleMesh& mesh, const Mat4& m) {
     const Vec3 w = Vec3(m * Vec4(v, 1));
     vertices.insert(vertices.end(), {w.x, w.y, w.z});
   }
-  // Mirroring transforms flip the winding; Recast only needs the up-facing test to be right.
-  const bool flip = glm::determinant(Mat4(m)) < 0;
-  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-    const int a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-    if (flip) triangles.insert(triangles.end(), {base + a, base + c, base + b});
-    else triangles.insert(triangles.end(), {base + a, base + b, base + c});
-  }
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+    triangles.insert(triangles.end(), {base + mesh.indices[i], base + mesh.indices[i + 1], base + mesh.indices[i + 2]});
 }
 
 void NavGeometry::AddBox(const Vec3& size, const Mat4& m) {
@@ -47,8 +42,9 @@ NavMeshData::~NavMeshData() { dtFreeNavMesh(mesh); }
 
 namespace {
 
-// The cube's faces wind one way; Recast's walkable test wants counter-clockwise seen from above
-// in its right-handed frame. Rather than rely on winding, mark by the true upward normal.
+// Walkable by the slope of the face alone, whichever way it winds: meshes from content and
+// mirrored objects wind both ways, and a solid's underside is covered by its top in the same
+// voxel column anyway.
 void MarkWalkable(float slopeDegrees, const float* verts, const int* tris, int ntris, unsigned char* areas) {
   const float cosLimit = std::cos(slopeDegrees * kDeg2Rad);
   for (int i = 0; i < ntris; ++i) {
