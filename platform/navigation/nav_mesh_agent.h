@@ -1,5 +1,5 @@
-// An agent walking the navmesh with the scene's crowd: give it a destination and it plans, steers
-// around other agents and moves its object (feet on the mesh) once per frame.
+// An agent walking the navmesh with the scene's crowd: give it a destination and it plans, keeps
+// apart from other agents and moves its object (feet on the mesh) once per frame.
 #pragma once
 #include <limits>
 
