@@ -10,7 +10,7 @@
 #include <cstring>
 
 // Per tile: rasterise the triangles that reach it, filter, erode by the agent radius, partition
-// (watershed), trace contours, build polygons and height detail, and add the tile to the navmesh.
+// (layers), trace contours, build polygons and height detail, and add the tile to the navmesh.
 namespace engine {
 
 void NavMeshSettings::Describe(Schema<NavMeshSettings>& s) {
@@ -192,8 +192,8 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSe
       t.chf = rcAllocCompactHeightfield();
       if (!t.chf || !rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *t.hf, *t.chf)) continue;
       if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *t.chf)) continue;
-      if (!rcBuildDistanceField(&ctx, *t.chf)) continue;
-      if (!rcBuildRegions(&ctx, *t.chf, tc.borderSize, tc.minRegionArea, tc.mergeRegionArea)) continue;
+      // Layer partitioning: no distance field to build, and clean regions on tiles this size.
+      if (!rcBuildLayerRegions(&ctx, *t.chf, tc.borderSize, tc.minRegionArea)) continue;
       t.cset = rcAllocContourSet();
       if (!t.cset || !rcBuildContours(&ctx, *t.chf, tc.maxSimplificationError, tc.maxEdgeLen, *t.cset)) continue;
       if (t.cset->nconts == 0) continue;
