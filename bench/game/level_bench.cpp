@@ -39,15 +39,21 @@ void RunFrames(benchmark::State& state, Setup setup) {
   state.SetLabel(e.scenes().activeName());
 }
 
+// Arg 1: the creatures hunt (each wound starts the overlay fade, a new sequence); arg 0: they are
+// switched off, to show the rest of the level's frame allocates nothing.
 void BM_LevelHeadless(benchmark::State& state) {
-  RunFrames(state, [](Engine& e) {
+  const bool creatures = state.range(0) != 0;
+  RunFrames(state, [creatures](Engine& e) {
     if (!e.scenes().LoadNow("1_MainGame")) return false;
     // Millions of frames would let the creatures win; the benchmark wants the level running.
     if (auto* h = FindFirst<HealthBar>()) h->maxHealth = 1e30f;
+    if (!creatures)
+      for (const char* c : {"/Creature1", "/Creature2"})
+        if (SceneObject* o = e.FindObject(c)) o->SetActive(false);
     return true;
   });
 }
-BENCHMARK(BM_LevelHeadless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelHeadless)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 std::string Crowd(int n) {
   std::string s = R"(
