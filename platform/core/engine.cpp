@@ -69,6 +69,7 @@ Engine::~Engine() {
   scenesMgr_.reset();  // joins loader threads
   UnloadScene(*scene_);
   UnloadScene(*persistent_);
+  UnloadScene(*scene_);  // whatever the survivors' teardown created
   sequences_->Clear();
   subsystems_.clear();
   g_current = previous_;
@@ -93,8 +94,10 @@ void Engine::RegisterComponent(Component* c, bool lifecycle) {
   }
   if (lifecycle && c->object().activeInHierarchy()) {
     if (!c->created_) {
+      const Liveness::Handle h = c->handle();
       c->created_ = true;
       c->OnCreate();
+      if (!Liveness::Alive(h)) return;  // it destroyed itself (or its object)
     }
     if (c->enabled_ && !c->enabledCalled_ && c->object().activeInHierarchy() && c->registered_) {
       c->enabledCalled_ = true;
@@ -152,34 +155,54 @@ SceneObject* Engine::FindObject(std::string_view path) const {
 // ---- lifecycle ----
 
 void Engine::RunCreateEnable(SceneObject& o) {
+  // Each call may destroy the object, or the component (which then leaves slot i).
+  const Liveness::Handle self = o.handle();
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component* c = o.components_[i].get();
     if (!c->registered_ || c->destroyRequested_) continue;
     if (!o.activeInHierarchy()) return;  // a component deactivated its own object
+    const Liveness::Handle h = c->handle();
     if (!c->created_) {
       c->created_ = true;
       c->OnCreate();
+      if (!Liveness::Alive(self)) return;
+      if (!Liveness::Alive(h)) {
+        --i;
+        continue;
+      }
     }
     if (c->enabled_ && !c->enabledCalled_ && o.activeInHierarchy() && c->registered_) {
       c->enabledCalled_ = true;
       c->OnEnable();
+      if (!Liveness::Alive(self)) return;
+      if (!Liveness::Alive(h)) --i;
     }
   }
 }
 
 void Engine::OnObjectActivation(SceneObject& o, bool nowActive) {
+  const Liveness::Handle self = o.handle();
   if (nowActive) {
     RunCreateEnable(o);
   } else {
-    for (auto& up : o.components_) {
-      Component* c = up.get();
+    // By index: an OnDisable may add components or destroy one (or the object).
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      if (o.activeInHierarchy_) break;  // an OnDisable made it active again
+      Component* c = o.components_[i].get();
       if (c->enabledCalled_) {
+        const Liveness::Handle h = c->handle();
         c->enabledCalled_ = false;
         c->OnDisable();
+        if (!Liveness::Alive(self)) return;
+        if (!Liveness::Alive(h)) {
+          --i;
+          continue;
+        }
       }
       sequences_->StopAllFor(c);
     }
   }
+  if (!Liveness::Alive(self)) return;
   for (auto& s : subsystems_) s->OnObjectActiveChanged(o);
 }
 
@@ -187,8 +210,10 @@ void Engine::OnComponentEnabledChanged(Component* c) {
   if (!c->registered_ || !c->object().activeInHierarchy()) return;
   if (c->enabled_ && !c->enabledCalled_) {
     if (!c->created_) {
+      const Liveness::Handle h = c->handle();
       c->created_ = true;
       c->OnCreate();
+      if (!Liveness::Alive(h) || !c->enabled_ || c->enabledCalled_) return;
     }
     c->enabledCalled_ = true;
     c->OnEnable();
@@ -217,10 +242,20 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
 
 void Engine::AdoptBuilt(std::vector<std::unique_ptr<SceneObject>> objects, Transform* parent) {
   std::vector<SceneObject*> raw;
+  std::vector<Liveness::Handle> handles;
   raw.reserve(objects.size());
+  handles.reserve(objects.size());
   for (auto& up : objects) {
     raw.push_back(up.get());
-    scene_->Adopt(std::move(up));
+    handles.push_back(up->handle());
+    // Copies join the scene of whatever live object they hang under (a survivor, say).
+    Scene* into = parent && parent->object().scene_ ? parent->object().scene_ : scene_.get();
+    for (const Transform* t = up->transform_->parent_; t; t = t->parent_)
+      if (t->object().scene_ && t->object().scene_->live()) {
+        into = t->object().scene_;
+        break;
+      }
+    into->Adopt(std::move(up));
   }
   for (auto* o : raw) {
     if (!o->transform_->parent_ && parent) {
@@ -236,10 +271,12 @@ void Engine::AdoptBuilt(std::vector<std::unique_ptr<SceneObject>> objects, Trans
   }
   for (auto* o : raw)
     for (auto& c : o->components_) RegisterComponent(c.get(), false);
-  for (auto* o : raw)
-    if (o->activeInHierarchy_ && o->scene_) RunCreateEnable(*o);
-  for (auto* o : raw)
-    for (auto& s : subsystems_) s->OnObjectActiveChanged(*o);
+  // Lifecycle calls may destroy objects of the batch.
+  for (size_t i = 0; i < raw.size(); ++i)
+    if (Liveness::Alive(handles[i]) && raw[i]->activeInHierarchy_ && raw[i]->scene_) RunCreateEnable(*raw[i]);
+  for (size_t i = 0; i < raw.size(); ++i)
+    for (auto& s : subsystems_)
+      if (Liveness::Alive(handles[i])) s->OnObjectActiveChanged(*raw[i]);
 }
 
 void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
@@ -256,24 +293,39 @@ void Engine::ActivateScene(std::unique_ptr<Scene> scene) {
   for (auto* o : raw)
     for (auto& c : o->components_) RegisterComponent(c.get(), false);
   for (auto& s : subsystems_) s->OnSceneActivated(*scene_);
-  for (auto* o : raw)
-    if (o->activeInHierarchy_ && o->scene_ == scene_.get()) RunCreateEnable(*o);
+  std::vector<Liveness::Handle> handles;
+  handles.reserve(raw.size());
+  for (auto* o : raw) handles.push_back(o->handle());
+  for (size_t i = 0; i < raw.size(); ++i)  // an OnCreate may destroy another object of the scene
+    if (Liveness::Alive(handles[i]) && raw[i]->activeInHierarchy_ && raw[i]->scene_ == scene_.get())
+      RunCreateEnable(*raw[i]);
 }
 
 void Engine::TearDown(SceneObject* o, std::vector<SceneObject*>& subtree) {
   subtree.push_back(o);
-  for (auto* t : o->transform_->children_) TearDown(&t->object(), subtree);
+  // A subtree already being torn down belongs to the teardown further up the stack.
+  for (auto* t : o->transform_->children_)
+    if (!t->object().destroying_) TearDown(&t->object(), subtree);
 }
 
 void Engine::DestroyComponentNow(Component* c) {
-  if (dynamic_cast<Transform*>(c)) return;
-  SceneObject& o = c->object();
+  if (dynamic_cast<Transform*>(c) || c->destroying_) return;
+  c->destroying_ = true;
+  c->destroyRequested_ = true;
+  const Liveness::Handle h = c->handle();
+  // Its own calls may take the whole object with it; then that teardown finished the job.
   if (c->enabledCalled_) {
     c->enabledCalled_ = false;
     c->OnDisable();
+    if (!Liveness::Alive(h)) return;
   }
   sequences_->StopAllFor(c);
-  if (c->created_) c->OnDestroy();
+  if (c->created_) {
+    c->created_ = false;
+    c->OnDestroy();
+    if (!Liveness::Alive(h)) return;
+  }
+  SceneObject& o = c->object();
   for (auto& s : subsystems_) s->OnComponentDestroyed(*c);
   Unregister(c);
   for (size_t i = 0; i < o.components_.size(); ++i)
@@ -284,12 +336,18 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroyObjectNow(SceneObject* root) {
+  if (root->destroying_) return;  // requested again from inside its own teardown
   std::vector<SceneObject*> subtree;
   TearDown(root, subtree);
+  // Marked first, so destroys requested from the calls below cannot free any of it under us.
   for (auto* o : subtree) {
-    o->destroyRequested_ = true;
-    for (auto& up : o->components_) {
-      Component* c = up.get();
+    o->destroying_ = o->destroyRequested_ = true;
+    for (auto& up : o->components_) up->destroying_ = up->destroyRequested_ = true;
+  }
+  // By index: the calls may add components.
+  for (auto* o : subtree)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
       c->destroyRequested_ = true;
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
@@ -297,11 +355,13 @@ void Engine::DestroyObjectNow(SceneObject* root) {
       }
       sequences_->StopAllFor(c);
     }
-  }
   for (auto* o : subtree)
-    for (auto& up : o->components_) {
-      Component* c = up.get();
-      if (c->created_ && !dynamic_cast<Transform*>(c)) c->OnDestroy();
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->created_ && !dynamic_cast<Transform*>(c)) {
+        c->created_ = false;
+        c->OnDestroy();
+      }
       for (auto& s : subsystems_) s->OnComponentDestroyed(*c);
       Unregister(c);
     }
@@ -313,8 +373,26 @@ void Engine::DestroyObjectNow(SceneObject* root) {
 }
 
 void Engine::UnloadScene(Scene& scene) {
-  std::vector<SceneObject*> roots = scene.roots();
-  for (auto* r : roots) DestroyObjectNow(r);
+  // Teardown calls may destroy later roots or create objects in this very scene; those go too.
+  for (int pass = 0; pass < 8 && !scene.objects().empty(); ++pass) {
+    std::vector<std::pair<SceneObject*, Liveness::Handle>> tops;
+    for (auto& o : scene.objects()) {
+      const Transform* p = o->transform_->parent_;
+      if (!p || p->object().scene_ != &scene) tops.push_back({o.get(), o->handle()});
+    }
+    for (auto& [o, h] : tops)
+      if (Liveness::Alive(h)) DestroyObjectNow(o);
+  }
+  // Objects still spawning objects after that are dropped without further calls.
+  while (!scene.objects().empty()) {
+    SceneObject* o = scene.objects().back().get();
+    for (auto& c : o->components_) {
+      sequences_->StopAllFor(c.get());
+      for (auto& s : subsystems_) s->OnComponentDestroyed(*c);
+      Unregister(c.get());
+    }
+    scene.Release(o).reset();
+  }
   CompactRegistries();
 }
 
@@ -377,7 +455,8 @@ void Engine::Frame(float realSeconds) {
   t.time = static_cast<float>(g_time);
   t.unscaledTime = static_cast<float>(g_realTime);
   ++t.frameCount;
-  // Waits begun anywhere in this frame count from this frame's time.
+  // Waits begun anywhere in this frame count from this frame's time and resume in a later frame.
+  sequences_->frame = t.frameCount;
   sequences_->scaledNow = g_time;
   sequences_->realNow = g_realTime;
 

@@ -112,6 +112,16 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
   }
   Touch();
+  // A child lives in its parent's scene, so that it goes (or survives a load) with it.
+  Scene* from = object().scene_;
+  Scene* to = parent_ ? parent_->object().scene_ : nullptr;
+  if (from && to && from != to && from->live() && to->live()) {
+    auto move = [from, to](auto& self, Transform* t) -> void {
+      if (t->object().scene_ == from) to->Adopt(from->Release(&t->object()));
+      for (auto* c : t->children_) self(self, c);
+    };
+    move(move, this);
+  }
   object().UpdateActiveInHierarchy(parent_ ? parent_->object().activeInHierarchy() : true);
 }
 
@@ -247,22 +257,55 @@ void SceneObject::SetActive(bool active) {
   UpdateActiveInHierarchy(parent ? parent->object().activeInHierarchy() : true);
 }
 
+namespace {
+// Children are walked from a copy kept here: the calls on the way may re-parent or destroy them
+// (and this object). Shared by the nested walks, so it stops allocating once it has grown.
+struct WalkEntry {
+  Transform* t;
+  Liveness::Handle h;
+};
+std::vector<WalkEntry>& WalkStack() {
+  static std::vector<WalkEntry> s;
+  return s;
+}
+}  // namespace
+
 void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
   const bool now = parentActive && activeSelf_;
   const bool live = scene_ && scene_->live();
+  const Liveness::Handle self = handle();
+  // False when this object was destroyed by one of the calls.
+  auto walkChildren = [&](bool forceInactive) {
+    auto& stack = WalkStack();
+    const size_t begin = stack.size();
+    for (auto* c : transform_->children_) stack.push_back({c, c->handle()});
+    const size_t end = stack.size();
+    for (size_t i = begin; i < end; ++i) {
+      const WalkEntry e = stack[i];
+      if (!Liveness::Alive(e.h) || e.t->parent_ != transform_) continue;  // gone or moved away
+      e.t->object().UpdateActiveInHierarchy(forceInactive ? false : activeInHierarchy_);
+      if (!Liveness::Alive(self)) {
+        stack.resize(begin);
+        return false;
+      }
+    }
+    stack.resize(begin);
+    return true;
+  };
   if (now != activeInHierarchy_) {
     if (now) {
       activeInHierarchy_ = true;
       if (live && Engine::HasCurrent()) Engine::Current().OnObjectActivation(*this, true);
+      if (!Liveness::Alive(self)) return;
     } else {
       // Children go dark first so that their OnDisable sees a consistent parent.
-      for (auto* c : transform_->children_) c->object().UpdateActiveInHierarchy(false);
+      if (!walkChildren(true)) return;
       activeInHierarchy_ = false;
       if (live && Engine::HasCurrent()) Engine::Current().OnObjectActivation(*this, false);
       return;
     }
   }
-  for (auto* c : transform_->children_) c->object().UpdateActiveInHierarchy(activeInHierarchy_);
+  walkChildren(false);
 }
 
 Component* SceneObject::AddComponent(const ComponentKind& kind) {

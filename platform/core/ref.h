@@ -43,6 +43,7 @@ class Object {
   friend class Scene;
   Liveness::Handle handle_;
   bool destroyRequested_ = false;
+  bool destroying_ = false;  // teardown under way: destroys requested from its own calls are no-ops
 };
 
 template <class T>
