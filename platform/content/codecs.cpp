@@ -1,7 +1,10 @@
 // Load context, content paths, layers, the asset cache and the scalar codecs.
 #include "content/codecs.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -67,7 +70,9 @@ SceneObject* LoadContext::ResolvePath(std::string_view path) const {
       if (auto* o = scene->Find(path)) return o;
     if (Engine::HasCurrent()) {
       Engine& e = Engine::Current();
-      if (&e.scene() != scene)
+      // A scene being built sees its own objects and the survivors, never those of the scene it
+      // is about to replace.
+      if (!scene)
         if (auto* o = e.scene().Find(path)) return o;
       if (auto* o = e.persistentScene().Find(path)) return o;
     }
@@ -186,8 +191,10 @@ LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
 static bool ParseFloat(const std::string& s, float& out) {
   try {
     size_t used = 0;
-    out = std::stof(s, &used);
-    return used == s.size();
+    const float v = std::stof(s, &used);
+    if (used != s.size() || !std::isfinite(v)) return false;  // "nan" and "inf" are not settings
+    out = v;
+    return true;
   } catch (...) {
     return false;
   }
@@ -206,8 +213,10 @@ void FieldCodec<int>::Read(const YAML::Node& n, int& v, LoadContext& ctx) {
   try {
     size_t used = 0;
     const std::string& s = n.Scalar();
-    long long x = std::stoll(s, &used, 0);
-    if (used != s.size()) throw 0;
+    // Decimal (leading zeros allowed) or 0x hex; out-of-range values are errors, not wrapped.
+    const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+    long long x = std::stoll(s, &used, hex ? 16 : 10);
+    if (used != s.size() || x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) throw 0;
     v = static_cast<int>(x);
   } catch (...) {
     ctx.Error(n, "expected an integer, got '" + n.Scalar() + "'");
@@ -276,6 +285,8 @@ void FieldCodec<Vec4>::Read(const YAML::Node& n, Vec4& v, LoadContext& ctx) {
       for (size_t i = 0; i + 1 < s.size(); i += 2) {
         char* end = nullptr;
         const std::string byte = s.substr(1 + i, 2);
+        // strtoul alone would take signs and spaces.
+        ok = ok && std::isxdigit(static_cast<unsigned char>(byte[0])) && std::isxdigit(static_cast<unsigned char>(byte[1]));
         x[i / 2] = static_cast<unsigned>(std::strtoul(byte.c_str(), &end, 16));
         ok = ok && end && *end == 0;
       }

@@ -43,7 +43,11 @@ void ReadBinding(const YAML::Node& n, EventBinding& b, LoadContext& ctx) {
   }
   if (!n["call"] || !n["call"].IsScalar()) return ctx.Error(n, "event binding needs 'call: Kind.Operation'");
   b.call = n["call"].Scalar();
-  if (n["arg"]) b.arg = ReadArg(n["arg"]);
+  if (const YAML::Node a = n["arg"]) {
+    b.arg = ReadArg(a);
+    if (std::holds_alternative<std::monostate>(b.arg) && !a.IsNull())
+      ctx.Error(a, "expected an argument: true/false, a number, text or [x, y]");
+  }
   const size_t dot = b.call.find('.');
   if (dot == std::string::npos) return ctx.Error(n["call"], "expected 'Kind.Operation', got '" + b.call + "'");
   const std::string kindName = b.call.substr(0, dot), opName = b.call.substr(dot + 1);
@@ -57,6 +61,7 @@ void ReadBinding(const YAML::Node& n, EventBinding& b, LoadContext& ctx) {
     b.op = SchemaOf(*kind).FindOp(opName);
     if (!b.op) return ctx.Error(n["call"], std::string(kind->name) + " has no operation '" + opName + "'");
   }
+  if (n["target"] && !n["target"].IsScalar()) return ctx.Error(n["target"], "expected an object path");
   if (ctx.prepareOnly) return;
   const std::string rawPath = n["target"] && n["target"].IsScalar() ? n["target"].Scalar() : ".";
   const YAML::Mark mark = n["target"] ? n["target"].Mark() : n.Mark();

@@ -36,21 +36,35 @@ class Event {
     listeners_.push_back({nextId_, std::move(l)});
     return nextId_++;
   }
+  // While the event runs, removed listeners are only marked (id 0) and dropped afterwards, so
+  // that the others keep their places.
   void RemoveListener(int id) {
-    std::erase_if(listeners_, [id](auto& p) { return p.first == id; });
+    if (invoking_ == 0) return void(std::erase_if(listeners_, [id](auto& p) { return p.first == id; }));
+    for (auto& p : listeners_)
+      if (p.first == id) p.first = 0;
   }
-  void RemoveAllListeners() { listeners_.clear(); }
-  int listenerCount() const { return static_cast<int>(listeners_.size()); }
+  void RemoveAllListeners() {
+    if (invoking_ == 0) return listeners_.clear();
+    for (auto& p : listeners_) p.first = 0;
+  }
+  int listenerCount() const {
+    int n = 0;
+    for (auto& p : listeners_) n += p.first != 0;
+    return n;
+  }
 
   // Listeners added while invoking are not called this time.
   void Invoke(A... a) {
     OpArg dyn = ToArg(a...);
     for (size_t i = 0, n = bindings.size(); i < n && i < bindings.size(); ++i) InvokeBinding(bindings[i], dyn);
     const size_t n = listeners_.size();
+    ++invoking_;
     for (size_t i = 0; i < n && i < listeners_.size(); ++i) {
+      if (listeners_[i].first == 0) continue;
       auto l = listeners_[i].second;  // a listener may remove itself
       l(a...);
     }
+    if (--invoking_ == 0) std::erase_if(listeners_, [](auto& p) { return p.first == 0; });
   }
 
   std::vector<EventBinding> bindings;  // from content
@@ -68,6 +82,7 @@ class Event {
   }
   std::vector<std::pair<int, Listener>> listeners_;
   int nextId_ = 1;
+  int invoking_ = 0;
 };
 
 template <class... A>

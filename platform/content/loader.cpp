@@ -59,7 +59,7 @@ bool Parse(const std::string& text, const std::string& file, YAML::Node& out, st
 
 // Deeper hierarchies than this are refused; a list that holds itself (a YAML alias of an enclosing
 // node) would otherwise recurse without end.
-constexpr int kMaxNesting = 256;
+constexpr int kMaxNesting = 100;
 
 const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "static", "position", "rotation",
                                    "scale", "components", "children", "template"};
@@ -105,8 +105,9 @@ void PrefetchObject(const YAML::Node& n, LoadContext& ctx, int depth, int level)
     const ComponentKind* kind = Kinds::Find(key.Scalar());
     if (kind && fields.IsMap()) PrefetchFields(SchemaOf(*kind), fields, ctx);
   });
-  if (n["children"] && n["children"].IsSequence())
-    for (size_t i = 0; i < n["children"].size(); ++i) PrefetchObject(n["children"][i], ctx, depth, level + 1);
+  const YAML::Node children = n["children"];
+  if (children && children.IsSequence())
+    for (size_t i = 0; i < children.size(); ++i) PrefetchObject(children[i], ctx, depth, level + 1);
 }
 
 struct BuiltComponent {

@@ -26,9 +26,11 @@ Vec3 ToEuler(const Quat& qIn) {
   // glm is column-major: m[col][row].
   const float m12 = m[2][1], m02 = m[2][0], m22 = m[2][2], m10 = m[0][1], m11 = m[1][1];
   const float m20 = m[0][2], m00 = m[0][0];
-  const float sx = Clamp(-m12, -1.0f, 1.0f);
-  float x = std::asin(sx), y, z;
-  if (std::fabs(sx) < 0.99999f) {
+  // cos x from the two entries it scales: near the poles this keeps x accurate (asin does not),
+  // and y and z stay separable down to a few hundredths of a degree from them.
+  const float cx = std::sqrt(m02 * m02 + m22 * m22);
+  float x = std::atan2(-m12, cx), y, z;
+  if (cx > 5e-4f) {
     y = std::atan2(m02, m22);
     z = std::atan2(m10, m11);
   } else {

@@ -200,7 +200,9 @@ Vec3 Transform::localEulerAngles() const {
 }
 Vec3 Transform::eulerAngles() const {
   if (!parent_) return localEulerAngles();
-  return ToEuler(rotation());
+  const Quat r = rotation();
+  if (r == worldHintRotation_) return {Wrap360(worldEulerHint_.x), Wrap360(worldEulerHint_.y), Wrap360(worldEulerHint_.z)};
+  return ToEuler(r);
 }
 void Transform::SetLocalEulerAngles(const Vec3& d) {
   localRotation_ = Euler(d);
@@ -211,6 +213,8 @@ void Transform::SetLocalEulerAngles(const Vec3& d) {
 void Transform::SetEulerAngles(const Vec3& d) {
   if (!parent_) return SetLocalEulerAngles(d);
   SetRotation(Euler(d));
+  worldEulerHint_ = d;
+  worldHintRotation_ = rotation();
 }
 
 void Transform::Translate(const Vec3& delta, bool worldSpace) {

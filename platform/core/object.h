@@ -217,6 +217,9 @@ class Transform : public Component {
   Vec3 localScale_{1, 1, 1};
   Vec3 localEulerHint_{0, 0, 0};
   bool hasEulerHint_ = true;
+  // World angles as set on a child; they read back while the world rotation is still this one.
+  Vec3 worldEulerHint_{0, 0, 0};
+  Quat worldHintRotation_{0, 0, 0, 0};
   uint64_t version_ = 1;
 };
 
