@@ -13,23 +13,23 @@ namespace {
 TEST(LevelWindow, ScreenshotShowsTheLitHouseAndTheHud) {
   const std::string png = std::string(GLOAM_BINARY_DIR) + "/level.png";
   std::remove(png.c_str());
-  const std::string cmd = std::string(GLOAM_EXE) + " --scene 1_MainGame --frames 600 --dt 0.0166667 --size 960x540" +
+  const std::string cmd = std::string(GLOAM_EXE) + " --scene 1_MainGame --frames 600 --dt 0.0166667 --size 640x360" +
                           " --screenshot " + png + " > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
   ASSERT_NE(px, nullptr);
-  ASSERT_EQ(w, 960);
+  ASSERT_EQ(w, 640);
   auto at = [&](int x, int yFromTop) { return px + 3 * (yFromTop * w + x); };
   // The flashlight lights the middle of the view; the corners stay dark.
   int lit = 0;
-  for (int y = 200; y < 340; y += 4)
-    for (int x = 380; x < 580; x += 4) lit += at(x, y)[0] + at(x, y)[1] + at(x, y)[2] > 150;
+  for (int y = 133; y < 227; y += 3)
+    for (int x = 253; x < 387; x += 3) lit += at(x, y)[0] + at(x, y)[1] + at(x, y)[2] > 150;
   EXPECT_GT(lit, 200) << "the beam lights the house";
-  const unsigned char* corner = at(940, 520);
+  const unsigned char* corner = at(626, 346);
   EXPECT_LT(corner[0] + corner[1] + corner[2], 150) << "the dark stays dark";
   // The health bar (full: green) at the top left.
-  const unsigned char* bar = at(60, 28);
+  const unsigned char* bar = at(40, 18);
   EXPECT_GT(bar[1], 200);
   EXPECT_LT(bar[0], 60);
   stbi_image_free(px);
