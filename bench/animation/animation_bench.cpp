@@ -2,7 +2,7 @@
 // loop, crossfade on triggers and fire clip events.
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "steady_frames.h"
 #include "animation/animator.h"
 #include "core/engine.h"
 #include "core/log.h"
@@ -73,15 +73,7 @@ void BM_AnimatedRigs(benchmark::State& state) {
     o->Add<Animator>()->SetController(asset);
     o->Add<Stepper>();
   }
-  for (int i = 0; i < 120; ++i) e.Frame(1.0f / 60);  // reach steady state
-  const uint64_t before = bench::AllocationCount();
-  uint64_t frames = 0;
-  for (auto _ : state) {
-    e.Frame(1.0f / 60);
-    ++frames;
-  }
-  const uint64_t allocs = bench::AllocationCount() - before;
-  state.counters["allocs/frame"] = frames ? static_cast<double>(allocs) / frames : 0;
+  bench::RunSteadyFrames(state, e, 120);
   state.counters["animators"] = n;
 }
 BENCHMARK(BM_AnimatedRigs)->Arg(1000)->Unit(benchmark::kMicrosecond);

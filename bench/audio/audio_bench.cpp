@@ -2,7 +2,7 @@
 // re-fired overlapping one-shots, with a moving listener (null back end).
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "steady_frames.h"
 #include "audio/audio_listener.h"
 #include "audio/audio_source.h"
 #include "content/schema.h"
@@ -53,15 +53,7 @@ void BM_SoundingSources(benchmark::State& state) {
     s->Play();
     o->Add<Refire>()->shot = shot;
   }
-  for (int i = 0; i < 120; ++i) e.Frame(1.0f / 60);  // reach steady state
-  const uint64_t before = bench::AllocationCount();
-  uint64_t frames = 0;
-  for (auto _ : state) {
-    e.Frame(1.0f / 60);
-    ++frames;
-  }
-  const uint64_t allocs = bench::AllocationCount() - before;
-  state.counters["allocs/frame"] = frames ? static_cast<double>(allocs) / frames : 0;
+  bench::RunSteadyFrames(state, e, 120);
   state.counters["sources"] = n;
 }
 BENCHMARK(BM_SoundingSources)->Arg(500)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,7 @@
 // per frame in steady state.
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "steady_frames.h"
 #include "content/schema.h"
 #include "core/engine.h"
 #include "core/log.h"
@@ -43,15 +43,7 @@ void BM_BareFrame(benchmark::State& state) {
     o->Add<Spinner>();
     if (i % 100 == 0) o->Add<Waiter>();
   }
-  for (int i = 0; i < 120; ++i) e.Frame(1.0f / 60);  // reach steady state
-  const uint64_t before = bench::AllocationCount();
-  uint64_t frames = 0;
-  for (auto _ : state) {
-    e.Frame(1.0f / 60);
-    ++frames;
-  }
-  const uint64_t allocs = bench::AllocationCount() - before;
-  state.counters["allocs/frame"] = frames ? static_cast<double>(allocs) / frames : 0;
+  bench::RunSteadyFrames(state, e, 120);
   state.counters["objects"] = n;
 }
 BENCHMARK(BM_BareFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);

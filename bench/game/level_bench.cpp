@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "alloc_counter.h"
+#include "steady_frames.h"
 #include "content/loader.h"
 #include "core/engine.h"
 #include "core/log.h"
@@ -28,14 +28,7 @@ void RunFrames(benchmark::State& state, Setup setup) {
     state.SkipWithError("scene did not load");
     return;
   }
-  for (int i = 0; i < 300; ++i) e.Frame(1.0f / 60);  // paths found, sounds started
-  const uint64_t before = bench::AllocationCount();
-  uint64_t frames = 0;
-  for (auto _ : state) {
-    e.Frame(1.0f / 60);
-    ++frames;
-  }
-  state.counters["allocs/frame"] = frames ? double(bench::AllocationCount() - before) / frames : 0;
+  bench::RunSteadyFrames(state, e, 300);  // warm-up: paths found, sounds started
   state.SetLabel(e.scenes().activeName());
 }
 

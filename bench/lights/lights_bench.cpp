@@ -2,7 +2,7 @@
 // running every effect, light groups, and tag commands fired by actions.
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "steady_frames.h"
 #include "core/engine.h"
 #include "core/log.h"
 #include "lights/light_action.h"
@@ -98,15 +98,7 @@ void BM_LightControllers(benchmark::State& state) {
     o.Add<Quorvel::LightAction>()->Tag = "Kitchen";
     o.Add<Toggler>();
   });
-  for (int i = 0; i < 240; ++i) e.Frame(1.0f / 60);  // reach steady state
-  const uint64_t before = bench::AllocationCount();
-  uint64_t frames = 0;
-  for (auto _ : state) {
-    e.Frame(1.0f / 60);
-    ++frames;
-  }
-  const uint64_t allocs = bench::AllocationCount() - before;
-  state.counters["allocs/frame"] = frames ? static_cast<double>(allocs) / frames : 0;
+  bench::RunSteadyFrames(state, e, 240);
   state.counters["controllers"] = n;
 }
 BENCHMARK(BM_LightControllers)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,23 @@
+// Warms an engine up, then runs one frame per benchmark iteration and reports heap allocations
+// per frame (counted by alloc_counter).
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
+#include "core/engine.h"
+
+namespace bench {
+
+inline void RunSteadyFrames(benchmark::State& state, engine::Engine& e, int warmupFrames = 120,
+                            float dt = 1.0f / 60) {
+  for (int i = 0; i < warmupFrames; ++i) e.Frame(dt);
+  const uint64_t before = AllocationCount();
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    e.Frame(dt);
+    ++frames;
+  }
+  state.counters["allocs/frame"] = frames ? static_cast<double>(AllocationCount() - before) / frames : 0;
+}
+
+}  // namespace bench
