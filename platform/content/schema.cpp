@@ -1,6 +1,7 @@
 // Schema construction per kind (cached) and the generic field reader.
 #include "content/schema.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <typeindex>
@@ -51,8 +52,17 @@ const SchemaData& RecordSchema(const std::type_info& type, void (*describe)(Sche
 
 void ReadFields(const SchemaData& schema, void* obj, const YAML::Node& map, LoadContext& ctx, const char* what) {
   const std::string savedField = ctx.field;
+  std::vector<std::string> seen;
   for (auto it = map.begin(); it != map.end(); ++it) {
     const std::string key = it->first.Scalar();
+    // A second value would also leave the first one's pending references aimed at storage it
+    // replaced.
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+      ctx.field = savedField;
+      ctx.Error(it->first, "field '" + key + "' given twice");
+      continue;
+    }
+    seen.push_back(key);
     const FieldDesc* f = schema.FindField(key);
     if (!f) {
       ctx.field = savedField;

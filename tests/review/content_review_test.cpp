@@ -26,6 +26,7 @@ class RvFields : public Component {
   Quat rot{1, 0, 0, 0};
   std::vector<int> list;
   Ref<SceneObject> ref;
+  std::vector<Ref<SceneObject>> refs;
   Event<> ev;
   RvRecord rec;
   LayerMask mask;
@@ -40,6 +41,7 @@ class RvFields : public Component {
     s.field("rot", &RvFields::rot);
     s.field("list", &RvFields::list);
     s.field("ref", &RvFields::ref);
+    s.field("refs", &RvFields::refs);
     s.field("ev", &RvFields::ev);
     s.field("rec", &RvFields::rec);
     s.field("mask", &RvFields::mask);
@@ -118,6 +120,17 @@ TEST(ReviewContent, NumbersReadAsWritten) {
   test::TestWorld w;
   ASSERT_TRUE(w.LoadYaml(Fields("{col: '#FF800040'}"))) << w.ErrorText();
   EXPECT_EQ(w.Get<RvFields>("/A")->col, (Vec4{1.0f, 128 / 255.0f, 0, 64 / 255.0f}));
+}
+
+// A field given twice would leave the first value's pending references pointing into storage the
+// second one replaced.
+TEST(ReviewContent, FieldGivenTwiceIsAnError) {
+  for (const char* body : {"{ev: [{call: RvFields.Poke}], ev: [{call: RvFields.Poke}, {call: RvFields.Poke}]}",
+                           "{refs: [.], refs: [., ., ., .]}", "{rec: {a: 1, a: 2}}"}) {
+    test::TestWorld w;
+    EXPECT_FALSE(w.LoadYaml(Fields(body))) << body;
+    EXPECT_NE(w.ErrorText().find("given twice"), std::string::npos) << body << "\n" << w.ErrorText();
+  }
 }
 
 TEST(ReviewContent, DeepButFiniteNestingLoads) {
