@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/creatures/enemy_chase.h"
+#include "game/creatures/enemy_damage.h"
 #include "game/player/health_bar.h"
 #include "core/time.h"
 #include "input/input.h"
@@ -21,16 +22,18 @@ TEST(Level, ACreatureThatSeesThePlayerChasesWoundsAndKills) {
   player->transform().SetPosition({3, 1, -2});
   auto* creature = w.Get<EnemyChase>("/Creature2");
   ASSERT_NE(creature, nullptr);
-  bool chased = false;
+  bool chased = false, touched = false;
   float lowest = 100;
   for (int i = 0; i < 30 * 120 && w.engine().scenes().activeName() == "1_MainGame"; ++i) {
     w.Step(1, 1.0f / 30);
     if (w.engine().scenes().activeName() != "1_MainGame") break;
     chased = chased || w.Get<EnemyChase>("/Creature2")->chasing();
+    touched = touched || w.Get<EnemyDamage>("/Creature2")->inContact();
     if (auto* h = w.Get<HealthBar>("/Player")) lowest = std::min(lowest, h->health());
   }
-  EXPECT_GT(Time::time(), 5.0f) << "ten wounds of 10 take seconds";
+  EXPECT_LT(Time::time(), 40.0f) << "contact wounds every second, not only pounces every five";
   EXPECT_TRUE(chased);
+  EXPECT_TRUE(touched);
   EXPECT_EQ(lowest, 0);
   EXPECT_TRUE(w.logs.Contains("Player is dead!"));
   EXPECT_EQ(w.engine().scenes().activeName(), "GameOverScene");

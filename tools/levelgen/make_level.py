@@ -76,7 +76,7 @@ def creature(name, pos, yaw):
     emit(f"    components:")
     emit(f"      NavMeshAgent: {{speed: 2.6, acceleration: 10, angularSpeed: 240, radius: 0.35, height: 1.9}}")
     emit(f"      Animator: {{controller: animations/creature.controller.yaml}}")
-    emit(f"      CapsuleCollider: {{isTrigger: true, radius: 0.55, height: 2, center: [0, 1, 0]}}")
+    emit(f"      CapsuleCollider: {{isTrigger: true, radius: 1.3, height: 2.6, center: [0, 1, 0]}}")
     emit(f"      EnemyDamage: {{damageAmount: 10, damageCooldown: 1}}")
     emit(f"      EnemyChase:")
     emit(f"        player: /Player")
