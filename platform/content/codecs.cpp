@@ -214,7 +214,8 @@ void FieldCodec<int>::Read(const YAML::Node& n, int& v, LoadContext& ctx) {
     size_t used = 0;
     const std::string& s = n.Scalar();
     // Decimal (leading zeros allowed) or 0x hex; out-of-range values are errors, not wrapped.
-    const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+    const size_t digits = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    const bool hex = s.size() > digits + 2 && s[digits] == '0' && (s[digits + 1] == 'x' || s[digits + 1] == 'X');
     long long x = std::stoll(s, &used, hex ? 16 : 10);
     if (used != s.size() || x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) throw 0;
     v = static_cast<int>(x);

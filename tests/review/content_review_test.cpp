@@ -111,7 +111,7 @@ TEST(ReviewContent, NumbersReadAsWritten) {
     const char* body;
     int i;
   };
-  for (const Case c : {Case{"{i: 010}", 10}, Case{"{i: 08}", 8}, Case{"{i: 0x10}", 16}, Case{"{i: -2147483648}", -2147483648},
+  for (const Case c : {Case{"{i: 010}", 10}, Case{"{i: 08}", 8}, Case{"{i: 0x10}", 16}, Case{"{i: -0x10}", -16}, Case{"{i: -2147483648}", -2147483648},
                        Case{"{i: 2147483647}", 2147483647}}) {
     test::TestWorld w;
     ASSERT_TRUE(w.LoadYaml(Fields(c.body))) << c.body << "\n" << w.ErrorText();

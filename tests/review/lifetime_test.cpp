@@ -251,4 +251,64 @@ TEST(ReviewScenes, ChildMovedUnderSurvivorCrossesTheLoad) {
   }
 }
 
+
+// An object destroying itself from OnCreate while its scene or template copy is being brought in.
+TEST(ReviewLifetime, DestroyImmediateFromCreateDuringLoadAndInstantiate) {
+  HookScope scope;
+  test::TestWorld w;
+  RvHook::Next().create = [](RvHook& h) {
+    if (h.object().name() == "A" || h.object().name() == "Item") DestroyImmediate(&h.object());
+  };
+  ASSERT_TRUE(w.LoadYaml("objects: [{name: A, components: {RvHook: {}}, children: [{name: B, components: {RvHook: {}}}]},"
+                         " {name: C, components: {RvHook: {}}}]"))
+      << w.ErrorText();
+  EXPECT_EQ(w.Find("/A"), nullptr);
+  EXPECT_NE(w.Find("/C"), nullptr);
+  auto t = std::make_shared<ObjectTemplate>();
+  t->root = YAML::Load("{name: Item, components: {RvHook: {}}, children: [{name: K, components: {RvHook: {}}}]}");
+  t->file = "item.yaml";
+  Instantiate(Asset<ObjectTemplate>(t, "item.yaml"));
+  RvHook::Next() = {};
+  EXPECT_EQ(w.Find("/Item"), nullptr);
+  w.Step(2);
+}
+
+// Roots of an unloading scene destroying each other from their teardown calls.
+TEST(ReviewLifetime, RootsDestroyingEachOtherDuringUnload) {
+  HookScope scope;
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadYaml("objects: [{name: A, components: {RvHook: {label: a}}}, {name: B, components: {RvHook: {label: b}}}]"));
+  w.Get<RvHook>("/A")->hooks.destroy = [&](RvHook&) { DestroyImmediate(w.Find("/B")); };
+  w.Get<RvHook>("/B")->hooks.disable = [&](RvHook&) {
+    if (SceneObject* a = w.Find("/A")) DestroyImmediate(a);
+  };
+  ASSERT_TRUE(w.LoadYaml("objects: [{name: C}]"));
+  w.Step(2);
+  EXPECT_EQ(Count("a.destroy"), 1);
+  EXPECT_EQ(Count("b.destroy"), 1);
+}
+
+// Activation and deactivation walks when a call on the way destroys the object being walked.
+TEST(ReviewLifetime, DestroyImmediateFromActivationCalls) {
+  for (bool deactivate : {false, true}) {
+    HookScope scope;
+    test::TestWorld w;
+    RvHook* r = MakeHook("R", "r");
+    RvHook* c1 = MakeHook("C1", "c1", &r->transform());
+    MakeHook("C2", "c2", &r->transform());
+    Ref<SceneObject> ref = &r->object();
+    if (deactivate) {
+      c1->hooks.disable = [r](RvHook&) { DestroyImmediate(&r->object()); };  // a child kills its parent
+      r->object().SetActive(false);
+    } else {
+      r->object().SetActive(false);
+      r->hooks.enable = [](RvHook& h) { DestroyImmediate(&h.object()); };  // it kills itself
+      r->object().SetActive(true);
+    }
+    EXPECT_FALSE(ref.present()) << deactivate;
+    EXPECT_EQ(Count("c2.destroy"), 1) << deactivate;
+    w.Step(2);
+  }
+}
+
 }  // namespace review
