@@ -348,7 +348,7 @@ void Engine::DestroyObjectNow(SceneObject* root) {
   for (auto* o : subtree)
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
-      c->destroyRequested_ = true;
+      c->destroying_ = c->destroyRequested_ = true;  // also those added by the calls
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->OnDisable();
@@ -358,6 +358,7 @@ void Engine::DestroyObjectNow(SceneObject* root) {
   for (auto* o : subtree)
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
+      c->destroying_ = c->destroyRequested_ = true;
       if (c->created_ && !dynamic_cast<Transform*>(c)) {
         c->created_ = false;
         c->OnDestroy();

@@ -311,4 +311,34 @@ TEST(ReviewLifetime, DestroyImmediateFromActivationCalls) {
   }
 }
 
+// Components added by an object's own teardown calls are torn down with it, and may not free
+// themselves under it.
+class RvSelfKiller : public Component {
+  GLOAM_COMPONENT(RvSelfKiller, Component)
+ public:
+  static void Describe(Schema<RvSelfKiller>&) {}
+  void OnDestroy() override { DestroyImmediate(this); }
+};
+GLOAM_REGISTER(RvSelfKiller)
+
+class RvAdder : public Component {
+  GLOAM_COMPONENT(RvAdder, Component)
+ public:
+  static void Describe(Schema<RvAdder>&) {}
+  void OnDisable() override {
+    if (destroyRequested()) object().Add<RvSelfKiller>();
+  }
+  void OnDestroy() override { object().Add<RvSelfKiller>(); }
+};
+GLOAM_REGISTER(RvAdder)
+
+TEST(ReviewLifetime, ComponentsAddedDuringTeardownGoWithIt) {
+  test::TestWorld w;
+  Ref<SceneObject> o = &w.Make<RvAdder>()->object();
+  w.Step();
+  DestroyImmediate(o.get());
+  EXPECT_FALSE(o.present());
+  w.Step();
+}
+
 }  // namespace review
