@@ -399,6 +399,8 @@ void Engine::UnloadScene(Scene& scene) {
 
 void Engine::Destroy(Object* target, float delay) {
   if (!target) return;
+  // A transform goes only with its object; marking it would hide it from its object for good.
+  if (dynamic_cast<Transform*>(target)) return Log::Warning("A Transform cannot be destroyed; destroy its object instead");
   if (delay <= 0) target->destroyRequested_ = true;
   destroys_.push_back({target, target->handle(), static_cast<float>(g_time) + std::max(0.0f, delay)});
 }

@@ -341,4 +341,15 @@ TEST(ReviewLifetime, ComponentsAddedDuringTeardownGoWithIt) {
   w.Step();
 }
 
+// Destroying a transform is refused: it goes only with its object.
+TEST(ReviewLifetime, DestroyingATransformLeavesItsObjectWhole) {
+  test::TestWorld w;
+  SceneObject* o = CreateObject("O");
+  Destroy(&o->transform());
+  w.Step();
+  EXPECT_EQ(o->Get<Transform>(), &o->transform());
+  EXPECT_EQ(o->GetInChildren<Transform>(), &o->transform());
+  EXPECT_TRUE(w.logs.ContainsSubstring("cannot be destroyed"));
+}
+
 }  // namespace review
