@@ -4,6 +4,7 @@
 //   onValueChanged: [{target: /Player, call: MobileFPSController.SetSensitivity}]
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ class Event {
   using Listener = std::function<void(A...)>;
   // Returns an id for RemoveListener.
   int AddListener(Listener l) {
-    listeners_.push_back({nextId_, std::move(l)});
+    listeners_.push_back({nextId_, std::make_shared<Listener>(std::move(l))});
     return nextId_++;
   }
   // While the event runs, removed listeners are only marked (id 0) and dropped afterwards, so
@@ -61,8 +62,8 @@ class Event {
     ++invoking_;
     for (size_t i = 0; i < n && i < listeners_.size(); ++i) {
       if (listeners_[i].first == 0) continue;
-      auto l = listeners_[i].second;  // a listener may remove itself
-      l(a...);
+      auto l = listeners_[i].second;  // held: a listener may add others and move the list
+      (*l)(a...);
     }
     if (--invoking_ == 0) std::erase_if(listeners_, [](auto& p) { return p.first == 0; });
   }
@@ -80,7 +81,7 @@ class Event {
     else if constexpr (std::is_same_v<X, Vec2>) return OpArg{x};
     else return OpArg{};
   }
-  std::vector<std::pair<int, Listener>> listeners_;
+  std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
   int nextId_ = 1;
   int invoking_ = 0;
 };

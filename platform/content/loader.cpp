@@ -509,6 +509,10 @@ bool InstallContent(const std::string& contentDir) {
     progress(0.3f);
     auto data = PrepareText(text, Shown(e.path), e);
     progress(1.0f);
+    if (!data->errors.empty()) {  // unreadable YAML: known now, no need to wait for the gate
+      error = "Scene '" + e.name + "' was not loaded:\n" + JoinErrors(data->errors);
+      return nullptr;
+    }
     return data;
   };
   b.build = [](PreparedScene& p, std::string& error) -> std::unique_ptr<Scene> {

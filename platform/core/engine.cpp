@@ -540,6 +540,9 @@ void Engine::RunDelayedCalls() {
   if (delayed_.empty()) return;
   delayedScratch_.swap(delayed_);
   delayed_.clear();
+  // Calls that fall due in the same frame run in the order of their due times.
+  std::sort(delayedScratch_.begin(), delayedScratch_.end(),
+            [](const Delayed& a, const Delayed& b) { return a.when != b.when ? a.when < b.when : a.order < b.order; });
   const float now = static_cast<float>(g_time);
   for (size_t i = 0; i < delayedScratch_.size(); ++i) {
     Delayed d = delayedScratch_[i];
@@ -551,7 +554,6 @@ void Engine::RunDelayedCalls() {
     }
   }
   delayedScratch_.clear();
-  std::sort(delayed_.begin(), delayed_.end(), [](const Delayed& a, const Delayed& b) { return a.order < b.order; });
 }
 
 void Engine::RunDestroys() {

@@ -151,7 +151,8 @@ void Scenes::ApplyPending() {
   }
   for (size_t i = 0; i < async_.size(); ++i) {
     auto op = async_[i];
-    if (!op->ready_ || !op->allowSceneActivation) continue;
+    // A load that failed is reported at once; only a scene ready to replace waits for the gate.
+    if (!op->ready_ || (!op->allowSceneActivation && op->data_)) continue;
     if (op->worker_.joinable()) op->worker_.join();
     async_.erase(async_.begin() + i);
     bool ok = false;

@@ -266,3 +266,29 @@ TEST(Objects, TransformHierarchyComposes) {
 }
 
 }  // namespace
+
+namespace {
+using namespace engine;
+using coretest::Journal;
+using coretest::Recorder;
+
+class Order : public Component {
+  GLOAM_COMPONENT(Order, Component)
+ public:
+  static void Describe(Schema<Order>&) {}
+  void Late() { Journal().push_back("late"); }
+  void Early() { Journal().push_back("early"); }
+};
+GLOAM_REGISTER(Order)
+
+TEST(Objects, DelayedCallsDueInOneFrameRunByDueTime) {
+  test::TestWorld w;
+  auto* o = w.Make<Order>();
+  Journal().clear();
+  o->Invoke(&Order::Late, 0.3f);
+  o->Invoke(&Order::Early, 0.1f);
+  w.Step(1, 0.5f);  // both fall due in one long frame
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"early", "late"}));
+}
+
+}  // namespace

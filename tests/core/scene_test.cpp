@@ -140,6 +140,23 @@ TEST(Scenes, BackgroundLoadHoldsAtNinetyUntilTheGateOpens) {
   EXPECT_EQ(twos, 1) << "built once";
 }
 
+TEST(Scenes, AFailedBackgroundLoadIsReportedBehindAClosedGate) {
+  ContentFolder c;
+  c.Write("scenes/Two.yaml", "objects: [\n");
+  test::TestWorld w(c.Options());
+  ASSERT_TRUE(w.LoadScene("One"));
+  auto op = w.engine().scenes().LoadAsync("Two");
+  op->allowSceneActivation = false;
+  for (int i = 0; i < 200 && !op->isDone(); ++i) {
+    w.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(op->failed());
+  EXPECT_EQ(w.engine().scenes().activeName(), "One");
+  EXPECT_TRUE(w.logs.ContainsSubstring("content/scenes/Two.yaml"));
+}
+
 TEST(Scenes, SurvivorsAndSingleLiveInstance) {
   ContentFolder c;
   test::TestWorld w(c.Options());

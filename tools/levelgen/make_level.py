@@ -167,7 +167,7 @@ def main():
     # The player.
     emit("  - name: Player")
     emit("    tag: Player")
-    emit("    position: [-8, 1, -5.5]")
+    emit("    position: [-6.3, 1, -6.5]")
     emit("    components:")
     emit("      CharacterController: {height: 1.8, radius: 0.35, stepOffset: 0.3}")
     emit("      MobileFPSController: {controller: ., moveJoystick: /HUD/Stick, cam: Camera, moveSpeed: 3}")
