@@ -48,6 +48,19 @@ void BM_BareFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Building and tearing down a scene of n objects (scene changes must not grow with n squared).
+void BM_SceneTeardown(benchmark::State& state) {
+  Log::SetTerminalEnabled(false);
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    Engine e;
+    for (int i = 0; i < n; ++i) e.CreateObject("o")->Add<Spinner>();
+    e.Frame(1.0f / 60);
+  }
+  state.counters["objects"] = n;
+}
+BENCHMARK(BM_SceneTeardown)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

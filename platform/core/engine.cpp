@@ -84,12 +84,17 @@ void Engine::RegisterComponent(Component* c, bool lifecycle) {
   c->order_ = nextOrder_++;
   c->regIndex_ = all_.size();
   all_.push_back(c);
-  if (dynamic_cast<Transform*>(c) == nullptr) pendingStart_.push_back(c);
+  if (dynamic_cast<Transform*>(c) == nullptr) {
+    c->startSlot_ = static_cast<uint32_t>(pendingStart_.size());
+    pendingStart_.push_back(c);
+  }
   static int nextKindIndex = 0;
-  for (const ComponentKind* k = &c->kind(); k; k = k->base) {
+  int level = 0;
+  for (const ComponentKind* k = &c->kind(); k && level < Component::kMaxKindDepth; k = k->base, ++level) {
     auto* mk = const_cast<ComponentKind*>(k);
     if (mk->index < 0) mk->index = nextKindIndex++;
     if (static_cast<int>(byKind_.size()) <= mk->index) byKind_.resize(mk->index + 1);
+    c->kindSlot_[level] = static_cast<uint32_t>(byKind_[mk->index].size());
     byKind_[mk->index].push_back(c);
   }
   if (lifecycle && c->object().activeInHierarchy()) {
@@ -110,11 +115,13 @@ void Engine::Unregister(Component* c) {
   if (!c->registered_) return;
   c->registered_ = false;
   if (c->regIndex_ < all_.size() && all_[c->regIndex_] == c) all_[c->regIndex_] = nullptr;
-  std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
-  for (const ComponentKind* k = &c->kind(); k; k = k->base) {
+  if (c->startSlot_ < pendingStart_.size() && pendingStart_[c->startSlot_] == c) pendingStart_[c->startSlot_] = nullptr;
+  int level = 0;
+  for (const ComponentKind* k = &c->kind(); k && level < Component::kMaxKindDepth; k = k->base, ++level) {
     if (k->index < 0 || k->index >= static_cast<int>(byKind_.size())) continue;
     auto& v = byKind_[k->index];
-    std::replace(v.begin(), v.end(), c, static_cast<Component*>(nullptr));
+    const uint32_t slot = c->kindSlot_[level];
+    if (slot < v.size() && v[slot] == c) v[slot] = nullptr;
   }
   registriesDirty_ = true;
 }
@@ -124,8 +131,24 @@ void Engine::CompactRegistries() {
   registriesDirty_ = false;
   std::erase(all_, nullptr);
   for (size_t i = 0; i < all_.size(); ++i) all_[i]->regIndex_ = i;
+  CompactStarts();
+  for (size_t k = 0; k < byKind_.size(); ++k) {
+    auto& v = byKind_[k];
+    std::erase(v, nullptr);
+    for (size_t i = 0; i < v.size(); ++i) {
+      int level = 0;
+      for (const ComponentKind* x = &v[i]->kind(); x && level < Component::kMaxKindDepth; x = x->base, ++level)
+        if (x->index == static_cast<int>(k)) {
+          v[i]->kindSlot_[level] = static_cast<uint32_t>(i);
+          break;
+        }
+    }
+  }
+}
+
+void Engine::CompactStarts() {
   std::erase(pendingStart_, nullptr);
-  for (auto& v : byKind_) std::erase(v, nullptr);
+  for (size_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startSlot_ = static_cast<uint32_t>(i);
 }
 
 Component* Engine::FindFirst(const ComponentKind& kind) const {
@@ -381,8 +404,8 @@ void Engine::UnloadScene(Scene& scene) {
       const Transform* p = o->transform_->parent_;
       if (!p || p->object().scene_ != &scene) tops.push_back({o.get(), o->handle()});
     }
-    for (auto& [o, h] : tops)
-      if (Liveness::Alive(h)) DestroyObjectNow(o);
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it)  // newest first: cheap releases
+      if (Liveness::Alive(it->second)) DestroyObjectNow(it->first);
   }
   // Objects still spawning objects after that are dropped without further calls.
   while (!scene.objects().empty()) {
@@ -496,11 +519,12 @@ void Engine::RunStarts() {
     Component* c = pendingStart_[i];
     if (!c || c->destroyRequested_ || !c->created_ || !c->isActiveAndEnabled()) continue;
     pendingStart_[i] = nullptr;
+    c->startSlot_ = UINT32_MAX;
     any = true;
     c->started_ = true;
     c->OnStart();
   }
-  if (any) std::erase(pendingStart_, nullptr);
+  if (any) CompactStarts();
 }
 
 void Engine::RunPhysicsSteps() {

@@ -118,6 +118,7 @@ class Engine {
   void DestroyObjectNow(SceneObject* o);
   void DestroyComponentNow(Component* c);
   void CompactRegistries();
+  void CompactStarts();
   void Unregister(Component* c);
   void RunCreateEnable(SceneObject& o);
   void TearDown(SceneObject* o, std::vector<SceneObject*>& subtree);

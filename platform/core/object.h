@@ -152,6 +152,11 @@ class Component : public Object {
   bool enabledCalled_ = false; // OnEnable ran and OnDisable not since
   bool registered_ = false;
   size_t regIndex_ = 0;        // position in the engine's creation-order list
+  // Positions in the engine's per-kind lists (one per level of the kind chain, most derived
+  // first) and in its pending-start list, so leaving them costs O(1).
+  static constexpr int kMaxKindDepth = 8;
+  uint32_t kindSlot_[kMaxKindDepth] = {};
+  uint32_t startSlot_ = UINT32_MAX;
   uint64_t order_ = 0;         // creation order
 };
 

@@ -28,7 +28,8 @@ SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> o) {
 }
 
 std::unique_ptr<SceneObject> Scene::Release(SceneObject* o) {
-  for (size_t i = 0; i < objects_.size(); ++i)
+  // From the back: teardowns release the newest objects first, so this stays cheap.
+  for (size_t i = objects_.size(); i-- > 0;)
     if (objects_[i].get() == o) {
       auto up = std::move(objects_[i]);
       objects_.erase(objects_.begin() + i);
