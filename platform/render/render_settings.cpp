@@ -1,8 +1,7 @@
 // The `render:` scene section and the global render settings.
 #include "render/render_settings.h"
 
-#include <mutex>
-#include <unordered_map>
+#include <memory>
 
 #include "content/loader.h"
 #include "core/scene.h"
@@ -26,36 +25,23 @@ void RenderSettingsData::Apply() const {
 void RenderSettings::Reset() { RenderSettingsData{}.Apply(); }
 
 namespace {
-// Sections by the scene they were read for; kept until that scene unloads. (Scenes are built on
-// the main thread, but the map is guarded anyway: it costs nothing.)
-std::mutex mu;
-std::unordered_map<const Scene*, RenderSettingsData>& Sections() {
-  static std::unordered_map<const Scene*, RenderSettingsData> m;
-  return m;
-}
-
 [[maybe_unused]] const bool registered = [] {
   RegisterSceneSection({"render", [](const YAML::Node& node, Scene& scene, LoadContext& ctx) {
-                          RenderSettingsData d;
-                          FieldCodec<RenderSettingsData>::Read(node, d, ctx);
-                          if (d.fogDensity < 0) ctx.Error(node["fogDensity"], "fogDensity must be 0 or more");
-                          std::lock_guard lock(mu);
-                          Sections()[&scene] = d;
+                          auto d = std::make_shared<RenderSettingsData>();
+                          FieldCodec<RenderSettingsData>::Read(node, *d, ctx);
+                          if (d->fogDensity < 0) ctx.Error(node["fogDensity"], "fogDensity must be 0 or more");
+                          // Kept with the scene itself, so it goes when the scene goes.
+                          scene.extras.emplace_back("render", d);
                         }});
   return true;
 }();
 }  // namespace
 
 void ApplySceneRenderSettings(const Scene& scene) {
-  std::lock_guard lock(mu);
-  auto it = Sections().find(&scene);
-  if (it != Sections().end()) it->second.Apply();
+  if (auto d = scene.Extra<RenderSettingsData>("render")) d->Apply();
   else RenderSettings::Reset();
 }
 
-void ForgetSceneRenderSettings(const Scene& scene) {
-  std::lock_guard lock(mu);
-  Sections().erase(&scene);
-}
+void ForgetSceneRenderSettings(const Scene&) {}
 
 }  // namespace engine
