@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/engine.h"
+#include "core/log.h"
 #include "core/scene.h"
 #include "core/sequence_scheduler.h"
 
@@ -66,6 +67,12 @@ void Component::SetEnabled(bool enabled) {
 
 SequenceHandle Component::StartSequence(Sequence sequence) {
   if (!Engine::HasCurrent()) return {};
+  // Deactivation ends an object's sequences, so an inactive object cannot start one: nothing
+  // would ever end it.
+  if (object_ && object_->scene() && object_->scene()->live() && !object_->activeInHierarchy()) {
+    Log::Warning("Sequence couldn't be started because the object '" + object_->name() + "' is inactive");
+    return {};
+  }
   return Engine::Current().sequences().Start(this, std::move(sequence));
 }
 void Component::StopSequence(SequenceHandle& handle) {

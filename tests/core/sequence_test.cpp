@@ -116,6 +116,16 @@ TEST(Sequences, EndOnDeactivationAndDestroyButNotOnDisable) {
   }
 }
 
+TEST(Sequences, AnInactiveObjectCannotStartOne) {
+  test::TestWorld w;
+  auto* r = w.Make<Runner>("Off");
+  r->object().SetActive(false);
+  auto h = r->StartSequence(r->Frames());
+  EXPECT_TRUE(r->log.empty());
+  EXPECT_FALSE(h.running());
+  EXPECT_TRUE(w.logs.Contains("Sequence couldn't be started because the object 'Off' is inactive"));
+}
+
 TEST(Sequences, AwaitingAnotherSequenceRunsItToTheEnd) {
   test::TestWorld w;
   auto* r = w.Make<Runner>();
