@@ -249,18 +249,12 @@ class Builder {
   // After references resolve: required fields must be present.
   void CheckRequired() {
     for (auto& b : built_) {
-      const SchemaData& s = SchemaOf(*b.kind);
-      for (auto& f : s.fields) {
-        if (!f.required || f.present(b.component)) continue;
-        const bool given = b.fields.IsMap() && b.fields[f.name] && !b.fields[f.name].IsNull();
-        if (given) continue;  // its own error was reported when it failed to resolve
-        ctx_.component = b.kind->name;
-        ctx_.field = f.name;
-        const std::string saved = ctx_.file;
-        ctx_.file = b.file;
-        ctx_.Error(b.key, "required reference is not set");
-        ctx_.file = saved;
-      }
+      ctx_.component = b.kind->name;
+      ctx_.field.clear();
+      const std::string saved = ctx_.file;
+      ctx_.file = b.file;
+      CheckRequiredFields(SchemaOf(*b.kind), b.component, b.fields, ctx_, b.key);
+      ctx_.file = saved;
     }
     ctx_.component.clear();
     ctx_.field.clear();

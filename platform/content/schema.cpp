@@ -82,4 +82,17 @@ void PrefetchFields(const SchemaData& schema, const YAML::Node& map, LoadContext
     if (const FieldDesc* f = schema.FindField(it->first.Scalar())) f->prefetch(it->second, ctx);
 }
 
+void CheckRequiredFields(const SchemaData& schema, const void* obj, const YAML::Node& map, LoadContext& ctx,
+                         const YAML::Node& at) {
+  const std::string saved = ctx.field;
+  for (auto& f : schema.fields) {
+    const bool given = map.IsMap() && map[f.name] && !map[f.name].IsNull();
+    ctx.field = saved.empty() ? f.name : saved + "." + f.name;
+    // A reference that was given but did not resolve has had its own error already.
+    if (f.required && !given && !f.present(obj)) ctx.Error(at, "required reference is not set");
+    if (given && f.checkNested) f.checkNested(obj, map[f.name], ctx);
+  }
+  ctx.field = saved;
+}
+
 }  // namespace engine

@@ -35,6 +35,8 @@ struct FieldDesc {
   std::function<void(void* obj, const YAML::Node&, LoadContext&)> read;
   std::function<void(const YAML::Node&, LoadContext&)> prefetch;  // loads assets only
   std::function<bool(const void* obj)> present;                   // for required references
+  // Checks required fields inside the value (records, lists of records) against its node.
+  std::function<void(const void* obj, const YAML::Node&, LoadContext&)> checkNested;
   std::function<std::string(const void* obj)> show;               // value as text (console)
 };
 
@@ -57,7 +59,14 @@ const SchemaData& SchemaOf(const ComponentKind& kind);
 namespace detail {
 template <class A>
 bool FromOpArg(const OpArg& in, A& out);
-}
+template <class M>
+void CheckNested(const M& value, const YAML::Node& node, LoadContext& ctx);
+}  // namespace detail
+
+// Reports required fields of `schema` left unset in `obj` (given as `map`), then looks inside
+// nested records. Errors name `prefix` + the field.
+void CheckRequiredFields(const SchemaData& schema, const void* obj, const YAML::Node& map, LoadContext& ctx,
+                         const YAML::Node& at);
 
 template <class T>
 class Schema {
@@ -106,6 +115,9 @@ class Schema {
     f.show = [member](const void* obj) {
       return FieldCodec<M>::Show(static_cast<const T*>(obj)->*member);
     };
+    f.checkNested = [member](const void* obj, const YAML::Node& n, LoadContext& ctx) {
+      detail::CheckNested<M>(static_cast<const T*>(obj)->*member, n, ctx);
+    };
     d_.fields.push_back(std::move(f));
     return FieldRef(d_, d_.fields.size() - 1);
   }
@@ -120,6 +132,10 @@ class Schema {
       auto read = f.read;
       auto present = f.present;
       auto show = f.show;
+      auto nested = f.checkNested;
+      f.checkNested = [nested](const void* obj, const YAML::Node& n, LoadContext& ctx) {
+        nested(static_cast<const B*>(static_cast<const T*>(obj)), n, ctx);
+      };
       f.read = [read](void* obj, const YAML::Node& n, LoadContext& ctx) {
         read(static_cast<B*>(static_cast<T*>(obj)), n, ctx);
       };
@@ -214,5 +230,22 @@ struct FieldCodec<R> {
   static bool Present(const R&) { return true; }
   static std::string Show(const R&) { return "{...}"; }
 };
+
+namespace detail {
+template <class T>
+struct IsVector : std::false_type {};
+template <class E>
+struct IsVector<std::vector<E>> : std::true_type {};
+
+template <class M>
+void CheckNested(const M& value, const YAML::Node& node, LoadContext& ctx) {
+  if constexpr (ContentRecord<M>) {
+    if (node.IsMap()) CheckRequiredFields(RecordSchemaOf<M>(), &value, node, ctx, node);
+  } else if constexpr (IsVector<M>::value) {
+    if (node.IsSequence())
+      for (size_t i = 0; i < value.size() && i < node.size(); ++i) CheckNested(value[i], node[i], ctx);
+  }
+}
+}  // namespace detail
 
 }  // namespace engine

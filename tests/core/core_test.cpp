@@ -25,7 +25,14 @@ void Recorder::Describe(engine::Schema<Recorder>& s) {
 }
 GLOAM_REGISTER(Recorder)
 
-void NeedsTarget::Describe(engine::Schema<NeedsTarget>& s) { s.field("target", &NeedsTarget::target).required(); }
+void Link::Describe(engine::Schema<Link>& s) {
+  s.field("to", &Link::to).required();
+  s.field("weight", &Link::weight);
+}
+void NeedsTarget::Describe(engine::Schema<NeedsTarget>& s) {
+  s.field("target", &NeedsTarget::target).required();
+  s.field("links", &NeedsTarget::links);
+}
 GLOAM_REGISTER(NeedsTarget)
 
 }  // namespace coretest

@@ -35,10 +35,18 @@ class Recorder : public engine::Component {
   void Note(const char* what) { Journal().push_back(label + "." + what); }
 };
 
+// A record with a required reference, to show that records and lists of them are checked too.
+struct Link {
+  engine::Ref<Recorder> to;
+  float weight = 1;
+  static void Describe(engine::Schema<Link>& s);
+};
+
 class NeedsTarget : public engine::Component {
   GLOAM_COMPONENT(NeedsTarget, engine::Component)
  public:
   engine::Ref<Recorder> target;
+  std::vector<Link> links;
   static void Describe(engine::Schema<NeedsTarget>& s);
 };
 
