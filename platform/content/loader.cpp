@@ -86,6 +86,9 @@ void ForEachComponent(const YAML::Node& comps, LoadContext& ctx, F f) {
 }
 
 void PrefetchObject(const YAML::Node& n, LoadContext& ctx, int depth, int level = 0);
+// Objects the worker still looks at for this file (aliases can multiply a small file; the build
+// step reports that as an error).
+thread_local int t_prefetchBudget = 0;
 
 void PrefetchTemplate(const std::string& rel, LoadContext& ctx, int depth) {
   if (depth > 16) return;
@@ -99,7 +102,7 @@ void PrefetchTemplate(const std::string& rel, LoadContext& ctx, int depth) {
 }
 
 void PrefetchObject(const YAML::Node& n, LoadContext& ctx, int depth, int level) {
-  if (!n.IsMap() || level > kMaxNesting) return;
+  if (!n.IsMap() || level > kMaxNesting || --t_prefetchBudget < 0) return;
   if (n["template"] && n["template"].IsScalar()) PrefetchTemplate(n["template"].Scalar(), ctx, depth);
   ForEachComponent(n["components"], ctx, [&](const YAML::Node& key, const YAML::Node& fields) {
     const ComponentKind* kind = Kinds::Find(key.Scalar());
@@ -129,6 +132,12 @@ class Builder {
     }
     if (depth > 16) {
       ctx_.Error(n, "templates nest too deeply (a template that includes itself?)");
+      return nullptr;
+    }
+    // Aliases can make a small file describe an enormous tree; no real scene comes near this.
+    if (++built_objects_ > kMaxObjects) {
+      if (built_objects_ == kMaxObjects + 1)
+        ctx_.Error(n, "more than " + std::to_string(kMaxObjects) + " objects in one file");
       return nullptr;
     }
     if (level_ > kMaxNesting) {
@@ -261,9 +270,11 @@ class Builder {
   }
 
  private:
+  static constexpr int kMaxObjects = 100000;
   LoadContext& ctx_;
   Scene& scene_;
   std::vector<BuiltComponent> built_;
+  int built_objects_ = 0;
   int level_ = 0;  // depth in the object hierarchy
 };
 
@@ -329,8 +340,10 @@ std::shared_ptr<ContentPrepared> PrepareText(const std::string& text, const std:
   LoadContext ctx;
   ctx.file = file;
   ctx.prepareOnly = true;
-  if (data->root.IsMap() && data->root["objects"] && data->root["objects"].IsSequence())
+  if (data->root.IsMap() && data->root["objects"] && data->root["objects"].IsSequence()) {
+    t_prefetchBudget = 100000;
     for (size_t i = 0; i < data->root["objects"].size(); ++i) PrefetchObject(data->root["objects"][i], ctx, 0);
+  }
   std::vector<std::pair<std::string, ScenePreparer>> preparers;
   {
     std::lock_guard lock(Reg().mutex);

@@ -146,29 +146,30 @@ bool Scenes::BuildAndActivate(PreparedScene& data) {
 }
 
 void Scenes::ApplyPending() {
+  // At most one replacement per frame, so every scene gets at least one frame.
   if (pendingImmediate_) {
     pendingImmediate_ = false;
     LoadNow(immediate_.name);
+    return;
   }
-  for (size_t i = 0; i < async_.size(); ++i) {
-    auto op = async_[i];
-    // A load that failed is reported at once; only a scene ready to replace waits for the gate.
-    if (!op->ready_ || (!op->allowSceneActivation && op->data_)) continue;
-    if (op->worker_.joinable()) op->worker_.join();
-    async_.erase(async_.begin() + i);
-    bool ok = false;
-    if (op->data_) {
-      ok = BuildAndActivate(*op->data_);
-    } else {
-      lastError_ = op->error_;
-      Log::Error(op->error_);
-    }
-    op->data_.reset();
-    op->failed_ = !ok;
-    op->progress_ = 1.0f;
-    op->done_ = true;
-    break;  // one replacement per frame
+  // Background loads finish in the order they were asked for: one held at its gate holds back
+  // the ones after it. A load that failed is reported at once, whatever its gate.
+  if (async_.empty()) return;
+  auto op = async_.front();
+  if (!op->ready_ || (!op->allowSceneActivation && op->data_)) return;
+  if (op->worker_.joinable()) op->worker_.join();
+  async_.erase(async_.begin());
+  bool ok = false;
+  if (op->data_) {
+    ok = BuildAndActivate(*op->data_);
+  } else {
+    lastError_ = op->error_;
+    Log::Error(op->error_);
   }
+  op->data_.reset();
+  op->failed_ = !ok;
+  op->progress_ = 1.0f;
+  op->done_ = true;
 }
 
 int Scenes::activeBuildIndex() const { return engine_.scene().buildIndex(); }

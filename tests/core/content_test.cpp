@@ -1,6 +1,9 @@
 // Content errors name file:line:column and the component and field; a failed scene is not built.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "content/codecs.h"
 #include "content/loader.h"
 #include "recorder.h"
@@ -114,6 +117,36 @@ TEST(Content, FailedLoadKeepsTheCurrentScene) {
   EXPECT_EQ(w.Find("/New"), nullptr);
   w.Step();
   EXPECT_EQ(FindAll<Recorder>().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+using namespace engine;
+
+TEST(Content, AliasBombsAreRefusedNotExpanded) {
+  // Each level doubles the tree: 2^25 objects from a few lines.
+  std::string yaml = "l0: &l0 {name: X}\n";
+  for (int i = 1; i <= 25; ++i)
+    yaml += "l" + std::to_string(i) + ": &l" + std::to_string(i) + " {name: X, children: [*l" + std::to_string(i - 1) +
+            ", *l" + std::to_string(i - 1) + "]}\n";
+  yaml += "objects: [*l25]\n";
+  // The anchors' own keys are unknown sections; the point is that this ends quickly with errors.
+  test::TestWorld w;
+  EXPECT_FALSE(w.LoadYaml(yaml, "t.yaml"));
+  EXPECT_NE(w.ErrorText().find("more than 100000 objects in one file"), std::string::npos) << w.ErrorText().substr(0, 400);
+}
+
+TEST(Scenes, ImmediateLoadAndAReadyBackgroundLoadTakeTurns) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadScene("Start"));
+  auto op = w.engine().scenes().LoadAsync("GameOverScene");
+  for (int i = 0; i < 200 && op->progress() < 0.9f; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  w.engine().scenes().Load("GameScene");
+  w.Step();
+  EXPECT_EQ(w.engine().scenes().activeName(), "GameScene") << "one replacement per frame";
+  w.Step();
+  EXPECT_EQ(w.engine().scenes().activeName(), "GameOverScene");
 }
 
 }  // namespace
