@@ -77,4 +77,8 @@ function(gloam_window_test name)
     add_test(NAME ${name} COMMAND $<TARGET_FILE:${name}>)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS window TIMEOUT 600)
+  if(GLOAM_SANITIZE)
+    # Mesa's drivers keep allocations until exit; leak reports there are not ours.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
 endfunction()
