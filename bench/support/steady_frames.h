@@ -17,7 +17,9 @@ inline void RunSteadyFrames(benchmark::State& state, engine::Engine& e, int warm
     e.Frame(dt);
     ++frames;
   }
-  state.counters["allocs/frame"] = frames ? static_cast<double>(AllocationCount() - before) / frames : 0;
+  // Read the count before touching the counter map, whose first insertion allocates.
+  const double perFrame = frames ? static_cast<double>(AllocationCount() - before) / frames : 0;
+  state.counters["allocs/frame"] = perFrame;
 }
 
 }  // namespace bench
