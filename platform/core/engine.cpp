@@ -30,6 +30,11 @@ void RegisterSubsystem(const SubsystemFactory& factory) {
 }
 
 Engine& Engine::Current() { return *g_current; }
+
+size_t Engine::NextSubsystemSlot() {
+  static size_t next = 0;
+  return next++;
+}
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
 SceneObject* CreateObject(std::string name, Transform* parent) {
@@ -71,6 +76,7 @@ Engine::~Engine() {
   UnloadScene(*persistent_);
   UnloadScene(*scene_);  // whatever the survivors' teardown created
   sequences_->Clear();
+  subsystemCache_.clear();
   subsystems_.clear();
   g_current = previous_;
   SequenceScheduler::current = previous_ ? previous_->sequences_.get() : nullptr;

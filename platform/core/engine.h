@@ -65,8 +65,15 @@ class Engine {
 
   template <class T>
   T* GetSubsystem() const {
+    // The search runs once per kind; later calls (every query, every frame) are an index.
+    const size_t slot = SubsystemSlot<T>();
+    if (slot < subsystemCache_.size() && subsystemCache_[slot]) return static_cast<T*>(subsystemCache_[slot]);
     for (auto& s : subsystems_)
-      if (auto* p = dynamic_cast<T*>(s.get())) return p;
+      if (auto* p = dynamic_cast<T*>(s.get())) {
+        if (subsystemCache_.size() <= slot) subsystemCache_.resize(slot + 1, nullptr);
+        subsystemCache_[slot] = p;
+        return p;
+      }
     return nullptr;
   }
 
@@ -124,8 +131,16 @@ class Engine {
   void TearDown(SceneObject* o, std::vector<SceneObject*>& subtree);
   void UnloadScene(Scene& scene);
 
+  static size_t NextSubsystemSlot();
+  template <class T>
+  static size_t SubsystemSlot() {
+    static const size_t slot = NextSubsystemSlot();
+    return slot;
+  }
+
   EngineOptions options_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  mutable std::vector<void*> subsystemCache_;  // by SubsystemSlot<T>(), filled on first lookup
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<class Scenes> scenesMgr_;

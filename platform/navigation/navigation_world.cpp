@@ -25,8 +25,6 @@ namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr int kMaxStraight = 256;
-NavigationWorld* g_cachedWorld = nullptr;
-Engine* g_cachedEngine = nullptr;
 
 // Order 120: agents move before animation (150) reads their speed in the same frame step.
 const bool g_registered = [] {
@@ -64,23 +62,15 @@ struct NavigationWorld::Impl {
 };
 
 NavigationWorld::NavigationWorld(Engine& engine) : impl_(std::make_unique<Impl>()) {
-  g_cachedEngine = &engine;
-  g_cachedWorld = this;
   agents_.reserve(64);
 }
 
 NavigationWorld::~NavigationWorld() {
   for (auto* a : agents_) a->crowdIndex_ = -1, a->registered_ = false, a->world_ = nullptr;
-  if (g_cachedWorld == this) g_cachedWorld = nullptr, g_cachedEngine = nullptr;
 }
 
 NavigationWorld* NavigationWorld::Get() {
-  if (!Engine::HasCurrent()) return nullptr;
-  Engine& e = Engine::Current();
-  if (g_cachedEngine == &e && g_cachedWorld) return g_cachedWorld;
-  auto* w = e.GetSubsystem<NavigationWorld>();
-  if (w) g_cachedEngine = &e, g_cachedWorld = w;
-  return w;
+  return Engine::HasCurrent() ? Engine::Current().GetSubsystem<NavigationWorld>() : nullptr;
 }
 
 void NavigationWorld::OnSceneActivated(Scene& scene) { SetNavMesh(scene.Extra<NavMeshData>("navmesh")); }

@@ -40,9 +40,6 @@ Vec3 G(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion B(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 Quat G(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
-PhysicsWorld* g_cachedWorld = nullptr;
-Engine* g_cachedEngine = nullptr;
-
 }  // namespace
 
 Vec3 Physics::gravity{0, -9.81f, 0};
@@ -561,8 +558,6 @@ struct PhysicsWorld::Impl {
 // ---- the subsystem ----
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>()) {
-  g_cachedEngine = &engine;
-  g_cachedWorld = this;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -570,16 +565,10 @@ PhysicsWorld::~PhysicsWorld() {
     if (r.live) r.collider->slot_ = -1, r.collider->world_ = nullptr;
   for (auto& b : impl_->bodies)
     if (b.live) b.rb->slot_ = -1, b.rb->world_ = nullptr;
-  if (g_cachedWorld == this) g_cachedWorld = nullptr, g_cachedEngine = nullptr;
 }
 
 PhysicsWorld* PhysicsWorld::Get() {
-  if (!Engine::HasCurrent()) return nullptr;
-  Engine& e = Engine::Current();
-  if (g_cachedEngine == &e && g_cachedWorld) return g_cachedWorld;
-  PhysicsWorld* w = e.GetSubsystem<PhysicsWorld>();
-  if (w) g_cachedEngine = &e, g_cachedWorld = w;
-  return w;
+  return Engine::HasCurrent() ? Engine::Current().GetSubsystem<PhysicsWorld>() : nullptr;
 }
 
 namespace {
