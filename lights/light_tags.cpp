@@ -112,16 +112,14 @@ bool LightTagsContainer::Parse(const std::string& text, std::vector<std::string>
 std::shared_ptr<LightTagsContainer> LightTagsContainer::LoadAsset(const std::string& fullPath,
                                                                   const std::string& relPath,
                                                                   std::string& error) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!engine::ReadFileText(fullPath, text)) {
     error = "cannot read light tag list '" + relPath + "'";
     return nullptr;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   auto asset = std::make_shared<LightTagsContainer>();
   std::string why;
-  if (!Parse(ss.str(), asset->Tags, why)) {
+  if (!Parse(text, asset->Tags, why)) {
     error = "light tag list '" + relPath + "': " + why;
     return nullptr;
   }

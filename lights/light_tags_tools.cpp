@@ -25,15 +25,6 @@ namespace Quorvel {
 
 namespace {
 
-bool ReadText(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
 // Describes what validation changes, one line per changed entry.
 std::vector<std::string> DescribeChanges(const std::vector<std::string>& before,
                                          const std::vector<std::string>& after, int reserved) {
@@ -64,7 +55,7 @@ void CollectDeclaredLists(std::set<std::string>& names) {
   for (const auto& file : TagListFiles()) {
     std::string text, error;
     std::vector<std::string> tags;
-    if (ReadText(file.string(), text) && LightTagsContainer::Parse(text, tags, error))
+    if (engine::ReadFileText(file.string(), text) && LightTagsContainer::Parse(text, tags, error))
       names.insert(tags.begin(), tags.end());
   }
 }
@@ -85,7 +76,7 @@ void SweepTagListFiles(engine::LoadContext& ctx) {
     const std::string shown = "content/lights/" + file.filename().string();
     std::string text, error;
     std::vector<std::string> tags;
-    if (!ReadText(file.string(), text) || !LightTagsContainer::Parse(text, tags, error)) {
+    if (!engine::ReadFileText(file.string(), text) || !LightTagsContainer::Parse(text, tags, error)) {
       ctx.warnings.push_back(AtFile(shown, "not a light tag list: " + error));
       continue;
     }
@@ -105,7 +96,7 @@ void ForEachComponent(engine::Scene& scene, const std::function<void(engine::Com
 
 int FixLightTagsFile(const std::string& path) {
   std::string text, error;
-  if (!ReadText(path, text)) {
+  if (!engine::ReadFileText(path, text)) {
     std::printf("fix-light-tags: cannot read %s\n", path.c_str());
     return 1;
   }

@@ -25,17 +25,14 @@ std::string At(const std::string& file, const YAML::Mark& m, const std::string& 
 }
 
 bool LoadYamlFile(const std::string& fullPath, const std::string& shownFile, YAML::Node& out, std::string& error) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadFileText(fullPath, text)) {
     error = shownFile + ": cannot open the file";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    out = YAML::Load(ss.str());
-  } catch (const YAML::Exception& e) {
-    error = At(shownFile, e.mark, e.msg);
+  ContentError syntax;
+  if (!ParseYaml(text, shownFile, out, syntax)) {
+    error = syntax.ToString();
     return false;
   }
   if (!out.IsMap()) {

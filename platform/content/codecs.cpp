@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -15,6 +17,25 @@ namespace engine {
 
 std::string ContentError::ToString() const {
   return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+}
+
+bool ReadFileText(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, ContentError& error) {
+  try {
+    out = YAML::Load(text);
+    return true;
+  } catch (const YAML::Exception& e) {
+    error = {file, e.mark.line + 1, e.mark.column + 1, e.msg};
+    return false;
+  }
 }
 
 static ContentError MakeError(const LoadContext& ctx, const YAML::Mark& m, std::string_view message) {

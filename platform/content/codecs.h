@@ -28,6 +28,11 @@ struct ContentError {
   std::string ToString() const;
 };
 
+// Reads a whole file into `out`; false when it cannot be opened.
+bool ReadFileText(const std::string& path, std::string& out);
+// Parses YAML text; on a syntax error false, with `error` at the file, line and column.
+bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, ContentError& error);
+
 class LoadContext {
  public:
   std::string file;           // as shown in messages (relative to the project, e.g. content/...)

@@ -38,23 +38,12 @@ struct ContentPrepared : PreparedScene {
   std::vector<ContentError> warnings;
 };
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
 bool Parse(const std::string& text, const std::string& file, YAML::Node& out, std::vector<ContentError>& errors) {
-  try {
-    out = YAML::Load(text);
-    return true;
-  } catch (const YAML::Exception& e) {
-    errors.push_back({file, e.mark.line + 1, e.mark.column + 1, "YAML: " + e.msg});
-    return false;
-  }
+  ContentError e;
+  if (ParseYaml(text, file, out, e)) return true;
+  e.message = "YAML: " + e.message;  // scenes say which layer failed: syntax, not fields
+  errors.push_back(e);
+  return false;
 }
 
 // Deeper hierarchies than this are refused; a list that holds itself (a YAML alias of an enclosing
@@ -370,7 +359,7 @@ bool SafeSceneName(std::string_view name) {
 std::shared_ptr<ObjectTemplate> ObjectTemplate::LoadAsset(const std::string& full, const std::string& rel,
                                                           std::string& error) {
   std::string text;
-  if (!ReadFile(full, text)) {
+  if (!ReadFileText(full, text)) {
     error = "cannot read " + full;
     return nullptr;
   }
@@ -446,7 +435,7 @@ static bool ReadBuildList(std::vector<ContentError>& errors) {
   const std::string file = "content/build.yaml";
   std::string text;
   Reg().build.clear();
-  if (!ReadFile(ContentPath("build.yaml"), text)) {
+  if (!ReadFileText(ContentPath("build.yaml"), text)) {
     errors.push_back({file, 0, 0, "missing build list"});
     return false;
   }
@@ -509,7 +498,7 @@ bool InstallContent(const std::string& contentDir) {
   b.prepare = [](const BuildEntry& e, std::function<void(float)> progress, std::string& error)
       -> std::shared_ptr<PreparedScene> {
     std::string text;
-    if (!ReadFile(ContentPath(e.path), text)) {
+    if (!ReadFileText(ContentPath(e.path), text)) {
       error = "Scene '" + e.name + "' could not be read from " + Shown(e.path);
       return nullptr;
     }
@@ -575,7 +564,7 @@ int CheckAllContent(const std::string& contentDir, bool printWarnings) {
   Log::SetTerminalEnabled(false);  // problems are printed once, below
   for (auto& rel : files) {
     std::string text;
-    ReadFile(ContentPath(rel), text);
+    ReadFileText(ContentPath(rel), text);
     std::vector<ContentError> errors, warnings;
     if (rel.rfind("templates/", 0) == 0) {
       // A template is one object: check it as a scene holding just that object.

@@ -35,10 +35,9 @@ float Material::opacity() const { return std::clamp(color.a * GetFloat("_Alpha")
 
 std::shared_ptr<Material> Material::Parse(const std::string& text, const std::string& file, std::string& error) {
   YAML::Node root;
-  try {
-    root = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    error = file + ":" + std::to_string(e.mark.line + 1) + ":" + std::to_string(e.mark.column + 1) + ": " + e.msg;
+  ContentError syntax;
+  if (!ParseYaml(text, file, root, syntax)) {
+    error = syntax.ToString();
     return nullptr;
   }
   if (!root.IsMap()) {
@@ -86,12 +85,11 @@ std::shared_ptr<Material> Material::Parse(const std::string& text, const std::st
 
 std::shared_ptr<Material> Material::LoadAsset(const std::string& fullPath, const std::string& relPath,
                                               std::string& error) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadFileText(fullPath, text)) {
     error = "no material file '" + relPath + "'";
     return nullptr;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto m = Parse(text, "content/" + relPath, error);
   if (m) m->name = relPath;
   return m;

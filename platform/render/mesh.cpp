@@ -248,12 +248,11 @@ std::shared_ptr<Mesh> Mesh::LoadAsset(const std::string& fullPath, const std::st
     error = "mesh '" + relPath + "' is neither a primitive (cube, plane, quad, sphere, capsule, cylinder) nor an .obj file";
     return nullptr;
   }
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadFileText(fullPath, text)) {
     error = "no mesh file '" + relPath + "'";
     return nullptr;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string why;
   auto m = ParseObj(text, why);
   if (!m) error = "mesh '" + relPath + "': " + why;
