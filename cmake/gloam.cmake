@@ -76,7 +76,9 @@ function(gloam_window_test name)
   else()
     add_test(NAME ${name} COMMAND $<TARGET_FILE:${name}>)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS window TIMEOUT 600)
+  # xvfb-run -a can hand two concurrent runs the same display, and the first to finish takes it
+  # away from the other: window tests take turns.
+  set_tests_properties(${name} PROPERTIES LABELS window TIMEOUT 600 RESOURCE_LOCK xvfb)
   if(GLOAM_SANITIZE)
     # Mesa's drivers keep allocations until exit; leak reports there are not ours.
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
