@@ -84,3 +84,17 @@ function(gloam_window_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
 endfunction()
+
+# A content generator: builds `tool` from SOURCES and runs it at build time to fill
+# ${GLOAM_CONTENT_DIR}/<folder> (the tool writes <folder>/.generated when done).
+# gloam_content_generator(tool folder SOURCES ...)
+function(gloam_content_generator tool folder)
+  cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
+  add_executable(${tool} ${A_SOURCES})
+  target_compile_options(${tool} PRIVATE -O2)
+  set(stamp ${GLOAM_CONTENT_DIR}/${folder}/.generated)
+  add_custom_command(OUTPUT ${stamp} COMMAND ${tool} ${GLOAM_CONTENT_DIR}/${folder} DEPENDS ${tool}
+                     COMMENT "Generating ${folder}")
+  add_custom_target(${tool}_run DEPENDS ${stamp})
+  add_dependencies(gloam_content_files ${tool}_run)
+endfunction()
