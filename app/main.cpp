@@ -162,7 +162,6 @@ int main(int argc, char** argv) {
   if (!engine::InstallContent(content)) return 1;
   engine::Engine engine(opts);
 
-  engine::BuildEntry entry;
   if (!engine.scenes().LoadNow(a.scene)) {
     std::fprintf(stderr, "gloam: cannot start scene '%s' (build list: %s)\n", a.scene.c_str(),
                  KnownScenes(engine).c_str());

@@ -38,12 +38,6 @@ void EnemyChase::Describe(Schema<EnemyChase>& s) {
 }
 GLOAM_REGISTER(EnemyChase)
 
-static Vec3 DirectionTo(const Vec3& from, const Vec3& to) {
-  const Vec3 d = to - from;
-  const float len = glm::length(d);
-  return len <= 0.00001f ? Vec3{0, 0, 0} : d / len;
-}
-
 void EnemyChase::OnStart() {
   agent = Get<NavMeshAgent>();
   animator = Get<Animator>();
@@ -97,7 +91,7 @@ void EnemyChase::OnUpdate() {
 bool EnemyChase::CanSeePlayer() {
   const Vec3 me = transform().position();
   const Vec3 target = player->position();
-  const Vec3 dir = DirectionTo(me, target);
+  const Vec3 dir = Normalize(target - me);  // zero within 1e-5, as the sight rule wants
   RaycastHit hit;
   if (Physics::Raycast(me + Vec3{0, 0.5f, 0}, dir, hit, Distance(me, target), obstructionLayer))
     return hit.transform() == player.get();
@@ -137,7 +131,7 @@ void EnemyChase::ChaseToLastKnownPosition() {
 }
 
 void EnemyChase::RotateToward(const Vec3& targetPos) {
-  const Vec3 dir = DirectionTo(transform().position(), targetPos);
+  const Vec3 dir = Normalize(targetPos - transform().position());
   const Vec3 flat{dir.x, 0, dir.z};
   if (glm::length(flat) > 0.1f) {
     const Quat look = LookRotation(flat, kUp);

@@ -22,8 +22,7 @@ void SettingsManager::OnCreate() {
 }
 
 void SettingsManager::LoadSensitivity() {
-  lookSensitivity = engine::Prefs::HasKey(SensitivityKey) ? engine::Prefs::GetFloat(SensitivityKey)
-                                                           : kDefaultSensitivity;
+  lookSensitivity = engine::Prefs::GetFloat(SensitivityKey, kDefaultSensitivity);
 }
 
 void SettingsManager::SaveSensitivity(float sensitivity) {
@@ -34,5 +33,5 @@ void SettingsManager::SaveSensitivity(float sensitivity) {
 
 float SettingsManager::CurrentSensitivity() {
   if (Instance.present()) return Instance->lookSensitivity;
-  return engine::Prefs::HasKey(SensitivityKey) ? engine::Prefs::GetFloat(SensitivityKey) : kDefaultSensitivity;
+  return engine::Prefs::GetFloat(SensitivityKey, kDefaultSensitivity);
 }

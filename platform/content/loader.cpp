@@ -539,7 +539,7 @@ bool LoadSceneFromText(const std::string& text, const std::string& fileName, std
 // ---- the content checker ----
 
 int CheckAllContent(const std::string& contentDir, bool printWarnings) {
-  InstallContent(contentDir);
+  SetContentDir(contentDir);  // the build list (and its layers) is read and reported below
   int count = 0;
   auto report = [&](const std::vector<ContentError>& errors, const std::vector<ContentError>& warnings) {
     for (auto& e : errors) std::printf("%s\n", e.ToString().c_str()), ++count;
