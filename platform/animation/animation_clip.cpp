@@ -48,32 +48,21 @@ std::string JoinErrors(const std::vector<std::string>& errors) {
   return out;
 }
 
-bool ReadFloat(const YAML::Node& n, float& out) {
-  if (!n.IsScalar()) return false;
-  try {
-    out = n.as<float>();
-    return std::isfinite(out);
-  } catch (const YAML::Exception&) {
-    return false;
-  }
-}
-
-bool ReadBool(const YAML::Node& n, bool& out) {
-  if (!n.IsScalar()) return false;
-  try {
-    out = n.as<bool>();
-    return true;
-  } catch (const YAML::Exception&) {
-    return false;
-  }
-}
-
-bool ReadVec3(const YAML::Node& n, Vec3& out) {
-  if (!n.IsSequence() || n.size() != 3) return false;
-  for (size_t i = 0; i < 3; ++i)
-    if (!ReadFloat(n[i], out[static_cast<int>(i)])) return false;
+// Scalars follow the content files' own rules (the shared codecs), reported here by the caller.
+template <class T>
+static bool ReadQuietly(const YAML::Node& n, T& out) {
+  LoadContext quiet;
+  T v = out;
+  FieldCodec<T>::Read(n, v, quiet);
+  if (quiet.failed()) return false;
+  out = v;
   return true;
 }
+
+bool ReadFloat(const YAML::Node& n, float& out) { return ReadQuietly(n, out); }
+bool ReadBool(const YAML::Node& n, bool& out) { return ReadQuietly(n, out); }
+bool ReadInt(const YAML::Node& n, int& out) { return ReadQuietly(n, out); }
+bool ReadVec3(const YAML::Node& n, Vec3& out) { return ReadQuietly(n, out); }
 
 }  // namespace anim_detail
 

@@ -75,6 +75,7 @@ bool LoadYamlFile(const std::string& fullPath, const std::string& shownFile, YAM
 std::string JoinErrors(const std::vector<std::string>& errors);
 bool ReadFloat(const YAML::Node& n, float& out);
 bool ReadBool(const YAML::Node& n, bool& out);
+bool ReadInt(const YAML::Node& n, int& out);
 bool ReadVec3(const YAML::Node& n, Vec3& out);
 }  // namespace anim_detail
 

@@ -50,16 +50,6 @@ void CheckKeys(const YAML::Node& map, std::initializer_list<const char*> allowed
   }
 }
 
-bool ReadInt(const YAML::Node& n, int& out) {
-  if (!n.IsScalar()) return false;
-  try {
-    out = n.as<int>();
-    return true;
-  } catch (const YAML::Exception&) {
-    return false;
-  }
-}
-
 void ReadParams(const YAML::Node& list, AnimatorController& c, std::vector<std::string>& errors) {
   const std::string& file = c.file;
   if (!list.IsSequence()) return errors.push_back(At(file, list.Mark(), "parameters must be a list of {name, type, default}"));
@@ -88,7 +78,7 @@ void ReadParams(const YAML::Node& list, AnimatorController& c, std::vector<std::
         case AnimParamType::Bool:
         case AnimParamType::Trigger: ok = anim_detail::ReadBool(d, param.initial.b); break;
         case AnimParamType::Float: ok = anim_detail::ReadFloat(d, param.initial.f); break;
-        case AnimParamType::Int: ok = ReadInt(d, param.initial.i); break;
+        case AnimParamType::Int: ok = anim_detail::ReadInt(d, param.initial.i); break;
       }
       if (!ok) errors.push_back(At(file, d.Mark(), "default does not fit a " + type + " parameter"));
     }
@@ -179,7 +169,7 @@ void ReadCondition(const YAML::Node& n, AnimatorController& c, AnimTransition& t
                            std::pair{"equals", AnimCondOp::Equals}, std::pair{"notEqual", AnimCondOp::NotEqual}})
         if (n[k]) key = k, cond.op = op;
       if (tests != 1 || !key) return wrong("needs one of greater, less, equals, notEqual");
-      if (!ReadInt(n[key], cond.ithreshold)) return wrong("compares with a whole number");
+      if (!anim_detail::ReadInt(n[key], cond.ithreshold)) return wrong("compares with a whole number");
       break;
     }
   }
