@@ -71,6 +71,11 @@ void ReadFields(const SchemaData& schema, void* obj, const YAML::Node& map, Load
       ctx.Error(it->first, "unknown field '" + key + "'" + (names.empty() ? "" : " (fields: " + names + ")"));
       continue;
     }
+    if (f->readOnly) {
+      ctx.field = savedField;
+      ctx.Error(it->first, "field '" + key + "' is run-time state and cannot be set");
+      continue;
+    }
     ctx.field = savedField.empty() ? key : savedField + "." + key;
     f->read(obj, it->second, ctx);
   }
@@ -86,6 +91,7 @@ void CheckRequiredFields(const SchemaData& schema, const void* obj, const YAML::
                          const YAML::Node& at) {
   const std::string saved = ctx.field;
   for (auto& f : schema.fields) {
+    if (f.readOnly) continue;
     const bool given = map.IsMap() && map[f.name] && !map[f.name].IsNull();
     ctx.field = saved.empty() ? f.name : saved + "." + f.name;
     // A reference that was given but did not resolve has had its own error already.

@@ -29,6 +29,8 @@ struct FieldDesc {
   std::string typeName;
   std::string tooltip;
   bool required = false;
+  // Run-time state (health, charge, ...): shown by the console and dumps, never set by content.
+  bool readOnly = false;
   // Marks a string field as a choice from a named list (the content checker warns about values
   // outside every declared list).
   std::string choiceList;
@@ -120,6 +122,15 @@ class Schema {
     };
     d_.fields.push_back(std::move(f));
     return FieldRef(d_, d_.fields.size() - 1);
+  }
+
+  // Run-time state listed beside the configured fields so dumps, the console and playthrough
+  // expectations can read it; content that tries to set it is an error.
+  template <class M>
+  FieldRef state(std::string name, M T::*member) {
+    FieldRef r = field(std::move(name), member);
+    d_.fields.back().readOnly = true;
+    return r;
   }
 
   // Includes the fields and operations of base class B (call first in Describe).

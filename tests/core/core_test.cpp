@@ -20,6 +20,7 @@ void Recorder::Describe(engine::Schema<Recorder>& s) {
   s.field("target", &Recorder::target);
   s.field("other", &Recorder::other);
   s.field("onPoke", &Recorder::onPoke);
+  s.state("pokes", &Recorder::pokes);
   s.op("Poke", &Recorder::Poke);
   s.op("Add", &Recorder::Add);
 }

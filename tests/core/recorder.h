@@ -21,6 +21,7 @@ class Recorder : public engine::Component {
   engine::Ref<engine::SceneObject> target;
   engine::Ref<Recorder> other;
   engine::Event<> onPoke;
+  int pokes = 0;  // run-time state
   static void Describe(engine::Schema<Recorder>& s);
 
   void OnCreate() override { Note("create"); }
@@ -30,7 +31,10 @@ class Recorder : public engine::Component {
   void OnEnable() override { Note("enable"); }
   void OnDisable() override { Note("disable"); }
   void OnDestroy() override { Note("destroy"); }
-  void Poke() { Note("poke"); }
+  void Poke() {
+    ++pokes;
+    Note("poke");
+  }
   void Add(int n) { count += n; }
   void Note(const char* what) { Journal().push_back(label + "." + what); }
 };
