@@ -71,8 +71,12 @@ void EnemyChase::OnUpdate() {
     if (d <= pounceDistance && Time::time() > lastPounceTime + pounceCooldown) Pounce();
     else if (!isPouncing) ChasePlayer();
   } else if (isChasing) {
-    const float e = Distance(me, lastKnownPlayerPosition);
-    if (e > stopDistance) {
+    // On the ground plane: the remembered position is the player's centre, above the floor the
+    // agent walks on, so a 3-D distance could never come within the agent's stopping distance.
+    // The agent's own arrival counts too: it halts within its stopping distance of the path's end.
+    const float e = glm::length(Vec2{me.x - lastKnownPlayerPosition.x, me.z - lastKnownPlayerPosition.z});
+    const bool agentArrived = !agent->pathPending() && agent->remainingDistance() <= agent->stoppingDistance + 1e-2f;
+    if (e > stopDistance && !agentArrived) {
       ChaseToLastKnownPosition();
     } else {
       isChasing = false;

@@ -209,6 +209,9 @@ Vec3 Transform::eulerAngles() const {
   if (!parent_) return localEulerAngles();
   const Quat r = rotation();
   if (r == worldHintRotation_) return {Wrap360(worldEulerHint_.x), Wrap360(worldEulerHint_.y), Wrap360(worldEulerHint_.z)};
+  // Under an unrotated parent the world angles are the local ones as written (a lever placed in
+  // a switch at its off angle must read back as exactly that angle).
+  if (hasEulerHint_ && parent_->rotation() == Quat(1, 0, 0, 0)) return localEulerAngles();
   return ToEuler(r);
 }
 void Transform::SetLocalEulerAngles(const Vec3& d) {

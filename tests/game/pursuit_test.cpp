@@ -15,7 +15,8 @@ namespace {
 using namespace engine;
 
 // A bare player mark at the origin (nothing moves it), a floor, an optional wall, one creature.
-std::string ChaseScene(Vec3 creature, bool wall, const std::string& chaseFields = "") {
+std::string ChaseScene(Vec3 creature, bool wall, const std::string& chaseFields = "",
+                       const std::string& agentFields = "acceleration: 20") {
   char pos[96];
   std::snprintf(pos, sizeof pos, "[%g, %g, %g]", creature.x, creature.y, creature.z);
   return std::string(R"(
@@ -37,7 +38,7 @@ objects:
     tag: Enemy
     position: )" + pos + R"(
     components:
-      NavMeshAgent: {speed: 3, acceleration: 20, radius: 0.35}
+      NavMeshAgent: {speed: 3, radius: 0.35, )" + agentFields + R"(}
       Animator: {controller: animations/creature.controller.yaml}
       SphereCollider: {isTrigger: true, radius: 0.5}
       EnemyChase: {player: /Player, obstructionLayer: [Obstruction], breathingAudioSource: Breath)" + chaseFields + R"(}
@@ -51,8 +52,8 @@ struct ChaseWorld {
   test::TestWorld w;
   EnemyChase* chase = nullptr;
   Animator* anim = nullptr;
-  ChaseWorld(Vec3 creature, bool wall, const std::string& fields = "") {
-    EXPECT_TRUE(w.LoadYaml(ChaseScene(creature, wall, fields))) << w.ErrorText();
+  ChaseWorld(Vec3 creature, bool wall, const std::string& fields = "", const std::string& agentFields = "acceleration: 20") {
+    EXPECT_TRUE(w.LoadYaml(ChaseScene(creature, wall, fields, agentFields))) << w.ErrorText();
     chase = w.Get<EnemyChase>("/Creature");
     anim = w.Get<Animator>("/Creature");
   }
@@ -100,18 +101,29 @@ TEST(Pursuit, PounceOnlyStrictlyAfterTheCooldownThenResetsAfterASecond) {
 }
 
 TEST(Pursuit, LosingSightSearchesTheLastPositionThenGivesUp) {
-  ChaseWorld s({0, 0, 6}, false);
-  s.w.Step(1, 1.0f / 30);
-  ASSERT_TRUE(s.chase->chasing());
-  // The player vanishes far away: the creature walks to where it last saw them.
-  s.w.Find("/Player")->transform().SetPosition({25, 0, -25});
-  s.w.Step(1, 1.0f / 30);
-  EXPECT_TRUE(s.chase->chasing());
-  EXPECT_EQ(s.chase->lastSeen(), (Vec3{0, 0, 0}));
-  for (int i = 0; i < 30 * 10 && s.chase->chasing(); ++i) s.w.Step(1, 1.0f / 30);
-  EXPECT_FALSE(s.chase->chasing());
-  EXPECT_LE(Distance(s.w.Find("/Creature")->transform().position(), {0, 0, 0}), 1.5f + 0.3f);
-  EXPECT_FALSE(s.anim->GetBool("isChasing"));
+  // The player's position is its body's centre, about a unit above the creature's feet: arrival
+  // at the last seen position is judged on the ground, or the creature would search forever.
+  // A creature that brakes hard and re-paths seldom stops right at its stopping distance; it has
+  // six seconds to give up a search six units away.
+  for (float playerHeight : {0.0f, 1.0f}) {
+    SCOPED_TRACE(playerHeight);
+    ChaseWorld s({0, 0, 6}, false, ", pathUpdateFrequency: 2", "acceleration: 400");
+    const Vec3 seenAt{0, playerHeight, 0};
+    s.w.Find("/Player")->transform().SetPosition(seenAt);
+    s.w.Step(1, 1.0f / 30);
+    ASSERT_TRUE(s.chase->chasing());
+    // The player vanishes far away: the creature walks to where it last saw them.
+    s.w.Find("/Player")->transform().SetPosition({25, playerHeight, -25});
+    s.w.Step(1, 1.0f / 30);
+    EXPECT_TRUE(s.chase->chasing());
+    EXPECT_EQ(s.chase->lastSeen(), seenAt);
+    for (int i = 0; i < 30 * 6 && s.chase->chasing(); ++i) s.w.Step(1, 1.0f / 30);
+    EXPECT_FALSE(s.chase->chasing());
+    Vec3 flat = s.w.Find("/Creature")->transform().position();
+    flat.y = 0;
+    EXPECT_LE(Distance(flat, {0, 0, 0}), 1.5f + 0.3f);
+    EXPECT_FALSE(s.anim->GetBool("isChasing"));
+  }
 }
 
 TEST(Pursuit, BreathingFadesInWhileChasingInSight) {

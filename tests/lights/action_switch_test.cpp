@@ -147,6 +147,32 @@ TEST_F(SwitchTest, LeverTurnsToOnOnlyFromExactlyOff) {
   }
 }
 
+TEST_F(SwitchTest, ChildLeverPlacedAtTheOffAngleTurnsOnAtTheFirstFlip) {
+  // The lever as a child of its (unrotated) switch, written at exactly the off angle: its world
+  // angles must read back as written, or the first flip only "turns" it to where it already is.
+  for (float off : {30.0f, 45.0f, 200.0f}) {
+    const std::string yaml = "objects:\n"
+                             "  - name: Switch\n"
+                             "    position: [1, 1.2, -3]\n"
+                             "    components:\n"
+                             "      LightSwitchController:\n"
+                             "        _axisToRotate: z\n"
+                             "        _switchOffRotation: " + std::to_string(off) + "\n"
+                             "        _switchOnRotation: 300\n"
+                             "        _objectToRotate: Lever\n"
+                             "    children:\n"
+                             "      - name: Lever\n"
+                             "        rotation: [0, 0, " + std::to_string(off) + "]\n";
+    ASSERT_TRUE(w.LoadYaml(yaml)) << w.ErrorText();
+    w.Step();
+    engine::Transform& lever = w.Find("/Switch/Lever")->transform();
+    EXPECT_EQ(lever.localEulerAngles().z, off);
+    EXPECT_EQ(lever.eulerAngles().z, off);
+    w.Get<LightSwitchController>("/Switch")->ToggleSwitch();
+    EXPECT_EQ(lever.eulerAngles().z, 300.0f) << "off " << off;
+  }
+}
+
 TEST_F(SwitchTest, OtherAxesAndMissingParts) {
   auto* s = Load('x', 315, 45, true, false);
   s->ToggleSwitch();  // x 0 is not 315: to the off angle
