@@ -1,7 +1,11 @@
 // The gloam executable: window runs, headless runs and the content tools.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,24 +27,46 @@
 
 namespace {
 
-void Usage() {
-  std::printf(
-      "usage: gloam [--scene NAME] [--headless] [--frames N] [--dt S] [--seed N] [--prefs-dir D]\n"
-      "             [--content DIR] [--screenshot out.png] [--size WxH] [--fullscreen] [--gles]\n"
-      "       gloam check-content [--content DIR]\n"
-      "       gloam fix-light-tags FILE\n");
+// The scenes a newcomer can start: the build list's and the samples (by file name).
+std::string SceneNames(const std::string& content, const char* folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(content + "/" + folder, ec))
+    if (e.path().extension() == ".yaml") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (auto& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out.empty() ? "(none found)" : out;
+}
+
+void Usage(FILE* to, const std::string& content) {
+  std::fprintf(to,
+               "usage: gloam [--scene NAME] [--headless] [--frames N] [--dt S] [--seed N] [--prefs-dir D]\n"
+               "             [--content DIR] [--screenshot out.png] [--size WxH] [--fullscreen] [--gles]\n"
+               "       gloam check-content [--content DIR]\n"
+               "       gloam fix-light-tags FILE\n"
+               "scenes:  %s\n"
+               "samples: %s\n",
+               SceneNames(content, "scenes").c_str(), SceneNames(content, "scenes/samples").c_str());
 }
 
 bool ParseInt(const char* s, long long& out) {
   char* end = nullptr;
+  errno = 0;
   out = std::strtoll(s, &end, 10);
-  return end && *end == 0 && end != s;
+  return end && *end == 0 && end != s && errno != ERANGE;
 }
 bool ParseFloat(const char* s, float& out) {
   char* end = nullptr;
+  errno = 0;
   out = std::strtof(s, &end);
-  return end && *end == 0 && end != s;
+  return end && *end == 0 && end != s && errno != ERANGE && std::isfinite(out);
 }
+
+// Limits of the numeric flags: a window run counts frames in an int, the engine caps a frame's
+// delta at a third of a second, and no display is wider than this.
+constexpr long long kMaxFrames = 1000000000;
+constexpr int kMaxSide = 16384;
 
 struct Args {
   std::string command;
@@ -53,6 +79,7 @@ struct Args {
   std::string prefsDir, contentDir, screenshot, file;
   int width = 1280, height = 720;
   bool fullscreen = false, gles = false;
+  bool help = false, usageOnError = false;
 };
 
 bool ParseArgs(int argc, char** argv, Args& a) {
@@ -74,18 +101,22 @@ bool ParseArgs(int argc, char** argv, Args& a) {
     } else if (s == "--headless") {
       a.headless = true;
     } else if (s == "--frames") {
-      if (!(v = value("--frames")) || !ParseInt(v, a.frames) || a.frames < 0) {
-        std::fprintf(stderr, "gloam: --frames needs a whole number >= 0\n");
+      if (!(v = value("--frames"))) return false;
+      if (!ParseInt(v, a.frames) || a.frames < 0 || a.frames > kMaxFrames) {
+        std::fprintf(stderr, "gloam: --frames needs a whole number from 0 to %lld, got '%s'\n", kMaxFrames, v);
         return false;
       }
     } else if (s == "--dt") {
-      if (!(v = value("--dt")) || !ParseFloat(v, a.dt) || !(a.dt > 0)) {
-        std::fprintf(stderr, "gloam: --dt needs a positive number of seconds\n");
+      if (!(v = value("--dt"))) return false;
+      const float maxDt = engine::Time::maxDelta();
+      if (!ParseFloat(v, a.dt) || !(a.dt > 0) || a.dt > maxDt) {
+        std::fprintf(stderr, "gloam: --dt needs seconds above 0 and at most %.4f, got '%s'\n", maxDt, v);
         return false;
       }
     } else if (s == "--seed") {
-      if (!(v = value("--seed")) || !ParseInt(v, a.seed)) {
-        std::fprintf(stderr, "gloam: --seed needs a whole number\n");
+      if (!(v = value("--seed"))) return false;
+      if (!ParseInt(v, a.seed)) {
+        std::fprintf(stderr, "gloam: --seed needs a whole number (64-bit), got '%s'\n", v);
         return false;
       }
       a.seedSet = true;
@@ -99,23 +130,27 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       if (!(v = value("--screenshot"))) return false;
       a.screenshot = v;
     } else if (s == "--size") {
-      if (!(v = value("--size")) || std::sscanf(v, "%dx%d", &a.width, &a.height) != 2 || a.width <= 0 ||
-          a.height <= 0) {
-        std::fprintf(stderr, "gloam: --size needs WIDTHxHEIGHT\n");
+      if (!(v = value("--size"))) return false;
+      const char* x = std::strchr(v, 'x');
+      long long w = 0, h = 0;
+      if (!x || !ParseInt(std::string(v, x).c_str(), w) || !ParseInt(x + 1, h) || w < 1 || h < 1 || w > kMaxSide ||
+          h > kMaxSide) {
+        std::fprintf(stderr, "gloam: --size needs WIDTHxHEIGHT, each from 1 to %d, got '%s'\n", kMaxSide, v);
         return false;
       }
+      a.width = static_cast<int>(w);
+      a.height = static_cast<int>(h);
     } else if (s == "--fullscreen") {
       a.fullscreen = true;
     } else if (s == "--gles") {
       a.gles = true;
     } else if (s == "--help" || s == "-h") {
-      Usage();
-      std::exit(0);
+      a.help = true;
     } else if (a.command == "fix-light-tags" && a.file.empty() && s[0] != '-') {
       a.file = s;
     } else {
       std::fprintf(stderr, "gloam: unknown argument '%s'\n", s.c_str());
-      Usage();
+      a.usageOnError = true;
       return false;
     }
   }
@@ -132,8 +167,16 @@ std::string KnownScenes(engine::Engine& e) {
 
 int main(int argc, char** argv) {
   Args a;
-  if (!ParseArgs(argc, argv, a)) return 2;
+  const bool parsed = ParseArgs(argc, argv, a);
   const std::string content = a.contentDir.empty() ? engine::ContentDir() : a.contentDir;
+  if (!parsed) {
+    if (a.usageOnError) Usage(stderr, content);
+    return 2;
+  }
+  if (a.help) {
+    Usage(stdout, content);
+    return 0;
+  }
 
   if (a.command == "check-content") {
     const int errors = engine::CheckAllContent(content);
@@ -163,8 +206,8 @@ int main(int argc, char** argv) {
   engine::Engine engine(opts);
 
   if (!engine.scenes().LoadNow(a.scene)) {
-    std::fprintf(stderr, "gloam: cannot start scene '%s' (build list: %s)\n", a.scene.c_str(),
-                 KnownScenes(engine).c_str());
+    std::fprintf(stderr, "gloam: cannot start scene '%s' (build list: %s; samples: %s)\n", a.scene.c_str(),
+                 KnownScenes(engine).c_str(), SceneNames(content, "scenes/samples").c_str());
     return 1;
   }
 

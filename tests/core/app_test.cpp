@@ -13,8 +13,8 @@ struct Result {
   std::string out;
 };
 
-Result RunGloam(const std::string& args) {
-  const std::string cmd = std::string(GLOAM_EXE) + " " + args + " 2>&1";
+Result RunGloam(const std::string& args, bool stderrOnly = false) {
+  const std::string cmd = std::string(GLOAM_EXE) + " " + args + (stderrOnly ? " 2>&1 1>/dev/null" : " 2>&1");
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   std::array<char, 512> buf;
@@ -29,12 +29,39 @@ TEST(App, HeadlessRunPrintsSummary) {
   EXPECT_NE(r.out.find("gloam: scene Start, 120 frames, 2.40 s simulated"), std::string::npos) << r.out;
 }
 
-TEST(App, UnknownSceneAndBadArgumentsFail) {
-  for (const char* args : {"--headless --scene Nope --frames 1", "--headless --frames x", "--bogus"}) {
-    const Result r = RunGloam(args);
-    EXPECT_NE(r.code, 0) << args;
-    EXPECT_FALSE(r.out.empty()) << args;
+TEST(App, UnknownSceneAndBadArgumentsFailWithOneClearError) {
+  struct Case {
+    const char* args;
+    const char* stderrHas;
+  } cases[] = {
+      {"--headless --scene Nope --frames 1", "samples: "},  // the samples are named too
+      {"--headless --frames x", "--frames needs a whole number"},
+      {"--headless --frames 99999999999999999999", "--frames needs a whole number from 0 to"},
+      {"--headless --frames 4294967296", "--frames needs a whole number from 0 to"},
+      {"--headless --frames -1", "--frames needs a whole number from 0 to"},
+      {"--headless --frames", "--frames needs a value"},
+      {"--headless --dt inf", "--dt needs seconds above 0"},
+      {"--headless --dt 0.5", "--dt needs seconds above 0"},
+      {"--headless --seed 99999999999999999999", "--seed needs a whole number"},
+      {"--size 100000x10", "--size needs WIDTHxHEIGHT"},
+      {"--bogus", "usage: gloam"},  // an unknown flag shows the usage, on stderr
+  };
+  for (const Case& c : cases) {
+    const Result r = RunGloam(c.args, /*stderrOnly=*/true);
+    EXPECT_EQ(r.code, c.args == std::string("--headless --scene Nope --frames 1") ? 1 : 2) << c.args;
+    EXPECT_NE(r.out.find(c.stderrHas), std::string::npos) << c.args << "\n" << r.out;
+    size_t errors = 0;
+    for (size_t at = r.out.find("gloam: "); at != std::string::npos; at = r.out.find("gloam: ", at + 1)) ++errors;
+    EXPECT_EQ(errors, 1u) << c.args << "\n" << r.out;
   }
+}
+
+TEST(App, HelpListsScenesAndSamples) {
+  const Result r = RunGloam("--help");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("1_MainGame"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("samples: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("RenderTest"), std::string::npos) << r.out;
 }
 
 TEST(App, CheckContentPassesOnShippedContentAndReportsPositions) {
