@@ -1,0 +1,21 @@
+// AudioTrigger: each entry plays on its own temporary emitter, so entries overlap.
+#include "game/presentation/audio_trigger.h"
+
+#include "audio/audio_source.h"
+#include "physics/collider.h"
+
+using namespace engine;
+
+void AudioTrigger::Describe(Schema<AudioTrigger>& s) {
+  s.group("Audio Settings");
+  s.field("soundToPlay", &AudioTrigger::soundToPlay);
+  s.field("volume", &AudioTrigger::volume);
+  s.state("plays", &AudioTrigger::plays_);
+}
+GLOAM_REGISTER(AudioTrigger)
+
+void AudioTrigger::OnTriggerEnter(Collider& other) {
+  if (!other.object().CompareTag("Player") || !soundToPlay) return;
+  AudioSource::PlayClipAtPoint(soundToPlay, transform().position(), volume);
+  ++plays_;
+}

@@ -1,0 +1,19 @@
+// AudioTrigger: plays a sound where it stands each time the player walks into its volume.
+#pragma once
+#include "audio/audio_clip.h"
+#include "content/schema.h"
+
+class AudioTrigger : public engine::Component {
+  GLOAM_COMPONENT(AudioTrigger, engine::Component)
+ public:
+  /// the sound (optional)
+  engine::Asset<engine::AudioClip> soundToPlay;
+  /// playback volume [0..1]
+  float volume = 1.0f;
+
+  static void Describe(engine::Schema<AudioTrigger>& s);
+  void OnTriggerEnter(engine::Collider& other) override;
+
+ private:
+  int plays_ = 0;
+};

@@ -1,0 +1,43 @@
+// ToggleMonitorMaterial: a renderer with fewer than three slots is warned about and left alone
+// rather than written past its list.
+#include "game/presentation/toggle_monitor_material.h"
+
+#include "core/log.h"
+#include "render/mesh_renderer.h"
+
+using namespace engine;
+
+void ToggleMonitorMaterial::Describe(Schema<ToggleMonitorMaterial>& s) {
+  s.field("mat1", &ToggleMonitorMaterial::mat1);
+  s.field("mat2", &ToggleMonitorMaterial::mat2);
+  s.state("screenOn", &ToggleMonitorMaterial::screenOn_);
+  s.op("TurnMonitorOn", &ToggleMonitorMaterial::TurnMonitorOn);
+  s.op("TurnMonitorOff", &ToggleMonitorMaterial::TurnMonitorOff);
+}
+GLOAM_REGISTER(ToggleMonitorMaterial)
+
+void ToggleMonitorMaterial::TurnMonitorOn() {
+  SetScreen(mat1);
+  screenOn_ = true;
+}
+
+void ToggleMonitorMaterial::TurnMonitorOff() {
+  SetScreen(mat2);
+  screenOn_ = false;
+}
+
+void ToggleMonitorMaterial::SetScreen(const Asset<Material>& material) {
+  MeshRenderer* renderer = Get<MeshRenderer>();
+  if (!renderer) {
+    Log::Warning("ToggleMonitorMaterial on " + object().path() + " has no MeshRenderer");
+    return;
+  }
+  std::vector<Asset<Material>> list = renderer->sharedMaterials;
+  if (list.size() <= kScreenSlot) {
+    Log::Warning("ToggleMonitorMaterial on " + object().path() + " needs 3 material slots, has " +
+                 std::to_string(list.size()));
+    return;
+  }
+  list[kScreenSlot] = material;
+  renderer->SetMaterials(std::move(list));
+}
