@@ -3,6 +3,8 @@
 creatures and the vials. The layout is data here so walls and door gaps stay consistent."""
 import os
 
+import scares
+
 WALL_H = 3.0
 WALL_T = 0.2
 DOOR_H = 2.2
@@ -195,6 +197,23 @@ def main():
     creature("Creature2", (7, 0, -2), 270)
     vial("Vial1", (9, 0.9, -7.5))
     vial("Vial2", (-3, 0.7, 5))
+    # Scares and ambience along the route living room -> corridor -> east end (scares.py).
+    scares.bulb_flickers(emit, [("/LivingBulb", 1.2, 4), ("/KitchenBulb", 0.9, 3), ("/CorridorBulb", 0.7, 2.5),
+                                ("/BedroomBulb", 0.6, 5), ("/StudyBulb", 0.8, 3.5)])
+    scares.monitor(emit, (9, 0.8, 7.3), 0)
+    scares.sound_trigger(emit, "CreakTrigger", (-6.3, 1.5, -3.2), (3, 3, 0.6), "door_creak", 0.7)
+    scares.sound_trigger(emit, "WindTrigger", (-6.3, 1.5, 0.9), (1.4, 3, 0.6), "wind_loop", 0.8)
+    scares.sound_trigger(emit, "StudyCreakTrigger", (7.7, 1.5, 3.4), (1.4, 3, 0.6), "door_creak", 0.6)
+    scares.jump_scare(emit, (-3.5, 1.5, 1.5), (0.8, 3, 2.8))
+    scares.hall_lamp(emit, (6.5, 1.15, 2.6))
+    scares.shadow_figure(emit, (11.2, 0, 1.5), 270, 2.8)
+    scares.message_hud(emit, "Find a way out.", "What was that?!", "Something is standing at the end of the hall…")
+    scares.gasp_zone(emit, (3.5, 1.5, 1.5), (0.8, 3, 2.8), "Don't let it see you.", "/ShadowFigure", "/HallLamp")
+    scares.wall_text(emit, "WallTextLiving", (-9.5, 1.6, -0.4), 0, "THE LIGHTS\\nLIE TO YOU")
+    scares.wall_text(emit, "WallTextHall", (11.6, 1.6, 1.5), 90, "IT WAS\\nNEVER EMPTY")
+    scares.wall_text(emit, "WallTextKitchen", (11.6, 1.6, -4.5), 90, "DON'T LET IT\\nHEAR YOU")
+    scares.watcher(emit, "KitchenWatcher", (11.2, 0, -6.8), 283)
+    scares.enable_trigger(emit, "KitchenEnableTrigger", (0.8, 1.5, -4.3), (0.6, 3, 1.6), "/KitchenWatcher")
     # The HUD: joystick bottom left, look area on the right half, health top left, blood overlay.
     emit("""  - name: HUD
     components:
