@@ -67,6 +67,8 @@ bool Scenes::HasBackend() { return static_cast<bool>(TheBackend().prepare); }
 Scenes::~Scenes() {
   for (auto& op : async_)
     if (op->worker_.joinable()) op->worker_.join();
+  for (auto& op : dropped_)
+    if (op->worker_.joinable()) op->worker_.join();
 }
 
 bool Scenes::Resolve(std::string_view name, BuildEntry& out) {
@@ -105,6 +107,7 @@ std::shared_ptr<AsyncLoad> Scenes::LoadAsync(std::string_view name) {
     return op;
   }
   op->entry_ = e;
+  op->origin_ = activations_;
   AsyncLoad* raw = op.get();
   auto prepare = TheBackend().prepare;
   op->worker_ = std::thread([raw, prepare, e] {
@@ -141,11 +144,30 @@ bool Scenes::BuildAndActivate(PreparedScene& data) {
     return false;
   }
   lastError_.clear();
+  ++activations_;  // before the new scene's OnCreate calls, whose loads belong to it
   engine_.ActivateScene(std::move(scene));
+  DropGatedLoads();
   return true;
 }
 
+void Scenes::DropGatedLoads() {
+  std::erase_if(async_, [this](const std::shared_ptr<AsyncLoad>& op) {
+    if (op->origin_ == activations_ || op->allowSceneActivation || op->done_) return false;
+    op->failed_ = true;
+    op->done_ = true;
+    dropped_.push_back(op);
+    return true;
+  });
+}
+
 void Scenes::ApplyPending() {
+  // Dropped loads keep their worker until it finishes; it is joined once it has.
+  std::erase_if(dropped_, [](const std::shared_ptr<AsyncLoad>& op) {
+    if (!op->ready_) return false;
+    if (op->worker_.joinable()) op->worker_.join();
+    op->data_.reset();
+    return true;
+  });
   // At most one replacement per frame, so every scene gets at least one frame.
   if (pendingImmediate_) {
     pendingImmediate_ = false;

@@ -83,6 +83,7 @@ class AsyncLoad {
   std::shared_ptr<PreparedScene> data_;
   std::string error_;
   std::thread worker_;
+  uint64_t origin_ = 0;  // the scene that asked for it (Scenes' activation count then)
 };
 
 class Scenes {
@@ -109,6 +110,8 @@ class Scenes {
   bool Load(std::string_view name);
   bool Load(int buildIndex);
   // Background load; a second request for the scene already loading returns the same operation.
+  // A load still held at its gate when the scene that asked for it is replaced is dropped (done,
+  // failed): nothing is left to open the gate, and it would hold back every later load.
   std::shared_ptr<AsyncLoad> LoadAsync(std::string_view name);
   // Loads now, inside the call (app start-up and tests). False with the error logged on failure.
   bool LoadNow(std::string_view name);
@@ -125,7 +128,10 @@ class Scenes {
  private:
   bool Resolve(std::string_view name, BuildEntry& out);
   bool BuildAndActivate(PreparedScene& data);
+  void DropGatedLoads();
   Engine& engine_;
+  uint64_t activations_ = 0;
+  std::vector<std::shared_ptr<AsyncLoad>> dropped_;  // workers still to be joined
   bool pendingImmediate_ = false;
   BuildEntry immediate_;
   std::vector<std::shared_ptr<AsyncLoad>> async_;

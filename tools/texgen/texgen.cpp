@@ -155,6 +155,36 @@ int main(int argc, char** argv) {
     return Rgba{dark, 0.02f, 0.03f, a};
   });
 
+  // Menus. Loading spinner: a ring whose brightness trails off behind its head, so the turn shows.
+  ok &= Write(dir, "ui_spinner.png", 128, [](float u, float v) {
+    const float dx = u - 0.5f, dy = v - 0.5f;
+    const float r = std::hypot(dx, dy) * 2;
+    const float band = Clamp01(1 - std::abs(r - 0.8f) * 14);
+    const float turn = std::atan2(dy, dx) / 6.2831853f + 0.5f;  // 0..1 around
+    return Rgba{0.85f, 0.18f, 0.14f, band * (0.08f + 0.92f * std::pow(turn, 2.2f))};
+  });
+  // Menu backdrop: a dark hallway in fog with a door left ajar, a sliver of sick light and a
+  // shape standing in it. Drawn square, shown stretched to the screen.
+  ok &= Write(dir, "menu_backdrop.png", 1024, [](float u, float v) {
+    const float fog = Fbm(u, v, 3, 5, 81);
+    const float gx = 0.7f, top = 0.27f, bottom = 0.74f;  // the gap of the door, v down
+    const float across = std::abs(u - gx);
+    const float inGap = (v > top && v < bottom) ? Clamp01((0.021f - across) * 400) : 0.0f;
+    // The shape standing in it: a head and narrow shoulders, darker than the light.
+    const float head = std::hypot((u - gx) / 0.0105f, (v - 0.385f) / 0.021f) < 1 ? 1.0f : 0.0f;
+    const float body = (v > 0.415f && across < 0.0125f + (v - 0.415f) * 0.012f) ? 1.0f : 0.0f;
+    const float figure = std::max(head, body);
+    const float glow = std::exp(-std::pow((u - gx) * 7, 2.0f) - std::pow((v - 0.5f) * 3.5f, 2.0f));
+    const float spill = v > bottom ? Clamp01((0.03f + (v - bottom) * 0.45f - across) * 30) * Clamp01(1 - (v - bottom) * 3) : 0.0f;
+    const float floorLine = std::abs(v - bottom) < 0.002f ? 0.02f : 0.0f;
+    const float vignette = Clamp01(1.3f - std::hypot(u - 0.6f, v - 0.5f) * 1.7f);
+    const float g = (0.016f + fog * 0.045f + glow * 0.09f + floorLine) * vignette;
+    const float light = inGap * (1 - figure * 0.93f) * (0.55f + 0.3f * Fbm(u, v, 8, 3, 82)) + spill * 0.22f;
+    return Rgba{g * 0.95f + light * 0.78f, g * 0.98f + light * 0.8f, g * 1.15f + light * 0.58f, 1};
+  });
+  // Left-hand shade for menus: black fading out to the right.
+  ok &= Write(dir, "ui_shade.png", 64, [](float u, float) { return Rgba{0, 0, 0, std::pow(Clamp01(1 - u * 1.6f), 1.6f)}; });
+
   std::FILE* stamp = std::fopen((dir + "/.generated").c_str(), "w");
   if (stamp) std::fclose(stamp);
   return ok && stamp ? 0 : 1;

@@ -1,0 +1,35 @@
+// AdsManager: the banner's show follows its load at once; the service shows it when loaded.
+#include "ads/ads_manager.h"
+
+#include "ads/banner_ads.h"
+#include "ads/interstitial_ads.h"
+#include "ads/rewarded_ads.h"
+#include "core/engine.h"
+
+using namespace engine;
+
+void AdsManager::Describe(Schema<AdsManager>& s) {
+  s.field("bannerAds", &AdsManager::bannerAds).required();
+  s.field("interstitialAds", &AdsManager::interstitialAds).required();
+  s.field("rewardedAds", &AdsManager::rewardedAds).required();
+  s.op("ShowInterstitialAd", &AdsManager::ShowInterstitialAd);
+}
+GLOAM_REGISTER(AdsManager)
+
+void AdsManager::OnCreate() {
+  if (instance.present() && instance.get() != this) {
+    Destroy(&object());
+    return;
+  }
+  instance = this;
+  DontDestroyOnLoad(object());
+  bannerAds->LoadBanner();
+  interstitialAds->LoadAd();
+  rewardedAds->LoadAd();
+  bannerAds->ShowBannerAd();
+}
+
+void AdsManager::ShowInterstitialAd() {
+  interstitialAds->ShowAd();
+  interstitialAds->LoadAd();
+}

@@ -1,0 +1,73 @@
+// BannerAds: the service's callbacks come back in later frames; a Ref guards each one.
+#include "ads/banner_ads.h"
+
+#include "ads/ad_placeholder.h"
+#include "core/engine.h"
+
+using namespace engine;
+
+const std::vector<std::pair<const char*, BannerPosition>>& EnumNames<BannerPosition>::values() {
+  static const std::vector<std::pair<const char*, BannerPosition>> v{
+      {"TopLeft", BannerPosition::TopLeft},         {"TopCenter", BannerPosition::TopCenter},
+      {"TopRight", BannerPosition::TopRight},       {"BottomLeft", BannerPosition::BottomLeft},
+      {"BottomCenter", BannerPosition::BottomCenter}, {"BottomRight", BannerPosition::BottomRight},
+      {"Center", BannerPosition::Center}};
+  return v;
+}
+
+void BannerAds::Describe(Schema<BannerAds>& s) {
+  s.field("androidAdUnitId", &BannerAds::androidAdUnitId);
+  s.field("bannerPosition", &BannerAds::bannerPosition);
+  s.state("adUnitId", &BannerAds::adUnitId);
+  s.state("loaded", &BannerAds::loaded);
+  s.state("shown", &BannerAds::shown);
+  s.op("LoadBanner", &BannerAds::LoadBanner);
+  s.op("ShowBannerAd", &BannerAds::ShowBannerAd);
+  s.op("HideBannerAd", &BannerAds::HideBannerAd);
+}
+GLOAM_REGISTER(BannerAds)
+
+void BannerAds::OnCreate() {
+  adUnitId = androidAdUnitId;
+  // A copy that its manager is already throwing away asks the service for nothing.
+  if (object().destroyRequested()) return;
+  if (auto* ads = AdsService::Current()) ads->SetBannerPosition(bannerPosition);
+}
+
+void BannerAds::OnDestroy() {
+  if (placeholder) Destroy(placeholder.get());
+}
+
+void BannerAds::LoadBanner() {
+  if (adUnitId.empty()) adUnitId = androidAdUnitId;  // asked before its own creation step
+  auto* ads = AdsService::Current();
+  if (!ads) return;
+  Ref<BannerAds> self = this;
+  ads->LoadBanner(adUnitId, {[self](const std::string&) {
+                               if (self) self->loaded = true;
+                             },
+                             nullptr});
+}
+
+void BannerAds::ShowBannerAd() {
+  if (adUnitId.empty()) adUnitId = androidAdUnitId;  // asked before its own creation step
+  auto* ads = AdsService::Current();
+  if (!ads) return;
+  Ref<BannerAds> self = this;
+  BannerCallbacks cb;
+  cb.shown = [self] {
+    if (!self) return;
+    self->shown = true;
+    if (!self->placeholder) self->placeholder = adsui::MakeBanner(self->transform(), self->bannerPosition);
+  };
+  cb.hidden = [self] {
+    if (!self) return;
+    self->shown = false;
+    if (self->placeholder) Destroy(self->placeholder.get());
+  };
+  ads->ShowBanner(adUnitId, std::move(cb));
+}
+
+void BannerAds::HideBannerAd() {
+  if (auto* ads = AdsService::Current()) ads->HideBanner();
+}

@@ -1,0 +1,36 @@
+// BannerAds: the banner unit. Placed at the bottom centre on creation; load and show go to the
+// service, which shows the bar once the load has come back.
+#pragma once
+#include <string>
+
+#include "ads/ads_service.h"
+#include "content/schema.h"
+
+template <>
+struct engine::EnumNames<engine::BannerPosition> {
+  static const std::vector<std::pair<const char*, engine::BannerPosition>>& values();
+};
+
+class BannerAds : public engine::Component {
+  GLOAM_COMPONENT(BannerAds, engine::Component)
+ public:
+  /// the unit's identifier with the service on Android
+  std::string androidAdUnitId = "Banner_Android";
+  /// where the service puts the banner
+  engine::BannerPosition bannerPosition = engine::BannerPosition::BottomCenter;
+
+  static void Describe(engine::Schema<BannerAds>& s);
+  void OnCreate() override;
+  void OnDestroy() override;
+
+  void LoadBanner();
+  void ShowBannerAd();
+  void HideBannerAd();
+  const std::string& unitId() const { return adUnitId; }
+
+ private:
+  std::string adUnitId;
+  bool loaded = false;
+  bool shown = false;
+  engine::Ref<engine::SceneObject> placeholder;
+};

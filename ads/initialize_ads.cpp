@@ -1,0 +1,34 @@
+// InitializeAds: a service already initialised (a later visit to the menu) is left alone.
+#include "ads/initialize_ads.h"
+
+#include "ads/ads_service.h"
+#include "core/engine.h"
+#include "core/log.h"
+
+using namespace engine;
+
+void InitializeAds::Describe(Schema<InitializeAds>& s) {
+  s.field("androidGameId", &InitializeAds::androidGameId);
+  s.field("isTesting", &InitializeAds::isTesting);
+  s.state("gameId", &InitializeAds::gameId);
+}
+GLOAM_REGISTER(InitializeAds)
+
+void InitializeAds::OnCreate() {
+  gameId = androidGameId;
+  auto* ads = AdsService::Current();
+  if (!ads || ads->isInitialized() || !ads->isSupported()) return;
+  Ref<InitializeAds> self = this;
+  AdInitCallbacks cb;
+  cb.complete = [self] {
+    if (self) self->OnInitializationComplete();
+  };
+  cb.failed = [self](AdError e, const std::string& message) {
+    if (self) self->OnInitializationFailed(static_cast<int>(e), message);
+  };
+  ads->Initialize(gameId, isTesting, std::move(cb));
+}
+
+void InitializeAds::OnInitializationComplete() { Log::Info("Ads Initialized..."); }
+
+void InitializeAds::OnInitializationFailed(int, const std::string&) {}

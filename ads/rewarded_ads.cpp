@@ -1,0 +1,28 @@
+// RewardedAds: load only; the result comes back in a later frame.
+#include "ads/rewarded_ads.h"
+
+#include "ads/ads_service.h"
+#include "core/engine.h"
+
+using namespace engine;
+
+void RewardedAds::Describe(Schema<RewardedAds>& s) {
+  s.field("androidAdUnitId", &RewardedAds::androidAdUnitId);
+  s.state("adUnitId", &RewardedAds::adUnitId);
+  s.state("loaded", &RewardedAds::isLoaded);
+  s.op("LoadAd", &RewardedAds::LoadAd);
+}
+GLOAM_REGISTER(RewardedAds)
+
+void RewardedAds::OnCreate() { adUnitId = androidAdUnitId; }
+
+void RewardedAds::LoadAd() {
+  if (adUnitId.empty()) adUnitId = androidAdUnitId;  // asked before its own creation step
+  auto* ads = AdsService::Current();
+  if (!ads) return;
+  Ref<RewardedAds> self = this;
+  ads->Load(adUnitId, {[self](const std::string&) {
+                         if (self) self->isLoaded = true;
+                       },
+                       nullptr});
+}
