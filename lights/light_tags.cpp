@@ -3,7 +3,6 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "lights/quorvel_console.h"
@@ -112,13 +111,12 @@ bool LightTagsContainer::Parse(const std::string& text, std::vector<std::string>
 std::shared_ptr<LightTagsContainer> LightTagsContainer::LoadAsset(const std::string& fullPath,
                                                                   const std::string& relPath,
                                                                   std::string& error) {
-  std::string text;
-  if (!engine::ReadFileText(fullPath, text)) {
-    error = "cannot read light tag list '" + relPath + "'";
+  std::string text, why;
+  if (!engine::ReadFileText(fullPath, text, why)) {
+    error = "light tag list '" + relPath + "' " + why;
     return nullptr;
   }
   auto asset = std::make_shared<LightTagsContainer>();
-  std::string why;
   if (!Parse(text, asset->Tags, why)) {
     error = "light tag list '" + relPath + "': " + why;
     return nullptr;

@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <fstream>  // dev command: writes source content (fix-light-tags)
 #include <set>
 #include <sstream>
 
+#include "content/files.h"
 #include "content/loader.h"
 #include "content/schema.h"
 #include "core/scene.h"
@@ -96,8 +97,8 @@ void ForEachComponent(engine::Scene& scene, const std::function<void(engine::Com
 
 int FixLightTagsFile(const std::string& path) {
   std::string text, error;
-  if (!engine::ReadFileText(path, text)) {
-    std::printf("fix-light-tags: cannot read %s\n", path.c_str());
+  if (!engine::ReadFileText(path, text, error)) {
+    std::printf("fix-light-tags: %s %s\n", path.c_str(), error.c_str());
     return 1;
   }
   std::vector<std::string> tags;
@@ -129,7 +130,7 @@ int FixLightTagsFile(const std::string& path) {
   // Written aside and renamed over the original, so a failed write never leaves half a file.
   const std::string tmp = path + ".tmp";
   {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);  // dev command: writes source content
     f << head << out.c_str() << "\n";
     f.flush();
     if (!f) {
@@ -168,7 +169,7 @@ void CheckLightContent(engine::Scene& scene, engine::LoadContext& ctx) {
       if (!asset) continue;
       declared.insert(asset->Tags.begin(), asset->Tags.end());
       if (!reported.insert(asset.path()).second) continue;
-      if (fs::path(asset.path()).parent_path() == "lights" && fs::exists(engine::ContentPath(asset.path())))
+      if (fs::path(asset.path()).parent_path() == "lights" && engine::CanReadFile(engine::ContentPath(asset.path())))
         continue;  // swept with its own file
       std::vector<std::string> tags = asset->Tags;
       const int reserved = ValidateTagList(tags);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace engine {
@@ -25,9 +24,9 @@ std::string At(const std::string& file, const YAML::Mark& m, const std::string& 
 }
 
 bool LoadYamlFile(const std::string& fullPath, const std::string& shownFile, YAML::Node& out, std::string& error) {
-  std::string text;
-  if (!ReadFileText(fullPath, text)) {
-    error = shownFile + ": cannot open the file";
+  std::string text, why;
+  if (!ReadFileText(fullPath, text, why)) {
+    error = shownFile + ": " + why;
     return false;
   }
   ContentError syntax;

@@ -10,6 +10,8 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include "content/files.h"
+
 namespace engine {
 namespace {
 
@@ -149,15 +151,8 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const uint8_t* data, size_t size, s
 
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& fullPath, const std::string& relPath,
                                                 std::string& error) {
-  std::FILE* f = std::fopen(fullPath.c_str(), "rb");
-  if (!f) return error = "cannot open the file", nullptr;
   std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool bad = std::ferror(f);
-  std::fclose(f);
-  if (bad) return error = "read error", nullptr;
+  if (std::string why; !ReadFile(fullPath, bytes, why)) return error = "the file " + why, nullptr;
   return Decode(bytes.data(), bytes.size(), relPath, error);
 }
 

@@ -4,12 +4,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <limits>
 #include <map>
 #include <mutex>
 
+#include "content/files.h"
 #include "core/engine.h"
 #include "core/scene.h"
 
@@ -19,13 +19,12 @@ std::string ContentError::ToString() const {
   return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
 }
 
+bool ReadFileText(const std::string& path, std::string& out, std::string& error) {
+  return ReadFile(path, out, error);
+}
 bool ReadFileText(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
+  std::string unused;
+  return ReadFile(path, out, unused);
 }
 
 bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, ContentError& error) {
@@ -159,10 +158,8 @@ std::shared_ptr<void> AssetCache::Get(const char* type, const std::string& rel, 
     if (auto it = c.items.find(key); it != c.items.end()) return it->second;
   }
   const std::string full = ContentPath(rel);
-  if (FILE* f = std::fopen(full.c_str(), "rb")) {
-    std::fclose(f);
-  } else {
-    error = "asset '" + rel + "' not found in content/";
+  if (std::string why; !CanReadFile(full, why)) {
+    error = "asset '" + rel + "' " + (why == "not found" ? "not found in content/" : why);
     return nullptr;
   }
   std::string err;

@@ -28,7 +28,9 @@ struct ContentError {
   std::string ToString() const;
 };
 
-// Reads a whole file into `out`; false when it cannot be opened.
+// Reads a whole file into `out` through the one file reader (content/files.h); false, with the
+// reason in `error`, when it cannot be read.
+bool ReadFileText(const std::string& path, std::string& out, std::string& error);
 bool ReadFileText(const std::string& path, std::string& out);
 // Parses YAML text; on a syntax error false, with `error` at the file, line and column.
 bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, ContentError& error);

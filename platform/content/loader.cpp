@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
+#include "content/files.h"
 #include "content/schema.h"
 #include "core/log.h"
 
@@ -358,9 +358,9 @@ bool SafeSceneName(std::string_view name) {
 
 std::shared_ptr<ObjectTemplate> ObjectTemplate::LoadAsset(const std::string& full, const std::string& rel,
                                                           std::string& error) {
-  std::string text;
-  if (!ReadFileText(full, text)) {
-    error = "cannot read " + full;
+  std::string text, why;
+  if (!ReadFileText(full, text, why)) {
+    error = Shown(rel) + ": " + why;
     return nullptr;
   }
   auto t = std::make_shared<ObjectTemplate>();
@@ -433,10 +433,10 @@ void RegisterContentCheck(ContentCheck check) {
 
 static bool ReadBuildList(std::vector<ContentError>& errors) {
   const std::string file = "content/build.yaml";
-  std::string text;
+  std::string text, why;
   Reg().build.clear();
-  if (!ReadFileText(ContentPath("build.yaml"), text)) {
-    errors.push_back({file, 0, 0, "missing build list"});
+  if (!ReadFileText(ContentPath("build.yaml"), text, why)) {
+    errors.push_back({file, 0, 0, why == "not found" ? "missing build list" : "build list " + why});
     return false;
   }
   YAML::Node root;
@@ -479,7 +479,7 @@ static bool ResolveScene(std::string_view name, BuildEntry& out) {
   if (!SafeSceneName(name)) return false;
   for (const char* dir : {"scenes/", "scenes/samples/"}) {
     const std::string rel = std::string(dir) + std::string(name) + ".yaml";
-    if (fs::exists(ContentPath(rel))) {
+    if (CanReadFile(ContentPath(rel))) {
       out = {std::string(name), rel, -1};
       return true;
     }
@@ -497,9 +497,9 @@ bool InstallContent(const std::string& contentDir) {
   b.buildList = [] { return Reg().build; };
   b.prepare = [](const BuildEntry& e, std::function<void(float)> progress, std::string& error)
       -> std::shared_ptr<PreparedScene> {
-    std::string text;
-    if (!ReadFileText(ContentPath(e.path), text)) {
-      error = "Scene '" + e.name + "' could not be read from " + Shown(e.path);
+    std::string text, why;
+    if (!ReadFileText(ContentPath(e.path), text, why)) {
+      error = "Scene '" + e.name + "' could not be read from " + Shown(e.path) + ": " + why;
       return nullptr;
     }
     progress(0.3f);
@@ -550,7 +550,8 @@ int CheckAllContent(const std::string& contentDir, bool printWarnings) {
   ReadBuildList(buildErrors);
   report(buildErrors, {});
   for (auto& e : Reg().build)
-    if (!fs::exists(ContentPath(e.path))) report({{"content/build.yaml", 0, 0, "scene '" + e.name + "' file " + e.path + " is missing"}}, {});
+    if (std::string why; !CanReadFile(ContentPath(e.path), why))
+      report({{"content/build.yaml", 0, 0, "scene '" + e.name + "' file " + e.path + (why == "not found" ? " is missing" : " " + why)}}, {});
 
   std::vector<std::string> files;
   for (const char* dir : {"scenes", "templates"}) {
@@ -563,9 +564,12 @@ int CheckAllContent(const std::string& contentDir, bool printWarnings) {
   std::sort(files.begin(), files.end());
   Log::SetTerminalEnabled(false);  // problems are printed once, below
   for (auto& rel : files) {
-    std::string text;
-    ReadFileText(ContentPath(rel), text);
+    std::string text, why;
     std::vector<ContentError> errors, warnings;
+    if (!ReadFileText(ContentPath(rel), text, why)) {
+      report({{Shown(rel), 0, 0, why}}, {});
+      continue;
+    }
     if (rel.rfind("templates/", 0) == 0) {
       // A template is one object: check it as a scene holding just that object.
       YAML::Node n;

@@ -2,7 +2,6 @@
 #include "render/material.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 namespace engine {
@@ -85,9 +84,9 @@ std::shared_ptr<Material> Material::Parse(const std::string& text, const std::st
 
 std::shared_ptr<Material> Material::LoadAsset(const std::string& fullPath, const std::string& relPath,
                                               std::string& error) {
-  std::string text;
-  if (!ReadFileText(fullPath, text)) {
-    error = "no material file '" + relPath + "'";
+  std::string text, why;
+  if (!ReadFileText(fullPath, text, why)) {
+    error = "material file '" + relPath + "' " + why;
     return nullptr;
   }
   auto m = Parse(text, "content/" + relPath, error);

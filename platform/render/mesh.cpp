@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -248,12 +247,11 @@ std::shared_ptr<Mesh> Mesh::LoadAsset(const std::string& fullPath, const std::st
     error = "mesh '" + relPath + "' is neither a primitive (cube, plane, quad, sphere, capsule, cylinder) nor an .obj file";
     return nullptr;
   }
-  std::string text;
-  if (!ReadFileText(fullPath, text)) {
-    error = "no mesh file '" + relPath + "'";
+  std::string text, why;
+  if (!ReadFileText(fullPath, text, why)) {
+    error = "mesh file '" + relPath + "' " + why;
     return nullptr;
   }
-  std::string why;
   auto m = ParseObj(text, why);
   if (!m) error = "mesh '" + relPath + "': " + why;
   return m;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -14,6 +13,8 @@
 #define STBI_NO_PNM
 #define STBI_NO_GIF
 #include <stb/stb_image.h>
+
+#include "content/files.h"
 
 namespace engine {
 
@@ -56,13 +57,12 @@ std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::
 
 std::shared_ptr<Texture> Texture::LoadAsset(const std::string& fullPath, const std::string& relPath,
                                             std::string& error) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
-    error = "no texture file '" + relPath + "'";
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadFile(fullPath, bytes, why)) {
+    error = "texture file '" + relPath + "' " + why;
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string why;
   auto t = Decode(bytes.data(), bytes.size(), why);
   if (!t) error = "texture '" + relPath + "': " + why;
   return t;

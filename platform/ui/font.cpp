@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 
 #include "content/codecs.h"
+#include "content/files.h"
 #include "core/log.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -40,13 +40,12 @@ const GlyphInfo& FontAtlas::Glyph(uint32_t cp) const {
 }
 
 std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open font '" + path + "'";
+  auto f = std::make_shared<Font>();
+  std::string why;
+  if (!ReadFile(path, f->data_, why)) {
+    error = "font '" + path + "' " + why;
     return nullptr;
   }
-  auto f = std::make_shared<Font>();
-  f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   f->impl_ = std::make_shared<Impl>();
   if (f->data_.empty() || !stbtt_InitFont(&f->impl_->info, f->data_.data(),
                                           stbtt_GetFontOffsetForIndex(f->data_.data(), 0))) {

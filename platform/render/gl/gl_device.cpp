@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 
+#include "content/files.h"
 #include "core/log.h"
 #include "render/camera.h"
 #include "render/gl/gl_shaders.h"
@@ -433,10 +433,9 @@ FontAtlas* GlDevice::Impl::Font(const std::string& path) {
   if (it != fonts.end()) return it->second.ok ? &it->second : nullptr;
   FontAtlas& a = fonts[path];
   if (!IsSafeContentPath(path)) return nullptr;
-  std::ifstream in(ContentPath(path), std::ios::binary);
-  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (ttf.empty()) {
-    Log::Warning("TextMesh: no font file '" + path + "'");
+  std::vector<unsigned char> ttf;
+  if (std::string why; !ReadFile(ContentPath(path), ttf, why) || ttf.empty()) {
+    Log::Warning("TextMesh: font file '" + path + "' " + (why.empty() ? "is empty" : why));
     return nullptr;
   }
   std::vector<unsigned char> bitmap(static_cast<size_t>(a.size) * a.size);

@@ -1,0 +1,28 @@
+// The one reader for every file the game reads at run time (scenes, templates, materials,
+// textures, sounds, fonts, animations, tag lists, the build list), on SDL's I/O: from content/
+// on a desktop, from the package's assets on a phone.
+//
+// Only regular files are read (a FIFO or a device would block or never end), at most a size cap,
+// and a path inside the content folder must still be inside it once symlinks are followed.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// No content file comes near this; anything larger is refused before it is read.
+inline constexpr size_t kMaxFileBytes = size_t{64} << 20;
+
+bool ReadFile(const std::string& path, std::string& out, std::string& error, size_t maxBytes = kMaxFileBytes);
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& error,
+              size_t maxBytes = kMaxFileBytes);
+// Whether ReadFile would open `path`; `error` says why not ("not found", "not a regular file", ...).
+bool CanReadFile(const std::string& path, std::string& error);
+inline bool CanReadFile(const std::string& path) {
+  std::string unused;
+  return CanReadFile(path, unused);
+}
+
+}  // namespace engine
