@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/dump.h"
+#include "app/monkey.h"
+#include "app/playthrough.h"
 #include "content/codecs.h"
 #include "content/loader.h"
 #include "core/engine.h"
@@ -43,6 +46,8 @@ void Usage(FILE* to, const std::string& content) {
   std::fprintf(to,
                "usage: gloam [--scene NAME] [--headless] [--frames N] [--dt S] [--seed N] [--prefs-dir D]\n"
                "             [--content DIR] [--screenshot out.png] [--size WxH] [--fullscreen] [--gles]\n"
+               "             [--dump N[,N...] --dump-out FILE] [--monkey N]\n"
+               "       gloam --play content/playthroughs/FILE.yaml [--headless] [--screenshot-dir D]\n"
                "       gloam check-content [--content DIR]\n"
                "       gloam fix-light-tags FILE\n"
                "scenes:  %s\n"
@@ -80,6 +85,8 @@ struct Args {
   int width = 1280, height = 720;
   bool fullscreen = false, gles = false;
   bool help = false, usageOnError = false;
+  std::string dumpFrames, dumpOut, play, screenshotDir = ".";
+  long long monkey = -1;
 };
 
 bool ParseArgs(int argc, char** argv, Args& a) {
@@ -140,6 +147,14 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       }
       a.width = static_cast<int>(w);
       a.height = static_cast<int>(h);
+    } else if (s == "--dump" || s == "--dump-out" || s == "--play" || s == "--screenshot-dir") {
+      if (!(v = value(s.c_str()))) return false;
+      (s == "--dump" ? a.dumpFrames : s == "--dump-out" ? a.dumpOut : s == "--play" ? a.play : a.screenshotDir) = v;
+    } else if (s == "--monkey") {
+      if (!(v = value("--monkey")) || !ParseInt(v, a.monkey) || a.monkey < 0) {
+        std::fprintf(stderr, "gloam: --monkey needs a whole number of frames >= 0\n");
+        return false;
+      }
     } else if (s == "--fullscreen") {
       a.fullscreen = true;
     } else if (s == "--gles") {
@@ -203,6 +218,22 @@ int main(int argc, char** argv) {
   opts.seed = static_cast<uint64_t>(a.seed);
   opts.seedSet = a.seedSet;
   if (!engine::InstallContent(content)) return 1;
+  gloam::DumpWriter dump;
+  if (!a.dumpFrames.empty() && !dump.Parse(a.dumpFrames)) {
+    std::fprintf(stderr, "gloam: --dump needs frame numbers such as 0,60,600\n");
+    return 2;
+  }
+  if (dump.enabled() != !a.dumpOut.empty()) {
+    std::fprintf(stderr, "gloam: --dump and --dump-out go together\n");
+    return 2;
+  }
+  if (!a.play.empty()) {
+    gloam::PlayOptions p;
+    p.file = a.play, p.headless = a.headless, p.screenshotDir = a.screenshotDir;
+    p.width = a.width, p.height = a.height, p.gles = a.gles, p.dt = a.dt;
+    p.seedSet = a.seedSet, p.seed = static_cast<unsigned long long>(a.seed);
+    return gloam::RunPlaythrough(p, opts);
+  }
   engine::Engine engine(opts);
 
   if (!engine.scenes().LoadNow(a.scene)) {
@@ -221,16 +252,23 @@ int main(int argc, char** argv) {
     w.frames = static_cast<int>(a.frames);
     w.screenshot = a.screenshot;
     w.fixedDt = a.dt;
-    return engine::RunWindow(engine, w);
+    long long framesRun = 0;
+    if (dump.enabled()) engine.onInput = [&] { dump.AfterFrame(engine, framesRun++); };
+    const int code = engine::RunWindow(engine, w);
+    if (dump.enabled()) dump.AfterFrame(engine, framesRun), dump.Write(a.dumpOut);
+    return code;
 #else
     std::fprintf(stderr, "gloam: this build has no window support; use --headless\n");
     return 1;
 #endif
   }
 
+  if (a.monkey >= 0) return gloam::RunMonkey(engine, a.monkey, static_cast<uint64_t>(a.seed));
   const float dt = a.dt > 0 ? a.dt : 1.0f / 60.0f;
   const long long frames = a.frames >= 0 ? a.frames : 600;
-  for (long long i = 0; i < frames && !engine.quitRequested; ++i) engine.Frame(dt);
+  dump.AfterFrame(engine, 0);
+  for (long long i = 0; i < frames && !engine.quitRequested; ++i) engine.Frame(dt), dump.AfterFrame(engine, i + 1);
+  if (dump.enabled() && !dump.Write(a.dumpOut)) return 1;
   std::printf("gloam: scene %s, %lld frames, %.2f s simulated\n", engine.scenes().activeName().c_str(), frames,
               static_cast<double>(engine::Time::time()));
   return 0;

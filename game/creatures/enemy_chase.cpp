@@ -35,6 +35,11 @@ void EnemyChase::Describe(Schema<EnemyChase>& s) {
   s.field("breathingFadeSpeed", &EnemyChase::breathingFadeSpeed);
   s.op("DealDamage", &EnemyChase::DealDamage);
   s.op("ResetPounce", &EnemyChase::ResetPounce);
+  s.state("isChasing", &EnemyChase::isChasing);
+  s.state("isPouncing", &EnemyChase::isPouncing);
+  s.state("hasDirectLineOfSight", &EnemyChase::hasDirectLineOfSight);
+  s.state("lastKnownPlayerPosition", &EnemyChase::lastKnownPlayerPosition);
+  s.state("patrolTarget", &EnemyChase::patrolTarget);
 }
 GLOAM_REGISTER(EnemyChase)
 

@@ -26,6 +26,7 @@ void HealthBar::Describe(Schema<HealthBar>& s) {
   s.field("soundVolume", &HealthBar::soundVolume);
   s.op("TakeDamage", &HealthBar::TakeDamage);
   s.op("Heal", &HealthBar::Heal);
+  s.state("currentHealth", &HealthBar::currentHealth);
 }
 GLOAM_REGISTER(HealthBar)
 

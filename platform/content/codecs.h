@@ -255,7 +255,14 @@ struct FieldCodec<std::vector<T>> {
       for (size_t i = 0; i < n.size(); ++i) FieldCodec<T>::Prefetch(n[i], ctx);
   }
   static bool Present(const std::vector<T>& v) { return !v.empty(); }
-  static std::string Show(const std::vector<T>& v) { return "[" + std::to_string(v.size()) + " items]"; }
+  // Every element (dumps and expectations read them); long lists end in "... (N items)".
+  static std::string Show(const std::vector<T>& v) {
+    constexpr size_t kShown = 64;
+    std::string s = "[";
+    for (size_t i = 0; i < v.size() && i < kShown; ++i) s += (i ? ", " : "") + FieldCodec<T>::Show(v[i]);
+    if (v.size() > kShown) s += ", ... (" + std::to_string(v.size()) + " items)";
+    return s + "]";
+  }
 };
 
 template <class T>

@@ -239,7 +239,13 @@ struct FieldCodec<R> {
     if (n.IsMap()) PrefetchFields(RecordSchemaOf<R>(), n, ctx);
   }
   static bool Present(const R&) { return true; }
-  static std::string Show(const R&) { return "{...}"; }
+  // A flow map of the record's fields, as dumps and the console show them.
+  static std::string Show(const R& v) {
+    std::string s = "{";
+    for (const FieldDesc& f : RecordSchemaOf<R>().fields)
+      s += (s.size() > 1 ? ", " : "") + f.name + ": " + f.show(&v);
+    return s + "}";
+  }
 };
 
 namespace detail {

@@ -238,6 +238,26 @@ bool NavigationWorld::SamplePosition(const Vec3& point, float maxDistance, Vec3&
   return true;
 }
 
+bool NavigationWorld::FindPath(const Vec3& from, const Vec3& to, float snap, std::vector<Vec3>& corners) const {
+  corners.clear();
+  if (!impl_->query || !(snap >= 0)) return false;
+  dtPolyRef a, b;
+  Vec3 pa, pb;
+  if (!impl_->Nearest(from, Vec3(snap), a, pa) || !impl_->Nearest(to, Vec3(snap), b, pb)) return false;
+  constexpr int kMaxPolys = 512;
+  std::vector<dtPolyRef> polys(kMaxPolys);
+  int n = 0;
+  const dtStatus st = impl_->query->findPath(a, b, &pa.x, &pb.x, &impl_->filter, polys.data(), &n, kMaxPolys);
+  if (dtStatusFailed(st) || n == 0 || (st & DT_PARTIAL_RESULT) || polys[n - 1] != b) return false;
+  std::vector<float> pts(kMaxPolys * 3);
+  int m = 0;
+  if (dtStatusFailed(impl_->query->findStraightPath(&pa.x, &pb.x, polys.data(), n, pts.data(), nullptr, nullptr, &m,
+                                                    kMaxPolys)))
+    return false;
+  for (int i = 0; i < m; ++i) corners.push_back({pts[i * 3], pts[i * 3 + 1], pts[i * 3 + 2]});
+  return !corners.empty();
+}
+
 void NavigationWorld::ApplyParams(NavMeshAgent& a, bool force) {
   dtCrowdAgent* ag = impl_->crowd->getEditableAgent(a.crowdIndex_);
   const bool halt = a.isStopped || a.arrived_;

@@ -27,6 +27,10 @@ class NavigationWorld : public Subsystem {
   const NavMeshData* navMesh() const { return data_.get(); }
 
   bool SamplePosition(const Vec3& point, float maxDistance, Vec3& nearest) const;
+  // The corners of the shortest path from `from` to `to` (each snapped to the mesh within
+  // `snap`), start and end included; false when either end is off the mesh or no path joins
+  // them. A partial path (the end unreachable) is false too.
+  bool FindPath(const Vec3& from, const Vec3& to, float snap, std::vector<Vec3>& corners) const;
 
   // For the agent component.
   void AddAgent(NavMeshAgent& a);

@@ -1,0 +1,45 @@
+// Playthroughs: scripts (content/playthroughs/*.yaml) that play the game through the input path
+// only (touches on controls, joystick and look drags, keys), never by calling components.
+//
+//   start: Start                 # first scene (default: Start)
+//   seed: 1                      # random seed (default 1)
+//   dt: 0.0166667                # fixed frame delta (default 1/60)
+//   player: /Player              # the body `walk` and `look` steer (default /Player)
+//   steps:
+//     - scene: GameScene                       # wait until it is the active scene
+//     - tap: /Canvas/Play                      # press and release at the control's centre
+//     - walk: [3, 0, -2]                       # or an object path; follows a navmesh path
+//       within: 0.6
+//     - look: /Hall/ExitDoor                   # turn body and camera towards it
+//     - key: E                                 # press and release
+//     - log: "Won Game!"                       # wait for a log line containing the text
+//     - expect: {object: /Player, field: HealthBar.currentHealth, min: 1}
+//     - wait: 2                                # simulated seconds
+//     - screenshot: win                        # window runs: <dir>/<name>.png
+// Every step takes `timeout` (simulated seconds) and `screenshot: NAME` (taken when it ends).
+// The run fails at the first step that times out (with its line and what it waited for) and
+// when anything is logged at error level (unless `allowErrors: true`).
+#pragma once
+#include <string>
+
+#include "core/engine.h"
+
+namespace gloam {
+
+struct PlayOptions {
+  std::string file;
+  bool headless = true;
+  std::string screenshotDir = ".";  // window runs
+  int width = 1280, height = 720;
+  bool gles = false;
+  // From the command line; override the script's own when set.
+  float dt = 0;
+  bool seedSet = false;
+  unsigned long long seed = 0;
+};
+
+// Loads the script, runs it on a new engine made from `engineOptions`, prints one line per step
+// failure and a summary line; returns the process exit code (0 only when every step passed).
+int RunPlaythrough(const PlayOptions& options, engine::EngineOptions engineOptions);
+
+}  // namespace gloam

@@ -1,0 +1,118 @@
+// The gloam executable's dumps, playthrough runner and monkey, run as CI runs them.
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Result {
+  int code;
+  std::string out;
+};
+
+Result RunGloam(const std::string& args) {
+  const std::string cmd = std::string(GLOAM_EXE) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 512> buf;
+  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+  const int status = p ? pclose(p) : -1;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+fs::path TempFile(const std::string& name, const std::string& text = "") {
+  const fs::path dir = fs::temp_directory_path() / "gloam-play-test";
+  fs::create_directories(dir);
+  const fs::path p = dir / name;
+  if (!text.empty()) std::ofstream(p) << text;
+  return p;
+}
+
+TEST(Dump, WritesEveryObjectWithSchemaFieldsAndStateAtTheListedFrames) {
+  const fs::path out = TempFile("dump.yaml");
+  const Result r = RunGloam("--headless --scene 1_MainGame --frames 3 --dump 0,3 --dump-out " + out.string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  const YAML::Node dump = YAML::LoadFile(out.string());
+  ASSERT_EQ(dump.size(), 2u);
+  EXPECT_EQ(dump[0]["frame"].as<int>(), 0);
+  EXPECT_EQ(dump[1]["frame"].as<int>(), 3);
+  EXPECT_EQ(dump[1]["scene"].as<std::string>(), "1_MainGame");
+  EXPECT_TRUE(dump[1]["render"]["fogDensity"].IsScalar());
+  bool sawPlayer = false, sawCreatureState = false;
+  for (const YAML::Node& o : dump[1]["objects"]) {
+    for (const char* key : {"path", "active", "activeSelf", "tag", "layer", "position", "rotation", "scale"})
+      ASSERT_TRUE(o[key]) << key;
+    for (const YAML::Node& c : o["components"]) {
+      const std::string kind = c["kind"].as<std::string>();
+      if (o["path"].as<std::string>() == "/Player" && kind == "HealthBar") {
+        sawPlayer = true;
+        EXPECT_EQ(c["fields"]["currentHealth"].as<float>(), 100.0f);
+        EXPECT_EQ(c["fields"]["healthSlider"].as<std::string>(), "/HUD/Health");
+      }
+      if (kind == "EnemyChase") sawCreatureState = sawCreatureState || c["fields"]["isChasing"].IsScalar();
+    }
+  }
+  EXPECT_TRUE(sawPlayer);
+  EXPECT_TRUE(sawCreatureState);
+  EXPECT_NE(RunGloam("--headless --frames 1 --dump 1,x --dump-out " + out.string()).code, 0);
+  EXPECT_NE(RunGloam("--headless --frames 1 --dump 1").code, 0);
+}
+
+TEST(Playthrough, StepsPassOrFailWithTheirLineAndWhatTheyAwaited) {
+  struct Case {
+    const char* script;
+    int code;
+    const char* says;
+  } cases[] = {
+      {"start: 1_MainGame\nsteps:\n  - scene: 1_MainGame\n  - expect: {object: /Player, field: HealthBar.currentHealth, equals: 100}\n"
+       "  - walk: [-6.3, -4]\n    timeout: 20\n  - look: /LivingBulb\n  - key: E\n  - wait: 0.2\n",
+       0, "passed: 6 steps"},
+      {"start: 1_MainGame\nsteps:\n  - wait: 0.1\n  - tap: /HUD/Nope\n    timeout: 0.5\n", 1,
+       ":4: step timed out after 0.5 s waiting for tap /HUD/Nope"},
+      {"start: 1_MainGame\nsteps:\n  - expect: {object: /Player, field: HealthBar.currentHealth, max: 50}\n", 1,
+       ":3: step timed out after 0 s waiting for expect /Player HealthBar.currentHealth (read 100)"},
+      {"start: 1_MainGame\nsteps:\n  - log: never said\n    timeout: 0.3\n", 1, "waiting for log \"never said\""},
+      {"steps:\n  - fly: 3\n", 2, ":2:5: unknown step key 'fly'"},
+      {"steps:\n  - key: NotAKey\n", 2, "unknown key 'NotAKey'"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const fs::path p = TempFile("case" + std::to_string(i++) + ".yaml", c.script);
+    const Result r = RunGloam("--play " + p.string() + " --headless");
+    EXPECT_EQ(r.code, c.code) << c.script << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.script << r.out;
+  }
+}
+
+// Every script in content/playthroughs plays from the menu to its ending.
+TEST(Playthrough, ShippedScriptsPass) {
+  const fs::path dir = fs::path(GLOAM_SOURCE_DIR) / "content" / "playthroughs";
+  ASSERT_TRUE(fs::is_directory(dir));
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().extension() != ".yaml") continue;
+    const Result r = RunGloam("--play " + e.path().string() + " --headless");
+    EXPECT_EQ(r.code, 0) << r.out;
+    const size_t at = r.out.rfind("gloam: play ");
+    std::printf("%s", at == std::string::npos ? r.out.c_str() : r.out.substr(at).c_str());
+  }
+}
+
+TEST(Monkey, RandomInputNeverCrashesAnyScene) {
+  const YAML::Node build = YAML::LoadFile(std::string(GLOAM_SOURCE_DIR) + "/content/build.yaml");
+  std::vector<std::string> names;
+  for (const YAML::Node& s : build["scenes"]) names.push_back(s["name"].as<std::string>());
+  for (const auto& e : fs::directory_iterator(fs::path(GLOAM_SOURCE_DIR) / "content/scenes/samples"))
+    if (e.path().extension() == ".yaml") names.push_back(e.path().stem().string());
+  for (const std::string& name : names) {
+    const Result r = RunGloam("--headless --scene " + name + " --monkey 3000 --seed 7");
+    EXPECT_EQ(r.code, 0) << name << r.out;
+    EXPECT_NE(r.out.find("gloam: monkey 3000 frames"), std::string::npos) << name << r.out;
+  }
+}
+
+}  // namespace
