@@ -1,0 +1,18 @@
+// UIScaler: the interface scaler follows the screen's height on screens 16:9 and wider, its width
+// on narrower ones; set once, on the first frame.
+#pragma once
+#include "content/schema.h"
+
+namespace engine {
+class CanvasScaler;
+}
+
+class UIScaler : public engine::Component {
+  GLOAM_COMPONENT(UIScaler, engine::Component)
+ public:
+  /// the scaler; none: the one on this object
+  engine::Ref<engine::CanvasScaler> canvasScaler;
+
+  static void Describe(engine::Schema<UIScaler>& s);
+  void OnStart() override;
+};
