@@ -1,0 +1,78 @@
+// CarKeys: one polling sequence from the first entry on; the win is the same frame the keys land.
+#include "game/items/car_keys.h"
+
+#include "core/log.h"
+#include "core/time.h"
+#include "physics/collider.h"
+#include "render/post_process_volume.h"
+#include "render/render_settings.h"
+#include "ui/raw_image.h"
+
+using namespace engine;
+
+void CarKeys::Describe(Schema<CarKeys>& s) {
+  s.group("Watched Object (to check collision with)");
+  s.field("watchedObject", &CarKeys::watchedObject);
+  s.group("Inventory Settings");
+  s.field("inventorySlots", &CarKeys::inventorySlots);
+  // Unset, it would match an empty slot and win with nothing held.
+  s.field("requiredTexture", &CarKeys::requiredTexture).required();
+  s.group("Fog Settings");
+  s.field("enableFogChange", &CarKeys::enableFogChange);
+  s.field("newFogDensity", &CarKeys::newFogDensity);
+  s.group("Vignette Settings");
+  s.field("enableVignette", &CarKeys::enableVignette);
+  s.field("postProcessVolume", &CarKeys::postProcessVolume);
+  s.field("vignetteTargetIntensity", &CarKeys::vignetteTargetIntensity);
+  s.field("vignetteChangeSpeed", &CarKeys::vignetteChangeSpeed);
+  s.group("Objects");
+  s.field("objectToActivate", &CarKeys::objectToActivate);
+  s.field("objectsToDisable", &CarKeys::objectsToDisable);
+  s.state("hasTriggered", &CarKeys::hasTriggered);
+}
+GLOAM_REGISTER(CarKeys)
+
+void CarKeys::OnStart() {
+  vignette = postProcessVolume && postProcessVolume->profile.TryGet<VignetteSettings>() != nullptr;
+}
+
+void CarKeys::OnTriggerEnter(Collider& other) {
+  if (hasTriggered || !other.CompareTag("Player") || !watchedObject) return;
+  // One poll is enough however often the player walks back in.
+  if (poll_.running()) return;
+  poll_ = StartSequence(CheckInventory());
+}
+
+Sequence CarKeys::CheckInventory() {
+  while (!hasTriggered) {
+    for (const auto& slot : inventorySlots) {
+      if (!slot || !(slot->texture == requiredTexture)) continue;
+      hasTriggered = true;
+      Log::Info("Won Game!");
+      if (enableFogChange) RenderSettings::fogDensity = newFogDensity;
+      if (enableVignette && vignette) StartSequence(FadeVignette(vignetteTargetIntensity));
+      if (objectToActivate) objectToActivate->SetActive(true);
+      for (const auto& o : objectsToDisable)
+        if (o) o->SetActive(false);
+      co_return;
+    }
+    co_await NextFrame{};
+  }
+}
+
+Sequence CarKeys::FadeVignette(float target) {
+  const Ref<PostProcessVolume> volume = postProcessVolume;
+  auto settings = [volume]() -> VignetteSettings* {
+    return volume ? volume->profile.TryGet<VignetteSettings>() : nullptr;
+  };
+  if (!settings()) co_return;
+  float current = settings()->intensity;
+  while (std::fabs(current - target) > 0.01f) {
+    current += (target - current) * Clamp(Time::delta() * vignetteChangeSpeed, 0.0f, 1.0f);
+    VignetteSettings* v = settings();
+    if (!v) co_return;
+    v->intensity = current;
+    co_await NextFrame{};
+  }
+  if (VignetteSettings* v = settings()) v->intensity = target;
+}

@@ -1,0 +1,140 @@
+// EndDoor: the checks in the order the door makes them, then the win's steps in order.
+#include "game/items/end_door.h"
+
+#include "audio/audio_source.h"
+#include "core/log.h"
+#include "core/time.h"
+#include "physics/collider.h"
+#include "render/post_process_volume.h"
+#include "render/render_settings.h"
+#include "ui/raw_image.h"
+
+using namespace engine;
+
+void EndDoor::Describe(Schema<EndDoor>& s) {
+  s.group("Watched Object (to check collision with)");
+  s.field("watchedObject", &EndDoor::watchedObject);
+  s.group("Inventory Settings");
+  s.field("inventorySlots", &EndDoor::inventorySlots);
+  // Unset, it would match an empty slot and win with nothing held.
+  s.field("requiredTexture", &EndDoor::requiredTexture).required();
+  s.group("Fog Settings");
+  s.field("enableFogChange", &EndDoor::enableFogChange);
+  s.field("newFogDensity", &EndDoor::newFogDensity);
+  s.group("Vignette Settings");
+  s.field("enableVignette", &EndDoor::enableVignette);
+  s.field("vignetteTargetIntensity", &EndDoor::vignetteTargetIntensity);
+  s.field("vignetteFadeSpeed", &EndDoor::vignetteFadeSpeed);
+  s.group("Lens Distortion Settings");
+  s.field("enableLensDistortion", &EndDoor::enableLensDistortion);
+  s.field("lensDistortionTargetIntensity", &EndDoor::lensDistortionTargetIntensity);
+  s.field("lensFadeSpeed", &EndDoor::lensFadeSpeed);
+  s.group("Chromatic Aberration Settings");
+  s.field("enableChromaticAberration", &EndDoor::enableChromaticAberration);
+  s.field("chromaticTargetIntensity", &EndDoor::chromaticTargetIntensity);
+  s.field("chromaticFadeSpeed", &EndDoor::chromaticFadeSpeed);
+  s.group("Color Grading Settings");
+  s.field("enableColorGrading", &EndDoor::enableColorGrading);
+  s.field("colorFilter", &EndDoor::colorFilter);
+  s.field("colorGradingFadeSpeed", &EndDoor::colorGradingFadeSpeed);
+  s.field("postProcessVolume", &EndDoor::postProcessVolume);
+  s.group("Audio & Objects");
+  s.field("audioToDisable", &EndDoor::audioToDisable);
+  s.field("objectToActivate", &EndDoor::objectToActivate);
+  s.field("objectsToDisable", &EndDoor::objectsToDisable);
+  s.state("hasTriggered", &EndDoor::hasTriggered);
+}
+GLOAM_REGISTER(EndDoor)
+
+void EndDoor::OnStart() {
+  vignette = lensDistortion = chromatic = colorGrading = false;
+  if (!postProcessVolume) return;
+  PostProcessProfile& p = postProcessVolume->profile;
+  vignette = p.TryGet<VignetteSettings>() != nullptr;
+  lensDistortion = p.TryGet<LensDistortionSettings>() != nullptr;
+  chromatic = p.TryGet<ChromaticAberrationSettings>() != nullptr;
+  colorGrading = p.TryGet<ColorGradingSettings>() != nullptr;
+}
+
+bool EndDoor::HasRequiredItem() const {
+  for (const auto& slot : inventorySlots)
+    if (slot && slot->texture == requiredTexture) return true;
+  return false;
+}
+
+namespace {
+// Reads and writes one effect's float through the volume on every call.
+template <class Settings>
+std::function<bool(float&)> Getter(Ref<PostProcessVolume> volume, float Settings::*member) {
+  return [volume, member](float& out) {
+    if (!volume) return false;
+    Settings* s = volume->profile.TryGet<Settings>();
+    if (!s) return false;
+    out = s->*member;
+    return true;
+  };
+}
+template <class Settings>
+std::function<void(float)> Setter(Ref<PostProcessVolume> volume, float Settings::*member) {
+  return [volume, member](float v) {
+    if (!volume) return;
+    if (Settings* s = volume->profile.TryGet<Settings>()) s->*member = v;
+  };
+}
+}  // namespace
+
+Sequence EndDoor::FadeEffect(std::function<bool(float&)> getter, std::function<void(float)> setter, float target,
+                             float speed) {
+  float current = 0;
+  if (!getter(current)) co_return;
+  while (std::fabs(current - target) > 0.01f) {
+    current += (target - current) * Clamp(Time::delta() * speed, 0.0f, 1.0f);
+    setter(current);
+    co_await NextFrame{};
+    float now = 0;
+    if (!getter(now)) co_return;  // the volume or its effect went away
+  }
+  setter(target);
+}
+
+Sequence EndDoor::FadeColorFilter(Color targetColor, float speed) {
+  const Ref<PostProcessVolume> volume = postProcessVolume;
+  auto grading = [volume]() -> ColorGradingSettings* {
+    return volume ? volume->profile.TryGet<ColorGradingSettings>() : nullptr;
+  };
+  if (!grading()) co_return;
+  const Color start = grading()->colorFilter;
+  float t = 0;
+  while (t < 1) {
+    t += Time::delta() * speed;
+    ColorGradingSettings* g = grading();
+    if (!g) co_return;
+    g->colorFilter = start + (targetColor - start) * Clamp(t, 0.0f, 1.0f);
+    co_await NextFrame{};
+  }
+  if (ColorGradingSettings* g = grading()) g->colorFilter = targetColor;
+}
+
+void EndDoor::OnTriggerEnter(Collider& other) {
+  if (hasTriggered || !other.CompareTag("Player") || !watchedObject || !HasRequiredItem()) return;
+  hasTriggered = true;
+  Log::Info("Won Game!");
+  if (enableFogChange) RenderSettings::fogDensity = newFogDensity;
+  const Ref<PostProcessVolume> v = postProcessVolume;
+  if (enableVignette && vignette)
+    StartSequence(FadeEffect(Getter(v, &VignetteSettings::intensity), Setter(v, &VignetteSettings::intensity),
+                             vignetteTargetIntensity, vignetteFadeSpeed));
+  if (enableLensDistortion && lensDistortion)
+    StartSequence(FadeEffect(Getter(v, &LensDistortionSettings::intensity),
+                             Setter(v, &LensDistortionSettings::intensity), lensDistortionTargetIntensity,
+                             lensFadeSpeed));
+  if (enableChromaticAberration && chromatic)
+    StartSequence(FadeEffect(Getter(v, &ChromaticAberrationSettings::intensity),
+                             Setter(v, &ChromaticAberrationSettings::intensity), chromaticTargetIntensity,
+                             chromaticFadeSpeed));
+  if (enableColorGrading && colorGrading) StartSequence(FadeColorFilter(colorFilter, colorGradingFadeSpeed));
+  if (audioToDisable) audioToDisable->SetEnabled(false);
+  if (objectToActivate) objectToActivate->SetActive(true);
+  for (const auto& o : objectsToDisable)
+    if (o) o->SetActive(false);
+}
