@@ -8,6 +8,9 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
+
+#include <yaml-cpp/eventhandler.h>
 
 #include "content/files.h"
 #include "core/engine.h"
@@ -27,8 +30,114 @@ bool ReadFileText(const std::string& path, std::string& out) {
   return ReadFile(path, out, unused);
 }
 
+namespace {
+
+// A first pass over the parse events, before the node tree is built: the node tree keeps one
+// entry per key and shares aliased nodes, so it can show neither a repeated key nor the size a
+// reader walking the tree would meet.
+class ShapeCheck : public YAML::EventHandler {
+ public:
+  bool failed() const { return !message_.empty(); }
+  const YAML::Mark& mark() const { return mark_; }
+  const std::string& message() const { return message_; }
+
+  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark& m, YAML::anchor_t anchor) override { Leaf(m, anchor, "~"); }
+  void OnScalar(const YAML::Mark& m, const std::string&, YAML::anchor_t anchor, const std::string& value) override {
+    Leaf(m, anchor, value);
+  }
+  void OnAlias(const YAML::Mark& m, YAML::anchor_t anchor) override {
+    const uint64_t size = anchor < sizes_.size() ? sizes_[anchor] : 1;
+    if (size == kOpen) return Fail(m, "an alias refers to a node that contains it");
+    Key(m, nullptr);
+    Count(m, size);
+    Done();
+  }
+  void OnSequenceStart(const YAML::Mark& m, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
+    Open(m, anchor, false);
+  }
+  void OnMapStart(const YAML::Mark& m, const std::string&, YAML::anchor_t anchor, YAML::EmitterStyle::value) override {
+    Open(m, anchor, true);
+  }
+  void OnSequenceEnd() override { Close(); }
+  void OnMapEnd() override { Close(); }
+
+ private:
+  // Real content stays far below this; aliases can make a few kilobytes stand for billions.
+  static constexpr uint64_t kMaxNodes = 2'000'000;
+  static constexpr uint64_t kOpen = ~uint64_t{0};
+  struct Frame {
+    bool map;
+    YAML::anchor_t anchor;
+    uint64_t start;         // nodes counted before this one
+    uint64_t children = 0;  // entries so far (keys and values alike)
+    std::set<std::string> keys;
+  };
+
+  void Fail(const YAML::Mark& m, std::string message) {
+    if (failed()) return;
+    mark_ = m;
+    message_ = std::move(message);
+  }
+  void Anchor(YAML::anchor_t anchor, uint64_t size) {
+    if (anchor == YAML::NullAnchor) return;
+    if (sizes_.size() <= anchor) sizes_.resize(anchor + 1, 1);
+    sizes_[anchor] = size;
+  }
+  // A scalar in key position must not repeat one seen before in the same map.
+  void Key(const YAML::Mark& m, const std::string* scalar) {
+    if (stack_.empty() || !stack_.back().map || stack_.back().children % 2 != 0 || !scalar) return;
+    if (!stack_.back().keys.insert(*scalar).second) Fail(m, "'" + *scalar + "' is given twice in this map");
+  }
+  // Nodes so far, aliases expanded: what a reader walking the tree would visit.
+  void Count(const YAML::Mark& m, uint64_t size) {
+    total_ = std::min(kMaxNodes + 1, total_ + size);
+    if (total_ > kMaxNodes)
+      Fail(m, "the file stands for more than " + std::to_string(kMaxNodes) + " nodes once its aliases are expanded");
+  }
+  void Done() {
+    if (!stack_.empty()) ++stack_.back().children;
+  }
+  void Leaf(const YAML::Mark& m, YAML::anchor_t anchor, const std::string& value) {
+    Key(m, &value);
+    Anchor(anchor, 1);
+    Count(m, 1);
+    Done();
+  }
+  void Open(const YAML::Mark& m, YAML::anchor_t anchor, bool map) {
+    Key(m, nullptr);
+    Anchor(anchor, kOpen);
+    stack_.push_back({map, anchor, total_, 0, {}});
+    Count(m, 1);
+  }
+  void Close() {
+    if (stack_.empty()) return;
+    const Frame& f = stack_.back();
+    Anchor(f.anchor, total_ - f.start);
+    stack_.pop_back();
+    Done();
+  }
+
+  std::vector<Frame> stack_;
+  std::vector<uint64_t> sizes_;
+  uint64_t total_ = 0;
+  YAML::Mark mark_;
+  std::string message_;
+};
+
+}  // namespace
+
 bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, ContentError& error) {
   try {
+    std::istringstream in(text);
+    YAML::Parser parser(in);
+    ShapeCheck check;
+    parser.HandleNextDocument(check);
+    if (check.failed()) {
+      error = {file, check.mark().line + 1, check.mark().column + 1, check.message()};
+      return false;
+    }
     out = YAML::Load(text);
     return true;
   } catch (const YAML::Exception& e) {
@@ -48,12 +157,15 @@ static ContentError MakeError(const LoadContext& ctx, const YAML::Mark& m, std::
   return e;
 }
 
-void LoadContext::Error(const YAML::Node& at, std::string_view message) { Error(at.Mark(), message); }
+// A missing key's node throws when asked for its place; the error then has none.
+static YAML::Mark MarkOf(const YAML::Node& n) { return n.IsDefined() ? n.Mark() : YAML::Mark::null_mark(); }
+
+void LoadContext::Error(const YAML::Node& at, std::string_view message) { Error(MarkOf(at), message); }
 void LoadContext::Error(const YAML::Mark& at, std::string_view message) {
   errors.push_back(MakeError(*this, at, message));
 }
 void LoadContext::Warning(const YAML::Node& at, std::string_view message) {
-  warnings.push_back(MakeError(*this, at.Mark(), message));
+  warnings.push_back(MakeError(*this, MarkOf(at), message));
 }
 
 void LoadContext::RunDeferred() {

@@ -136,7 +136,7 @@ TEST(Content, AliasBombsAreRefusedNotExpanded) {
   // The anchors' own keys are unknown sections; the point is that this ends quickly with errors.
   test::TestWorld w;
   EXPECT_FALSE(w.LoadYaml(yaml, "t.yaml"));
-  EXPECT_NE(w.ErrorText().find("more than 100000 objects in one file"), std::string::npos) << w.ErrorText().substr(0, 400);
+  EXPECT_NE(w.ErrorText().find("once its aliases are expanded"), std::string::npos) << w.ErrorText().substr(0, 400);
 }
 
 TEST(Scenes, ImmediateLoadAndAReadyBackgroundLoadTakeTurns) {
