@@ -50,6 +50,7 @@ std::string JoinErrors(const std::vector<std::string>& errors) {
 // Scalars follow the content files' own rules (the shared codecs), reported here by the caller.
 template <class T>
 static bool ReadQuietly(const YAML::Node& n, T& out) {
+  if (!n.IsDefined()) return false;  // a missing key: the node cannot even say where it is
   LoadContext quiet;
   T v = out;
   FieldCodec<T>::Read(n, v, quiet);
@@ -159,8 +160,16 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const YAML::Node& node, cons
       for (size_t k = 0; k < keys.size(); ++k) {
         const YAML::Node kn = keys[k];
         AnimKey key;
-        if (!kn.IsMap() || !anim_detail::ReadFloat(kn["time"], key.time) || !anim_detail::ReadVec3(kn["value"], key.value)) {
+        if (!kn.IsMap()) {
           errors.push_back(At(file, kn.Mark(), "a key is {time: seconds, value: [x, y, z]}"));
+          continue;
+        }
+        const YAML::Node time = kn["time"], value = kn["value"];
+        const char* wrong = !time ? "time missing" : !anim_detail::ReadFloat(time, key.time) ? "time is not a number"
+                          : !value ? "value missing" : !anim_detail::ReadVec3(value, key.value) ? "value is not [x, y, z]"
+                          : nullptr;
+        if (wrong) {
+          errors.push_back(At(file, kn.Mark(), std::string("a key is {time: seconds, value: [x, y, z]} (") + wrong + ")"));
           continue;
         }
         CheckKeys(kn, {"time", "value"}, file, "a key", errors);
@@ -185,8 +194,8 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const YAML::Node& node, cons
       ClipEvent ev;
       ev.where = At(file, e.Mark(), "");
       ev.where.resize(ev.where.size() - 2);  // drop the ": " left by the empty message
-      if (!anim_detail::ReadFloat(e["time"], ev.time) || ev.time < 0)
-        errors.push_back(At(file, e.Mark(), "an event needs a time in seconds, 0 or more"));
+      if (const YAML::Node time = e["time"]; !anim_detail::ReadFloat(time, ev.time) || ev.time < 0)
+        errors.push_back(At(file, time ? time.Mark() : e.Mark(), "an event needs a time in seconds, 0 or more"));
       const YAML::Node call = e["call"];
       const std::string c = call && call.IsScalar() ? call.Scalar() : "";
       const size_t dot = c.find('.');
