@@ -12,6 +12,8 @@
 #define STBI_NO_PIC
 #define STBI_NO_PNM
 #define STBI_NO_GIF
+// The decoders refuse larger sides themselves, before they allocate anything.
+#define STBI_MAX_DIMENSIONS 4096
 #include <stb/stb_image.h>
 
 #include "content/files.h"
@@ -40,11 +42,29 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::string& error) {
+  if (size > kMaxImageBytes) {
+    error = "the image file is larger than " + std::to_string(kMaxImageBytes >> 20) + " MB";
+    return nullptr;
+  }
   int w = 0, h = 0, n = 0;
+  // A few bytes of header can claim any size: check it before the decoder allocates for it.
+  if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) &&
+      (w > kMaxImageSide || h > kMaxImageSide || w <= 0 || h <= 0)) {
+    error = "the image claims " + std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " +
+            std::to_string(kMaxImageSide) + " on a side";
+    return nullptr;
+  }
   stbi_set_flip_vertically_on_load_thread(1);  // rows bottom to top, as the device wants them
   unsigned char* rgba = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
   if (!rgba) {
-    error = std::string("cannot decode image: ") + stbi_failure_reason();
+    const char* why = stbi_failure_reason();  // some decoders give up without saying why
+    error = std::string("cannot decode image: ") + (why ? why : "not an image it can read");
+    return nullptr;
+  }
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
+    stbi_image_free(rgba);
+    error = "the image is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " +
+            std::to_string(kMaxImageSide) + " on a side";
     return nullptr;
   }
   auto t = std::make_shared<Texture>();

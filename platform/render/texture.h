@@ -26,6 +26,9 @@ class Texture {
   // Asset loader (worker-thread safe: decodes only; the upload happens at first draw).
   static std::shared_ptr<Texture> LoadAsset(const std::string& fullPath, const std::string& relPath,
                                             std::string& error);
+  // Larger images are refused: a phone has no room for them and no content needs them.
+  static constexpr int kMaxImageSide = 4096;
+  static constexpr size_t kMaxImageBytes = size_t{32} << 20;
   // Decodes an image held in memory (PNG, JPEG, TGA, BMP). Null with `error` on failure.
   static std::shared_ptr<Texture> Decode(const uint8_t* data, size_t size, std::string& error);
 
