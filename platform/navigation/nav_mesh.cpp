@@ -10,4 +10,10 @@ bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, Vec3& nearest
   return w && w->SamplePosition(point, maxDistance, nearest);
 }
 
+bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, int areaMask) {
+  auto* w = NavigationWorld::Get();
+  if (!w) return corners.clear(), false;
+  return w->CalculatePath(from, to, corners, areaMask);
+}
+
 }  // namespace engine

@@ -206,7 +206,7 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSe
       if (t.pmesh->npolys == 0) continue;
       for (int i = 0; i < t.pmesh->npolys; ++i) {
         if (t.pmesh->areas[i] == RC_WALKABLE_AREA) t.pmesh->areas[i] = 0;
-        t.pmesh->flags[i] = 1;
+        t.pmesh->flags[i] = static_cast<unsigned short>(1u << t.pmesh->areas[i]);  // one bit per area, for query masks
       }
       dtNavMeshCreateParams p;
       std::memset(&p, 0, sizeof(p));

@@ -25,6 +25,7 @@ namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr int kMaxStraight = 256;
+constexpr int kMaxPathPolys = 2048;
 
 // Order 120: agents move before animation (150) reads their speed in the same frame step.
 const bool g_registered = [] {
@@ -45,6 +46,9 @@ struct NavigationWorld::Impl {
   float straight[kMaxStraight * 3];
   unsigned char straightFlags[kMaxStraight];
   dtPolyRef straightRefs[kMaxStraight];
+  // Scratch for one-shot paths.
+  dtPolyRef pathPolys[kMaxPathPolys];
+  dtQueryFilter pathFilter;
 
   ~Impl() {
     dtFreeCrowd(crowd);
@@ -256,6 +260,37 @@ bool NavigationWorld::FindPath(const Vec3& from, const Vec3& to, float snap, std
     return false;
   for (int i = 0; i < m; ++i) corners.push_back({pts[i * 3], pts[i * 3 + 1], pts[i * 3 + 2]});
   return !corners.empty();
+}
+
+bool NavigationWorld::CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, int areaMask) {
+  corners.clear();
+  Impl& m = *impl_;
+  if (!m.query || !data_) return false;
+  // Polygon flags carry one bit per area (the bake sets them so).
+  m.pathFilter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
+  m.pathFilter.setExcludeFlags(0);
+  const Vec3 extents{2, std::max(2.0f, data_->settings.agentHeight), 2};
+  dtPolyRef startRef = 0, endRef = 0;
+  float start[3], end[3];
+  if (dtStatusFailed(m.query->findNearestPoly(&from.x, &extents.x, &m.pathFilter, &startRef, start)) || !startRef)
+    return false;
+  if (dtStatusFailed(m.query->findNearestPoly(&to.x, &extents.x, &m.pathFilter, &endRef, end)) || !endRef)
+    return false;
+  int npolys = 0;
+  if (dtStatusFailed(m.query->findPath(startRef, endRef, start, end, &m.pathFilter, m.pathPolys, &npolys, kMaxPathPolys)) ||
+      npolys == 0)
+    return false;
+  // A partial path stops at the polygon nearest the goal: end at the point of it nearest the goal.
+  if (m.pathPolys[npolys - 1] != endRef &&
+      dtStatusFailed(m.query->closestPointOnPoly(m.pathPolys[npolys - 1], end, end, nullptr)))
+    return false;
+  int n = 0;
+  if (dtStatusFailed(m.query->findStraightPath(start, end, m.pathPolys, npolys, m.straight, m.straightFlags,
+                                               m.straightRefs, &n, kMaxStraight)) ||
+      n == 0)
+    return false;
+  for (int i = 0; i < n; ++i) corners.push_back({m.straight[i * 3], m.straight[i * 3 + 1], m.straight[i * 3 + 2]});
+  return true;
 }
 
 void NavigationWorld::ApplyParams(NavMeshAgent& a, bool force) {

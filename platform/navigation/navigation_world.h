@@ -31,6 +31,7 @@ class NavigationWorld : public Subsystem {
   // `snap`), start and end included; false when either end is off the mesh or no path joins
   // them. A partial path (the end unreachable) is false too.
   bool FindPath(const Vec3& from, const Vec3& to, float snap, std::vector<Vec3>& corners) const;
+  bool CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners, int areaMask);
 
   // For the agent component.
   void AddAgent(NavMeshAgent& a);

@@ -71,6 +71,49 @@ TEST(NavMesh, NearestPointWithinTheDistanceOnly) {
   }
 }
 
+TEST(NavMesh, OneShotPaths) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(ReadSample("NavCourse.yaml"))) << w.ErrorText();
+  struct Case {
+    const char* what;
+    Vec3 from, to;
+    int mask;
+    bool found;
+    Vec3 end;           // x and z checked
+    float endSlack;
+    float minLength;    // along the corners
+    bool pastTheWall;   // some corner beyond the wall's end (x > 5)
+  } cases[] = {
+      {"straight", {-5, 0, -5}, {-5, 0, -8}, -1, true, {-5, 0, -8}, 0.1f, 3, false},
+      {"around the wall", {-5, 0, -5}, {-5, 0, 5}, -1, true, {-5, 0, 5}, 0.1f, 20, true},
+      // Ends at the floor's edge facing the island (the last polygon there is the nearest one).
+      {"to the island: as near as the floor goes", {-5, 0, -5}, {13.5f, 0, -5}, -1, true, {9.6f, 0, -5}, 2, 14, true},
+      {"start off the mesh", {-5, 8, -5}, {-5, 0, -8}, -1, false, {}, 0, 0, false},
+      {"no area allowed", {-5, 0, -5}, {-5, 0, -8}, 0, false, {}, 0, 0, false},
+  };
+  std::vector<Vec3> corners{{1, 2, 3}};
+  for (auto& c : cases) {
+    EXPECT_EQ(NavMesh::CalculatePath(c.from, c.to, corners, c.mask), c.found) << c.what;
+    if (!c.found) {
+      EXPECT_TRUE(corners.empty()) << c.what;
+      continue;
+    }
+    ASSERT_GE(corners.size(), 2u) << c.what;
+    EXPECT_NEAR(corners.front().x, c.from.x, 0.2f) << c.what;
+    EXPECT_NEAR(corners.front().z, c.from.z, 0.2f) << c.what;
+    EXPECT_NEAR(corners.back().x, c.end.x, 0.2f) << c.what;
+    EXPECT_NEAR(corners.back().z, c.end.z, c.endSlack) << c.what;
+    float length = 0;
+    bool around = false;
+    for (size_t i = 1; i < corners.size(); ++i) {
+      length += glm::length(corners[i] - corners[i - 1]);
+      around = around || corners[i].x > 5;
+    }
+    EXPECT_GE(length, c.minLength) << c.what;
+    EXPECT_EQ(around, c.pastTheWall) << c.what;
+  }
+}
+
 TEST(NavMesh, OnlyScenesWithTheSectionBake) {
   TestWorld w;
   ASSERT_TRUE(w.LoadYaml(R"(
