@@ -3,6 +3,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -25,6 +26,9 @@
 //   character  character capsules: meet everything
 //   body       the simulated btRigidBody: meets fixed solids, bodies and characters
 // Touch pairs come from the narrow phase of each step and are diffed against the previous step.
+// Queries (rays, overlaps, character sweeps) walk two trees of their own, one for static level
+// geometry and one for everything that moves, and test boxes, spheres and capsules exactly;
+// only mesh shapes and the character's convex casts go to Bullet's narrow phase.
 namespace engine {
 
 namespace {
@@ -34,6 +38,8 @@ constexpr int kKindCollider = 1, kKindBody = 2;
 // Solids closer than this touch (the character body keeps a skin gap of about 0.01).
 constexpr float kContactSlop = 0.02f;
 constexpr float kOverlapTolerance = 1e-4f;
+// Moving colliders' query bounds are this much larger, so small moves leave the tree alone.
+constexpr float kFatten = 0.1f;
 
 btVector3 B(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 G(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -60,6 +66,8 @@ struct ColliderRec {
   bool live = false;
   uint64_t serial = 0;  // enable order, for stable query results
   uint32_t stamp = 0;   // per-query de-duplication
+  btDbvtNode* leaf = nullptr;  // in the query trees
+  bool staticLeaf = false;
 };
 
 struct BodyRec {
@@ -128,6 +136,9 @@ struct PhysicsWorld::Impl {
   int currentSides = 0;  // how many of its two sides have been told (or are being told)
   bool unloading = false;
   std::vector<Collider*> scratchColliders;
+  // Query trees: static level geometry apart from what moves; leaves hold collider slots.
+  btDbvt staticTree, movingTree;
+  std::vector<const btDbvtNode*> walk;
 
   Impl() {
     filter.impl = this;
@@ -139,6 +150,7 @@ struct PhysicsWorld::Impl {
     pairs.reserve(256);
     current.reserve(256);
     events.reserve(64);
+    walk.reserve(256);
   }
 
   ~Impl() {
@@ -274,11 +286,62 @@ struct PhysicsWorld::Impl {
     }
     world.addCollisionObject(o, r.group, MaskOf(r.group));
     world.updateSingleAabb(o);
+    TreeInsert(r);
   }
 
   void Reinsert(ColliderRec& r) {
     world.removeCollisionObject(r.object.get());
+    TreeRemove(r);
     InsertObject(r);
+  }
+
+  // ---- query trees ----
+
+  static btDbvtVolume VolumeOf(const ColliderRec& r) {
+    btVector3 lo, hi;
+    r.shape->getAabb(r.object->getWorldTransform(), lo, hi);
+    return btDbvtVolume::FromMM(lo, hi);
+  }
+  void TreeInsert(ColliderRec& r) {
+    r.staticLeaf = r.group == kFixed && r.collider->object().isStatic();
+    btDbvtVolume v = VolumeOf(r);
+    if (!r.staticLeaf) v.Expand(btVector3(kFatten, kFatten, kFatten));
+    void* slot = reinterpret_cast<void*>(static_cast<intptr_t>(&r - colliders.data()));
+    r.leaf = (r.staticLeaf ? staticTree : movingTree).insert(v, slot);
+  }
+  void TreeRemove(ColliderRec& r) {
+    if (!r.leaf) return;
+    (r.staticLeaf ? staticTree : movingTree).remove(r.leaf);
+    r.leaf = nullptr;
+  }
+  void TreeUpdate(ColliderRec& r) {
+    if (!r.leaf) return;
+    btDbvtVolume v = VolumeOf(r);
+    if (r.staticLeaf) staticTree.update(r.leaf, v);
+    else movingTree.update(r.leaf, v, kFatten);
+  }
+  static int SlotOf(const btDbvtNode* n) { return static_cast<int>(reinterpret_cast<intptr_t>(n->data)); }
+
+  // Calls visit(slot) for every leaf of both trees whose bounds pass `test(volume)`. The test is
+  // asked again for each node as it comes off the stack, so it may tighten as hits are found.
+  template <class Test, class Visit>
+  void Walk(Test test, Visit visit) {
+    for (const btDbvt* tree : {&staticTree, &movingTree}) {
+      if (!tree->m_root) continue;
+      walk.clear();
+      walk.push_back(tree->m_root);
+      while (!walk.empty()) {
+        const btDbvtNode* n = walk.back();
+        walk.pop_back();
+        if (!test(n->volume)) continue;
+        if (n->isinternal()) {
+          walk.push_back(n->childs[0]);
+          walk.push_back(n->childs[1]);
+        } else {
+          visit(SlotOf(n));
+        }
+      }
+    }
   }
 
   // Finds the body a collider belongs to (nearest enabled Rigidbody up the hierarchy).
@@ -409,6 +472,7 @@ struct PhysicsWorld::Impl {
         r.version = t.version();
         r.object->setWorldTransform(PlacementOf(*r.collider));
         world.updateSingleAabb(r.object.get());
+        TreeUpdate(r);
       }
     }
   }
@@ -623,6 +687,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   const int slot = c.slot_;
   ColliderRec& r = m.colliders[slot];
   m.world.removeCollisionObject(r.object.get());
+  m.TreeRemove(r);
   m.Leave(slot);
   const int body = r.body;
   r.live = false;
@@ -721,6 +786,7 @@ void PhysicsWorld::Place(Collider& c) {
   r.object->setWorldTransform(impl_->PlacementOf(c));
   r.version = c.transform().version();
   impl_->world.updateSingleAabb(r.object.get());
+  impl_->TreeUpdate(r);
 }
 
 void PhysicsWorld::OnPhysicsStep(float dt) {
@@ -728,6 +794,7 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
   m.SyncColliders();
   m.SyncBodiesBefore();
   m.world.stepSimulation(dt, 0);
+  m.movingTree.optimizeIncremental(1);
   m.SyncBodiesAfter();
   m.SyncColliders();
   m.DetectTouches();
@@ -756,34 +823,11 @@ bool ContainsPoint(const btCollisionObject* o, const btVector3& p) {
   return btGjkEpaSolver2::SignedDistance(p, 0, static_cast<const btConvexShape*>(s), o->getWorldTransform(), res) < 0;
 }
 
-struct QueryFilter {
-  PhysicsWorld::Impl* impl;
-  uint32_t mask;
-  bool triggers;
-  bool Accept(const btCollisionObject* o) const {
-    if (o->getUserIndex2() != kKindCollider) return false;
-    const ColliderRec& r = impl->colliders[o->getUserIndex()];
-    if (!r.live || (r.trigger && !triggers)) return false;
-    const int layer = r.collider->object().layer();
-    return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
-  }
-};
-
+// Mesh shapes only: Bullet's ray test against one object (the GJK cast lands within a millimetre
+// on convex hulls).
 struct RayCallback : btCollisionWorld::RayResultCallback {
-  QueryFilter filter;
   btVector3 from;
   btVector3 normal;
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!filter.Accept(o)) return false;
-    // Bullet casts the ray as a convex sweep: the quick subsimplex cast is exact on boxes, the
-    // GJK cast is needed for round shapes to land within a millimetre. Chosen per object, as
-    // Bullet tests each object right after asking this.
-    const bool box = o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
-    const_cast<RayCallback*>(this)->m_flags =
-        box ? btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest : btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    return true;
-  }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
     if (ContainsPoint(r.m_collisionObject, from)) return m_closestHitFraction;
@@ -796,39 +840,17 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-  QueryFilter filter;
-  std::vector<Collider*>* out;
-  uint32_t stamp;
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-  }
+  bool hit = false;
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                           const btCollisionObjectWrapper* w1, int, int) override {
-    const btCollisionObject* o = w1->getCollisionObject();
-    if (o->getUserIndex2() != kKindCollider) return 0;
-    ColliderRec& r = filter.impl->colliders[o->getUserIndex()];
-    if (cp.getDistance() > kOverlapTolerance || r.stamp == stamp) return 0;
-    r.stamp = stamp;
-    out->push_back(r.collider);
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= kOverlapTolerance) hit = true;
     return 0;
   }
 };
 
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   SweepCallback(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
-  PhysicsWorld::Impl* impl;
-  const btCollisionObject* self;
-  const SceneObject* selfObject;
   btVector3 dir;
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == self || o->getUserIndex2() != kKindCollider) return false;
-    const ColliderRec& r = impl->colliders[o->getUserIndex()];
-    if (!r.live || r.trigger) return false;
-    for (const Transform* t = &r.collider->transform(); t; t = t->parent())
-      if (&t->object() == selfObject) return false;  // the body's own parts
-    return true;
-  }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -839,19 +861,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
-  PhysicsWorld::Impl* impl;
   const btCollisionObject* self;
-  const SceneObject* selfObject;
   btVector3 push{0, 0, 0};
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == self || o->getUserIndex2() != kKindCollider) return false;
-    const ColliderRec& r = impl->colliders[o->getUserIndex()];
-    if (!r.live || r.trigger) return false;
-    for (const Transform* t = &r.collider->transform(); t; t = t->parent())
-      if (&t->object() == selfObject) return false;
-    return true;
-  }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
     const float d = cp.getDistance();
@@ -866,6 +877,161 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// ---- exact shape tests, in the shape's own frame ----
+
+btVector3 ToLocal(const btTransform& t, const btVector3& p) { return (p - t.getOrigin()) * t.getBasis(); }
+btVector3 DirToLocal(const btTransform& t, const btVector3& d) { return d * t.getBasis(); }
+
+// Ray (unit direction) against a ball; false when it misses, points away or starts inside.
+bool RayBall(const btVector3& o, const btVector3& d, const btVector3& c, float r, float& t) {
+  const btVector3 m = o - c;
+  const float b = m.dot(d), cc = m.length2() - r * r;
+  if (cc < 0 || (cc > 0 && b > 0)) return false;
+  const float disc = b * b - cc;
+  if (disc < 0) return false;
+  t = std::max(0.0f, -b - std::sqrt(disc));
+  return true;
+}
+
+bool RayBox(const btVector3& o, const btVector3& d, const btVector3& h, float& t, btVector3& n) {
+  if (std::abs(o.x()) < h.x() && std::abs(o.y()) < h.y() && std::abs(o.z()) < h.z()) return false;  // inside
+  float t0 = -std::numeric_limits<float>::infinity(), t1 = std::numeric_limits<float>::infinity();
+  int axis = -1;
+  for (int a = 0; a < 3; ++a) {
+    if (std::abs(d[a]) < 1e-12f) {
+      if (std::abs(o[a]) > h[a]) return false;
+      continue;
+    }
+    const float inv = 1 / d[a];
+    float ta = (-h[a] - o[a]) * inv, tb = (h[a] - o[a]) * inv;
+    if (ta > tb) std::swap(ta, tb);
+    if (ta > t0) t0 = ta, axis = a;
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  if (axis < 0 || t1 < 0) return false;
+  t = std::max(0.0f, t0);
+  n = btVector3(0, 0, 0);
+  n[axis] = d[axis] > 0 ? -1 : 1;
+  return true;
+}
+
+btVector3 OnSegment(const btVector3& p, int axis, float half) {
+  btVector3 q(0, 0, 0);
+  q[axis] = std::clamp(p[axis], -half, half);
+  return q;
+}
+
+bool RayCapsule(const btVector3& o, const btVector3& d, int axis, float half, float r, float& t, btVector3& n) {
+  if ((o - OnSegment(o, axis, half)).length2() < r * r) return false;  // inside
+  float best = std::numeric_limits<float>::infinity();
+  // The side, where it meets the straight part; the round ends cover the rest.
+  btVector3 op = o, dp = d;
+  op[axis] = 0, dp[axis] = 0;
+  const float A = dp.length2();
+  if (A > 1e-12f) {
+    const float B = op.dot(dp), C = op.length2() - r * r;
+    const float disc = B * B - A * C;
+    if (disc >= 0) {
+      const float ts = (-B - std::sqrt(disc)) / A;
+      if (ts >= 0 && std::abs(o[axis] + ts * d[axis]) <= half) best = ts;
+    }
+  }
+  for (float end : {-half, half}) {
+    btVector3 c(0, 0, 0);
+    c[axis] = end;
+    float te;
+    if (RayBall(o, d, c, r, te) && te < best) best = te;
+  }
+  if (!std::isfinite(best)) return false;
+  t = best;
+  const btVector3 p = o + d * t;
+  n = (p - OnSegment(p, axis, half)).normalized();
+  return true;
+}
+
+bool SlabHit(const btVector3& o, const btVector3& inv, const bool* flat, const btVector3& lo, const btVector3& hi,
+             float tmax) {
+  float t0 = 0, t1 = tmax;
+  for (int a = 0; a < 3; ++a) {
+    if (flat[a]) {
+      if (o[a] < lo[a] || o[a] > hi[a]) return false;
+      continue;
+    }
+    float ta = (lo[a] - o[a]) * inv[a], tb = (hi[a] - o[a]) * inv[a];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// Closest points between segments p1-q1 and p2-q2: the squared distance.
+float SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
+  const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  const float a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+  float s, t;
+  if (a <= 1e-12f && e <= 1e-12f) return r.length2();
+  if (a <= 1e-12f) {
+    s = 0, t = std::clamp(f / e, 0.0f, 1.0f);
+  } else {
+    const float c = d1.dot(r);
+    if (e <= 1e-12f) {
+      t = 0, s = std::clamp(-c / a, 0.0f, 1.0f);
+    } else {
+      const float b = d1.dot(d2), denom = a * e - b * b;
+      s = denom > 1e-12f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0) t = 0, s = std::clamp(-c / a, 0.0f, 1.0f);
+      else if (t > 1) t = 1, s = std::clamp((b - c) / a, 0.0f, 1.0f);
+    }
+  }
+  return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
+}
+
+// A shape as a segment with a radius (a ball is a point), when it is one; false for others.
+bool AsSegment(const btCollisionShape* s, const btTransform& t, btVector3& a, btVector3& b, float& r) {
+  if (s->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    a = b = t.getOrigin();
+    r = static_cast<const btSphereShape*>(s)->getRadius();
+    return true;
+  }
+  if (s->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+    const auto* c = static_cast<const btCapsuleShape*>(s);
+    btVector3 axis(0, 0, 0);
+    axis[c->getUpAxis()] = c->getHalfHeight();
+    a = t(-axis), b = t(axis);
+    r = c->getRadius();
+    return true;
+  }
+  return false;
+}
+
+// False only when the shapes are certainly apart by more than `gap` (boxes against the bounds of
+// a segment with radius in the box's frame; segments exactly); other shapes may touch.
+bool MayTouch(const btCollisionShape* other, const btTransform& ot, const btVector3* seg, int points, float r,
+              float gap) {
+  if (other->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    const btVector3 h = static_cast<const btBoxShape*>(other)->getHalfExtentsWithMargin();
+    btVector3 lo = ToLocal(ot, seg[0]), hi = lo;
+    for (int i = 1; i < points; ++i) {
+      const btVector3 p = ToLocal(ot, seg[i]);
+      lo.setMin(p), hi.setMax(p);
+    }
+    for (int a = 0; a < 3; ++a)
+      if (lo[a] - r > h[a] + gap || hi[a] + r < -h[a] - gap) return false;
+    return true;
+  }
+  btVector3 a, b;
+  float rb;
+  if (points == 2 && AsSegment(other, ot, a, b, rb)) {
+    const float reach = r + rb + gap;
+    return SegmentDistance2(seg[0], seg[1], a, b) <= reach * reach;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
@@ -873,33 +1039,75 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   hit = RaycastHit{};
   const float len = glm::length(direction);
   if (!(len > kNormalizeEpsilon) || !(maxDistance > 0) || mask.bits == 0) return false;
+  Impl& m = *impl_;
+  m.SyncIfStale();
   const Vec3 dir = direction / len;
+  const btVector3 o = B(origin), d = B(dir);
+  btVector3 inv;
+  bool flat[3];
+  for (int a = 0; a < 3; ++a) flat[a] = std::abs(d[a]) < 1e-12f, inv[a] = flat[a] ? 0 : 1 / d[a];
   // A little past the end, so a surface exactly at maxDistance is not lost to rounding.
-  float reach = maxDistance + 1e-3f;
-  if (!std::isfinite(reach)) {
-    // Unlimited: to the far side of everything in the world (keeps the hit fraction precise).
-    btVector3 lo, hi;
-    impl_->broadphase.getBroadphaseAabb(lo, hi);
-    float far = 0;
-    for (int i = 0; i < 8; ++i) {
-      const Vec3 corner{(i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z()};
-      far = std::max(far, glm::length(corner - origin));
-    }
-    reach = far + 1;
-  }
-  const btVector3 from = B(origin), to = B(origin + dir * reach);
-  impl_->SyncIfStale();
-  RayCallback cb;
-  cb.filter = {impl_.get(), mask.bits, triggers == QueryTriggers::Collide};
-  cb.from = from;
-  impl_->world.rayTest(from, to, cb);
-  if (!cb.m_collisionObject) return false;
-  const float distance = cb.m_closestHitFraction * reach;
-  if (distance > maxDistance + 1e-3f) return false;
-  hit.collider = impl_->colliders[cb.m_collisionObject->getUserIndex()].collider;
-  hit.distance = distance;
-  hit.point = origin + dir * distance;
-  hit.normal = G(cb.normal.normalized());
+  float best = maxDistance + 1e-3f;
+  int bestSlot = -1;
+  btVector3 bestNormal(0, 0, 0);
+  const bool withTriggers = triggers == QueryTriggers::Collide;
+  m.Walk([&](const btDbvtVolume& v) { return SlabHit(o, inv, flat, v.Mins(), v.Maxs(), best); },
+         [&](int slot) {
+           ColliderRec& r = m.colliders[slot];
+           if (r.trigger && !withTriggers) return;
+           const int layer = r.collider->object().layer();
+           if (layer < 0 || layer >= 32 || !((mask.bits >> layer) & 1u)) return;
+           const btTransform& t = r.object->getWorldTransform();
+           const btCollisionShape* shape = r.shape.get();
+           float at = 0;
+           btVector3 n;
+           bool found = false;
+           switch (shape->getShapeType()) {
+             case BOX_SHAPE_PROXYTYPE:
+               found = RayBox(ToLocal(t, o), DirToLocal(t, d), static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+                              at, n);
+               n = t.getBasis() * n;
+               break;
+             case SPHERE_SHAPE_PROXYTYPE:
+               found = RayBall(o, d, t.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), at);
+               if (found) n = (o + d * at - t.getOrigin()).normalized();
+               break;
+             case CAPSULE_SHAPE_PROXYTYPE: {
+               const auto* c = static_cast<const btCapsuleShape*>(shape);
+               found = RayCapsule(ToLocal(t, o), DirToLocal(t, d), c->getUpAxis(), c->getHalfHeight(), c->getRadius(), at, n);
+               n = t.getBasis() * n;
+               break;
+             }
+             default: {
+               // To the far side of the object's bounds when the ray is unlimited (keeps the
+               // hit fraction precise).
+               float reach = best;
+               if (!std::isfinite(reach)) {
+                 btVector3 lo, hi;
+                 shape->getAabb(t, lo, hi);
+                 reach = 1;
+                 for (int i = 0; i < 8; ++i) {
+                   const btVector3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z());
+                   reach = std::max(reach, (corner - o).length() + 1);
+                 }
+               }
+               RayCallback cb;
+               cb.from = o;
+               cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+               const btTransform from(btQuaternion::getIdentity(), o), to(btQuaternion::getIdentity(), o + d * reach);
+               btCollisionWorld::rayTestSingle(from, to, r.object.get(), shape, t, cb);
+               if (cb.m_collisionObject) found = true, at = cb.m_closestHitFraction * reach, n = cb.normal.normalized();
+               break;
+             }
+           }
+           if (!found || at > best) return;
+           best = at, bestSlot = slot, bestNormal = n;
+         });
+  if (bestSlot < 0) return false;
+  hit.collider = m.colliders[bestSlot].collider;
+  hit.distance = best;
+  hit.point = origin + dir * best;
+  hit.normal = G(bestNormal);
   return true;
 }
 
@@ -907,39 +1115,101 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Co
                                 QueryTriggers triggers) {
   out.clear();
   if (!(radius >= 0) || mask.bits == 0) return 0;
-  btSphereShape sphere(std::max(radius, 1e-6f));
+  Impl& m = *impl_;
+  m.SyncIfStale();
+  const float R = std::max(radius, 1e-6f);
+  const btVector3 c = B(center), ext(R + kOverlapTolerance, R + kOverlapTolerance, R + kOverlapTolerance);
+  const btDbvtVolume box = btDbvtVolume::FromMM(c - ext, c + ext);
+  const bool withTriggers = triggers == QueryTriggers::Collide;
+  btSphereShape sphere(R);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), B(center)));
-  impl_->SyncIfStale();
-  OverlapCallback cb;
-  cb.filter = {impl_.get(), mask.bits, triggers == QueryTriggers::Collide};
-  cb.out = &out;
-  cb.stamp = ++impl_->stamp;
-  cb.m_closestDistanceThreshold = kOverlapTolerance;
-  impl_->world.contactTest(&probe, cb);
-  auto& recs = impl_->colliders;
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+  m.Walk([&](const btDbvtVolume& v) { return Intersect(v, box); },
+         [&](int slot) {
+           ColliderRec& r = m.colliders[slot];
+           if (r.trigger && !withTriggers) return;
+           const int layer = r.collider->object().layer();
+           if (layer < 0 || layer >= 32 || !((mask.bits >> layer) & 1u)) return;
+           const btTransform& t = r.object->getWorldTransform();
+           const btCollisionShape* shape = r.shape.get();
+           bool touches;
+           btVector3 a, b;
+           float rr;
+           if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+             const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+             const btVector3 p = ToLocal(t, c);
+             btVector3 q = p;
+             q.setMax(-h), q.setMin(h);
+             touches = (p - q).length() <= R + kOverlapTolerance;
+           } else if (AsSegment(shape, t, a, b, rr)) {
+             touches = std::sqrt(SegmentDistance2(c, c, a, b)) <= R + rr + kOverlapTolerance;
+           } else {
+             OverlapCallback cb;
+             cb.m_closestDistanceThreshold = kOverlapTolerance;
+             m.world.contactPairTest(&probe, r.object.get(), cb);
+             touches = cb.hit;
+           }
+           if (touches) out.push_back(r.collider);
+         });
+  auto& recs = m.colliders;
   std::sort(out.begin(), out.end(),
             [&](Collider* a, Collider* b) { return recs[a->slot_].serial < recs[b->slot_].serial; });
   return int(out.size());
 }
 
+namespace {
+
+// What a character's own queries skip: itself, triggers, and the parts of its own object.
+bool OwnOrTrigger(const ColliderRec& r, const btCollisionObject* self, const SceneObject* selfObject) {
+  if (r.object.get() == self || r.trigger) return true;
+  for (const Transform* t = &r.collider->transform(); t; t = t->parent())
+    if (&t->object() == selfObject) return true;
+  return false;
+}
+
+}  // namespace
+
 bool PhysicsWorld::Sweep(const Collider& self, const Vec3& from, const Vec3& to, SweepHit& hit) const {
   hit = SweepHit{};
   if (self.slot_ < 0) return false;
-  const ColliderRec& r = impl_->colliders[self.slot_];
+  Impl& m = *impl_;
+  const ColliderRec& r = m.colliders[self.slot_];
   if (!r.shape->isConvex()) return false;
   const btVector3 a = B(from), b = B(to);
   if ((b - a).length2() < 1e-12f) return false;
-  impl_->SyncIfStale();
-  SweepCallback cb(a, b);
-  cb.impl = impl_.get();
-  cb.self = r.object.get();
-  cb.selfObject = &self.object();
-  cb.dir = (b - a).normalized();
+  m.SyncIfStale();
+  const auto* shape = static_cast<const btConvexShape*>(r.shape.get());
   const btQuaternion rot = r.object->getWorldTransform().getRotation();
-  impl_->world.convexSweepTest(static_cast<const btConvexShape*>(r.shape.get()), btTransform(rot, a),
-                               btTransform(rot, b), cb, 0);
+  const btTransform ta(rot, a), tb(rot, b);
+  btVector3 lo, hi, lo2, hi2;
+  shape->getAabb(ta, lo, hi);
+  shape->getAabb(tb, lo2, hi2);
+  lo.setMin(lo2), hi.setMax(hi2);
+  const btDbvtVolume swept = btDbvtVolume::FromMM(lo, hi);
+  // The capsule's segment at both ends of the move, for the quick rejections.
+  btVector3 seg[4], sa, sb;
+  float radius = 0;
+  int points = 0;
+  if (AsSegment(shape, ta, sa, sb, radius)) {
+    const btVector3 move = b - a;
+    seg[0] = sa, seg[1] = sb, seg[2] = sa + move, seg[3] = sb + move;
+    points = 4;
+  }
+  SweepCallback cb(a, b);
+  cb.dir = (b - a).normalized();
+  m.Walk([&](const btDbvtVolume& v) { return Intersect(v, swept); },
+         [&](int slot) {
+           ColliderRec& o = m.colliders[slot];
+           if (OwnOrTrigger(o, r.object.get(), &self.object())) return;
+           const btTransform& ot = o.object->getWorldTransform();
+           btVector3 olo, ohi;
+           o.shape->getAabb(ot, olo, ohi);
+           if (!Intersect(btDbvtVolume::FromMM(olo, ohi), swept)) return;  // the tree's bounds are padded
+           if (points == 4 && o.shape->getShapeType() == BOX_SHAPE_PROXYTYPE && !MayTouch(o.shape.get(), ot, seg, 4, radius, 2e-3f))
+             return;
+           btCollisionWorld::objectQuerySingle(shape, ta, tb, o.object.get(), o.shape.get(), ot, cb, 0);
+         });
   if (!cb.hasHit()) return false;
   hit.fraction = cb.m_closestHitFraction;
   hit.normal = G(cb.m_hitNormalWorld.normalized());
@@ -949,15 +1219,39 @@ bool PhysicsWorld::Sweep(const Collider& self, const Vec3& from, const Vec3& to,
 
 Vec3 PhysicsWorld::Depenetration(const Collider& self, const Vec3& center) const {
   if (self.slot_ < 0) return Vec3(0);
-  const ColliderRec& r = impl_->colliders[self.slot_];
+  Impl& m = *impl_;
+  const ColliderRec& r = m.colliders[self.slot_];
+  const btTransform place(r.object->getWorldTransform().getRotation(), B(center));
+  btVector3 lo, hi;
+  r.shape->getAabb(place, lo, hi);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+  btVector3 seg[2];
+  float radius = 0;
+  const bool segment = AsSegment(r.shape.get(), place, seg[0], seg[1], radius);
+  // Only a body that overlaps something pays for the contact test.
+  bool overlap = false;
+  m.Walk([&](const btDbvtVolume& v) { return !overlap && Intersect(v, bounds); },
+         [&](int slot) {
+           const ColliderRec& o = m.colliders[slot];
+           if (overlap || OwnOrTrigger(o, r.object.get(), &self.object())) return;
+           const btTransform& ot = o.object->getWorldTransform();
+           btVector3 olo, ohi;
+           o.shape->getAabb(ot, olo, ohi);
+           if (!Intersect(btDbvtVolume::FromMM(olo, ohi), bounds)) return;
+           overlap = !segment || MayTouch(o.shape.get(), ot, seg, 2, radius, 0);
+         });
+  if (!overlap) return Vec3(0);
   btCollisionObject probe;
   probe.setCollisionShape(r.shape.get());
-  probe.setWorldTransform(btTransform(r.object->getWorldTransform().getRotation(), B(center)));
+  probe.setWorldTransform(place);
   PenetrationCallback cb;
-  cb.impl = impl_.get();
   cb.self = &probe;
-  cb.selfObject = &self.object();
-  impl_->world.contactTest(&probe, cb);
+  m.Walk([&](const btDbvtVolume& v) { return Intersect(v, bounds); },
+         [&](int slot) {
+           ColliderRec& o = m.colliders[slot];
+           if (OwnOrTrigger(o, r.object.get(), &self.object())) return;
+           m.world.contactPairTest(&probe, o.object.get(), cb);
+         });
   return G(cb.push);
 }
 

@@ -146,6 +146,134 @@ objects:
   }
 }
 
+// Turned, scaled and round shapes, each with something behind it for rays that start inside.
+const char* kShapeWorld = R"(
+objects:
+  - name: Crate        # turned a quarter: half extents 2 along x, 1 along z
+    position: [20, 0, 0]
+    rotation: [0, 90, 0]
+    components: {BoxCollider: {size: [2, 1, 4]}}
+  - name: Rod          # along x, caps from x = -1.5 to 1.5
+    position: [0, 0, -20]
+    components: {CapsuleCollider: {direction: 0, radius: 0.5, height: 3}}
+  - name: Backstop
+    position: [0, 0, -30]
+    components: {BoxCollider: {size: [4, 4, 1]}}
+  - name: Ball         # radius 1 by its scale
+    position: [0, 20, 0]
+    scale: 2
+    components: {SphereCollider: {radius: 0.5}}
+  - name: Lid
+    position: [0, 30, 0]
+    components: {BoxCollider: {size: [4, 1, 4]}}
+  - name: Tall         # stretched upright: y from -2 to 2
+    position: [-20, 0, 0]
+    scale: [1, 2, 1]
+    components: {CapsuleCollider: {radius: 0.5, height: 2}}
+  - name: Leaning      # upright capsule leaning 45 degrees towards -x
+    position: [-20, 0, 20]
+    rotation: [0, 0, 45]
+    components: {CapsuleCollider: {radius: 0.5, height: 4}}
+  - name: Zone
+    position: [0, 0, 20]
+    components: {BoxCollider: {isTrigger: true, size: [2, 2, 2]}}
+  - name: Wall
+    layer: Obstruction
+    position: [0, 0, 30]
+    components: {BoxCollider: {size: [4, 4, 1]}}
+)";
+
+TEST(Raycast, ShapesMasksInsideOriginsAndTriggers) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(kShapeWorld)) << w.ErrorText();
+  const LayerMask all = LayerMask::All(), obstruction = Layers::GetMask({"Obstruction"});
+  const QueryTriggers ignore = QueryTriggers::Ignore, collide = QueryTriggers::Collide;
+  const float inf = Physics::kInfinity, r2 = std::sqrt(0.5f);
+  struct Case {
+    const char* what;
+    Vec3 origin, direction;
+    LayerMask mask;
+    QueryTriggers triggers;
+    const char* expect;
+    float distance;
+    Vec3 normal;  // zero: not checked
+  } cases[] = {
+      {"turned box, long face", {0, 0, 0}, {1, 0, 0}, all, ignore, "Crate", 18, {-1, 0, 0}},
+      {"turned box, short face", {20, 0, -5}, {0, 0, 1}, all, ignore, "Crate", 4, {0, 0, -1}},
+      {"turned box, slanted", {15, 0, -3}, {1, 0, 1}, all, ignore, "Crate", 3 * std::sqrt(2.0f), {-1, 0, 0}},
+      {"inside the box: skipped", {20, 0, 0}, {0, 1, 0}, all, ignore, nullptr, 0, {}},
+      {"capsule side", {0, 0, 0}, {0, 0, -1}, all, ignore, "Rod", 19.5f, {0, 0, 1}},
+      {"capsule cap", {-10, 0, -20}, {1, 0, 0}, all, ignore, "Rod", 8.5f, {-1, 0, 0}},
+      {"capsule from above", {1, 5, -20}, {0, -1, 0}, all, ignore, "Rod", 4.5f, {0, 1, 0}},
+      {"past the capsule's end", {-1.6f, 5, -20}, {0, -1, 0}, all, ignore, nullptr, 0, {}},
+      {"cap, off its axis", {-1.2f, 5, -20}, {0, -1, 0}, all, ignore, "Rod", 5 - std::sqrt(0.21f), {-0.2f, std::sqrt(0.21f), 0}},
+      {"inside the capsule: the box behind", {0, 0, -20}, {0, 0, -1}, all, ignore, "Backstop", 9.5f, {0, 0, 1}},
+      {"scaled sphere", {0, 0, 0}, {0, 1, 0}, all, ignore, "Ball", 19, {0, -1, 0}},
+      {"sphere, grazed inside", {0.99f, 0, 0}, {0, 1, 0}, all, ignore, "Ball", 20 - std::sqrt(1 - 0.99f * 0.99f), {}},
+      {"sphere, grazed outside: the lid", {1.01f, 0, 0}, {0, 1, 0}, all, ignore, "Lid", 29.5f, {0, -1, 0}},
+      {"inside the sphere: the lid", {0, 20, 0}, {0, 1, 0}, all, ignore, "Lid", 9.5f, {0, -1, 0}},
+      {"stretched capsule", {-20, 10, 0}, {0, -1, 0}, all, ignore, "Tall", 8, {0, 1, 0}},
+      {"stretched capsule, sideways", {-10, 1.4f, 0}, {-1, 0, 0}, all, ignore, "Tall", 9.5f, {1, 0, 0}},
+      {"leaning capsule", {-10, 0, 20}, {-1, 0, 0}, all, ignore, "Leaning", 10 - r2, {r2, r2, 0}},
+      {"trigger ignored", {0, 0, 0}, {0, 0, 1}, all, ignore, "Wall", 29.5f, {0, 0, -1}},
+      {"trigger hit", {0, 0, 0}, {0, 0, 1}, all, collide, "Zone", 19, {0, 0, -1}},
+      {"inside the trigger: skipped", {0, 0, 20}, {0, 0, 1}, all, collide, "Wall", 9.5f, {0, 0, -1}},
+      {"masked to the wall", {0, 0, 0}, {0, 0, 1}, obstruction, collide, "Wall", 29.5f, {}},
+      {"masked to the wall, nothing that way", {0, 0, 0}, {1, 0, 0}, obstruction, collide, nullptr, 0, {}},
+      {"unlimited, nothing that way", {0, 0, 0}, {0, -1, 0}, all, collide, nullptr, 0, {}},
+  };
+  for (auto& c : cases) {
+    RaycastHit hit;
+    const bool any = Physics::Raycast(c.origin, c.direction, hit, inf, c.mask, c.triggers);
+    EXPECT_EQ(any, c.expect != nullptr) << c.what;
+    if (!any || !c.expect) continue;
+    EXPECT_EQ(hit.object()->name(), c.expect) << c.what;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.what;
+    if (glm::dot(c.normal, c.normal) > 0) {
+      const Vec3 n = Normalize(c.normal);
+      EXPECT_NEAR(glm::length(hit.normal - n), 0, 1e-3f) << c.what << ": " << hit.normal.x << " " << hit.normal.y << " " << hit.normal.z;
+    }
+  }
+}
+
+TEST(OverlapSphere, ShapesAtTheirExactSurfaces) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(kShapeWorld)) << w.ErrorText();
+  struct Case {
+    Vec3 center;
+    float radius;
+    QueryTriggers triggers;
+    const char* expect;
+  } cases[] = {
+      {{20, 0, 2.5f}, 1.5f, QueryTriggers::Ignore, "Crate"},  // short face at z = 1
+      {{20, 0, 2.5f}, 1.49f, QueryTriggers::Ignore, ""},
+      {{22.5f, 0, 0}, 0.5f, QueryTriggers::Ignore, "Crate"},  // long face at x = 22
+      {{22.5f, 0, 0}, 0.49f, QueryTriggers::Ignore, ""},
+      // The corner (22, 0.5, 1) is 1.732 away: a box's corners are sharp, as they are to rays.
+      {{23, 1.5f, 2}, 1.74f, QueryTriggers::Ignore, "Crate"},
+      {{23, 1.5f, 2}, 1.72f, QueryTriggers::Ignore, ""},
+      {{0, 1.5f, -20}, 1, QueryTriggers::Ignore, "Rod"},  // the capsule's top
+      {{0, 1.5f, -20}, 0.99f, QueryTriggers::Ignore, ""},
+      {{-3, 0, -20}, 1.5f, QueryTriggers::Ignore, "Rod"},  // its cap
+      {{-3, 0, -20}, 1.49f, QueryTriggers::Ignore, ""},
+      {{0, 20, 0}, 0.1f, QueryTriggers::Ignore, "Ball"},  // wholly inside
+      {{0, 22, 0}, 1, QueryTriggers::Ignore, "Ball"},
+      {{0, 22, 0}, 0.99f, QueryTriggers::Ignore, ""},
+      {{-20, 3, 0}, 1, QueryTriggers::Ignore, "Tall"},
+      {{-20, 3, 0}, 0.99f, QueryTriggers::Ignore, ""},
+      {{0, 0, 20}, 0.1f, QueryTriggers::Ignore, ""},
+      {{0, 0, 20}, 0.1f, QueryTriggers::Collide, "Zone"},
+      {{0, 0, 25}, 4.5f, QueryTriggers::Collide, "Zone Wall"},
+  };
+  std::vector<Collider*> out;
+  for (auto& c : cases) {
+    Physics::OverlapSphere(c.center, c.radius, out, LayerMask::All(), c.triggers);
+    std::string names;
+    for (auto* col : out) names += (names.empty() ? "" : " ") + col->name();
+    EXPECT_EQ(names, c.expect) << c.center.x << "," << c.center.y << "," << c.center.z << " r " << c.radius;
+  }
+}
+
 TEST(OverlapSphere, RadiusBoundaryTriggersAndMasks) {
   TestWorld w;
   ASSERT_TRUE(w.LoadYaml(R"(
