@@ -11,12 +11,13 @@
 #include "core/scene.h"
 #include "game/player/health_bar.h"
 #include "input/input.h"
+#include "navigation/nav_mesh_agent.h"
 
 namespace {
 using namespace engine;
 
-template <class Setup>
-void RunFrames(benchmark::State& state, Setup setup) {
+template <class Setup, class Report = void (*)(Engine&)>
+void RunFrames(benchmark::State& state, Setup setup, Report report = [](Engine&) {}) {
   Log::SetTerminalEnabled(false);
   InstallContent(ContentDir());
   EngineOptions o;
@@ -30,6 +31,7 @@ void RunFrames(benchmark::State& state, Setup setup) {
   }
   bench::RunSteadyFrames(state, e, 300);  // warm-up: paths found, sounds started
   state.SetLabel(e.scenes().activeName());
+  report(e);
 }
 
 // Arg 1: the creatures hunt (each wound starts the overlay fade, a new sequence); arg 0: they are
@@ -60,7 +62,8 @@ objects:
     tag: Player
 )";
   for (int i = 0; i < n; ++i) {
-    const float x = -90.0f + 6.0f * (i % 30), z = -90.0f + 6.0f * (i / 30);
+    // A 32 x 32 grid 6 apart fits 1,024 on the floor (x and z from -90 to 96).
+    const float x = -90.0f + 6.0f * (i % 32), z = -90.0f + 6.0f * (i / 32);
     s += "  - name: C" + std::to_string(i) + "\n    tag: Enemy\n    position: [" + std::to_string(x) + ", 0, " +
          std::to_string(z) +
          "]\n    components:\n      NavMeshAgent: {speed: 2.5, radius: 0.35}\n"
@@ -72,11 +75,19 @@ objects:
 
 void BM_ThousandCreatures(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  RunFrames(state, [n](Engine&) {
-    std::vector<ContentError> errors;
-    return LoadSceneFromText(Crowd(n), "crowd.yaml", errors);
-  });
+  int onMesh = 0;
+  RunFrames(
+      state,
+      [n](Engine&) {
+        std::vector<ContentError> errors;
+        return LoadSceneFromText(Crowd(n), "crowd.yaml", errors);
+      },
+      [&](Engine& e) {
+        for (auto& o : e.scene().objects())
+          if (auto* a = o->Get<NavMeshAgent>(); a && a->isOnNavMesh()) ++onMesh;
+      });
   state.counters["creatures"] = n;
+  state.counters["onNavMesh"] = onMesh;
 }
 BENCHMARK(BM_ThousandCreatures)->Arg(1000)->Unit(benchmark::kMillisecond);
 
