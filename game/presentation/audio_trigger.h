@@ -13,6 +13,7 @@ class AudioTrigger : public engine::Component {
 
   static void Describe(engine::Schema<AudioTrigger>& s);
   void OnTriggerEnter(engine::Collider& other) override;
+  int plays() const { return plays_; }
 
  private:
   int plays_ = 0;
