@@ -161,6 +161,17 @@ objects:
   EXPECT_EQ(seen, std::vector<bool>(tips.size(), true));
 }
 
+TEST(RandomTextChanger, TheLoadingScreenShowsATip) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadScene("GameScene")) << w.engine().scenes().lastError();
+  auto* tips = FindFirst<RandomTextChanger>();
+  ASSERT_NE(tips, nullptr);
+  w.Step(1);
+  ASSERT_GE(tips->shownIndex(), 0);
+  EXPECT_EQ(tips->Get<Text>()->text, tips->textOptions[tips->shownIndex()]);
+  EXPECT_EQ(tips->object().name(), "Tip");
+}
+
 TEST(TextRotate, ShowsOnlyWhenItsOwnVolumeIsTheFirstHitWithinReach) {
   struct Case {
     const char* what;
