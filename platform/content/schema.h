@@ -40,6 +40,7 @@ struct FieldDesc {
   // Checks required fields inside the value (records, lists of records) against its node.
   std::function<void(const void* obj, const YAML::Node&, LoadContext&)> checkNested;
   std::function<std::string(const void* obj)> show;               // value as text (console)
+  std::function<double(const void* obj)> number;                  // numeric fields only
 };
 
 struct OpDesc {
@@ -95,6 +96,19 @@ class Schema {
       d_.fields[i_].choiceList = std::move(list);
       return *this;
     }
+    // A numeric field whose value must be greater than 0 (NaN too is refused): a content error
+    // at the value instead of a division by zero or a dead query later.
+    FieldRef& positive() {
+      FieldDesc& f = d_.fields[i_];
+      auto read = f.read;
+      auto number = f.number;
+      std::string name = f.name;
+      f.read = [read, number, name](void* obj, const YAML::Node& n, LoadContext& ctx) {
+        read(obj, n, ctx);
+        if (number && !(number(obj) > 0)) ctx.Error(n, name + " must be greater than 0");
+      };
+      return *this;
+    }
 
    private:
     SchemaData& d_;
@@ -120,6 +134,8 @@ class Schema {
     f.checkNested = [member](const void* obj, const YAML::Node& n, LoadContext& ctx) {
       detail::CheckNested<M>(static_cast<const T*>(obj)->*member, n, ctx);
     };
+    if constexpr (std::is_arithmetic_v<M>)
+      f.number = [member](const void* obj) { return double(static_cast<const T*>(obj)->*member); };
     d_.fields.push_back(std::move(f));
     return FieldRef(d_, d_.fields.size() - 1);
   }

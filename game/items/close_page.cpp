@@ -1,0 +1,12 @@
+// ClosePage: hides its reading panel.
+#include "game/items/close_page.h"
+
+using namespace engine;
+
+void ClosePage::Describe(Schema<ClosePage>& s) {
+  s.field("pageUI", &ClosePage::pageUI).required();
+  s.op("ClosePageUI", &ClosePage::ClosePageUI);
+}
+GLOAM_REGISTER(ClosePage)
+
+void ClosePage::ClosePageUI() { pageUI->SetActive(false); }

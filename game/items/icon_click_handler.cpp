@@ -1,0 +1,42 @@
+// IconClickHandler: each icon gets its own click entry bound to that icon. A battery clicked
+// with no flashlight to charge is kept rather than used up for nothing.
+#include "game/items/icon_click_handler.h"
+
+#include "game/items/inventory_slots.h"
+#include "game/player/flashlight_pickup.h"
+#include "ui/event_trigger.h"
+#include "ui/raw_image.h"
+
+using namespace engine;
+
+void IconClickHandler::Describe(Schema<IconClickHandler>& s) {
+  s.group("Settings");
+  s.field("batteryTexture", &IconClickHandler::batteryTexture).required();
+  s.field("batteryIncrease", &IconClickHandler::batteryIncrease);
+  s.group("References");
+  s.field("flashlight", &IconClickHandler::flashlight);
+  s.field("inventoryIcons", &IconClickHandler::inventoryIcons);
+}
+GLOAM_REGISTER(IconClickHandler)
+
+void IconClickHandler::OnStart() {
+  Ref<IconClickHandler> self = this;
+  for (const Ref<RawImage>& icon : inventoryIcons) {
+    if (!icon) continue;
+    EventTrigger* trigger = icon->object().Get<EventTrigger>();
+    if (!trigger) trigger = icon->object().Add<EventTrigger>();
+    Ref<RawImage> target = icon;
+    trigger->AddListener(EventTriggerType::PointerClick, [self, target](Vec2) {
+      if (self && target) self->OnIconClick(target.get());
+    });
+  }
+}
+
+void IconClickHandler::OnIconClick(RawImage* clickedIcon) {
+  if (!clickedIcon || !inventory::SamePicture(clickedIcon->texture, batteryTexture) ||
+      !clickedIcon->object().activeSelf())
+    return;
+  if (!flashlight) return;
+  flashlight->AddBattery(batteryIncrease);
+  inventory::Clear(*clickedIcon);
+}

@@ -1,0 +1,30 @@
+// IconClickHandler: makes the inventory icons clickable; a clicked battery icon recharges the
+// flashlight and frees its slot.
+#pragma once
+#include <vector>
+
+#include "content/codecs.h"
+#include "content/schema.h"
+#include "render/texture.h"
+
+namespace engine {
+class RawImage;
+}
+class FlashlightPickup;
+
+class IconClickHandler : public engine::Component {
+  GLOAM_COMPONENT(IconClickHandler, engine::Component)
+ public:
+  /// the battery's item picture
+  engine::Asset<engine::Texture> batteryTexture;
+  /// charge added per battery, in the flashlight's charge units
+  float batteryIncrease = 70;
+  /// the flashlight recharged; without it battery icons are kept
+  engine::Ref<FlashlightPickup> flashlight;
+  /// the icons of the inventory row made clickable
+  std::vector<engine::Ref<engine::RawImage>> inventoryIcons;
+
+  static void Describe(engine::Schema<IconClickHandler>& s);
+  void OnStart() override;
+  void OnIconClick(engine::RawImage* clickedIcon);
+};

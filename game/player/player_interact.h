@@ -1,0 +1,26 @@
+// PlayerInteract: on the camera. A ray straight ahead colours the cursor mark green when it finds
+// a light action, a wall switch or a closet, and E uses it.
+#pragma once
+#include "content/schema.h"
+
+namespace engine {
+class Text;
+}
+
+class PlayerInteract : public engine::Component {
+  GLOAM_COMPONENT(PlayerInteract, engine::Component)
+ public:
+  /// the cursor mark in the middle of the screen
+  engine::Ref<engine::Text> CursorText;
+  /// reach of the interaction ray [world units, > 0]
+  float maxInteractDistance = 3;
+
+  static constexpr engine::Color kUsable{0, 1, 0, 1};
+  static constexpr engine::Color kIdle{0, 0, 0, 1};
+
+  static void Describe(engine::Schema<PlayerInteract>& s);
+  void OnUpdate() override;
+
+ private:
+  bool interactableInRange = false;
+};
