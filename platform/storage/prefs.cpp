@@ -30,6 +30,9 @@ struct Store {
   std::string dir;  // as set; empty = platform default
   std::string defaultDir;
   bool loaded = false;
+  // The file is there but could not be read (permissions, too many open files): it may hold the
+  // player's settings, so this run neither moves it nor saves over it.
+  std::string unreadable;
   std::map<std::string, Value, std::less<>> values;
 };
 Store& S() {
@@ -164,37 +167,56 @@ bool ReadAll(const std::string& path, std::string& out, int& err) {
   return true;
 }
 
+// Moves a file that failed to parse out of the way without replacing one kept before:
+// prefs.txt.broken, then prefs.txt.broken.1, .2, ...
+bool KeepAside(const std::string& path, std::string& aside) {
+  for (int i = 0; i < 1000; ++i) {
+    aside = path + ".broken" + (i ? "." + std::to_string(i) : "");
+    if (::link(path.c_str(), aside.c_str()) == 0) return ::unlink(path.c_str()) == 0;
+    if (errno == EEXIST) continue;
+    // Some file systems have no hard links: a rename onto a name still free does the same.
+    std::error_code ec;
+    if (std::filesystem::exists(aside, ec)) continue;
+    return std::rename(path.c_str(), aside.c_str()) == 0;
+  }
+  errno = EEXIST;
+  return false;
+}
+
 void Load(Guard& g) {
   Store& s = S();
   s.values.clear();
   s.loaded = true;
+  s.unreadable.clear();
   std::string path = PathOf(g), text;
   int err = 0;
-  std::string problem;
   if (!ReadAll(path, text, err)) {
     if (err == ENOENT || err == ENOTDIR) return;  // first run
-    problem = std::strerror(err);
-  } else {
-    size_t lineNo = 0, pos = 0;
-    while (pos < text.size() && problem.empty()) {
-      size_t nl = text.find('\n', pos);
-      std::string_view line(text.data() + pos, (nl == std::string::npos ? text.size() : nl) - pos);
-      pos = nl == std::string::npos ? text.size() : nl + 1;
-      ++lineNo;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#') continue;
-      std::string key;
-      Value v;
-      if (ParseLine(line, key, v))
-        s.values[std::move(key)] = std::move(v);
-      else
-        problem = "line " + std::to_string(lineNo) + " does not parse";
-    }
+    s.unreadable = std::strerror(err);
+    g.warnings.push_back("Prefs: could not read " + path + " (" + s.unreadable +
+                         "); using default settings for this run and leaving the file as it is");
+    return;
+  }
+  std::string problem;
+  size_t lineNo = 0, pos = 0;
+  while (pos < text.size() && problem.empty()) {
+    size_t nl = text.find('\n', pos);
+    std::string_view line(text.data() + pos, (nl == std::string::npos ? text.size() : nl) - pos);
+    pos = nl == std::string::npos ? text.size() : nl + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#') continue;
+    std::string key;
+    Value v;
+    if (ParseLine(line, key, v))
+      s.values[std::move(key)] = std::move(v);
+    else
+      problem = "line " + std::to_string(lineNo) + " does not parse";
   }
   if (problem.empty()) return;
   s.values.clear();
-  std::string aside = path + ".broken";
-  if (std::rename(path.c_str(), aside.c_str()) == 0)
+  std::string aside;
+  if (KeepAside(path, aside))
     g.warnings.push_back("Prefs: " + path + " is unreadable (" + problem + "); kept it as " + aside +
                          " and started with empty settings");
   else
@@ -296,6 +318,10 @@ void Prefs::Reload() {
 bool Prefs::Save() {
   Guard g;
   Store& s = Loaded(g);  // never write over a file we have not read
+  if (!s.unreadable.empty()) {
+    g.warnings.push_back("Prefs: not saving over " + PathOf(g) + ", which could not be read (" + s.unreadable + ")");
+    return false;
+  }
   std::string dir = Directory(g), path = PathOf(g), tmp = path + ".tmp";
   std::string text = "# gloam settings: key type value\n";
   for (auto& [key, value] : s.values)

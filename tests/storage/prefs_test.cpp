@@ -2,7 +2,9 @@
 #include "storage/prefs.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +132,7 @@ TEST_F(PrefsTest, BrokenFileIsKeptAsideWithAWarningAndReadsAsEmpty) {
   };
   for (const char* text : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+    for (const char* old : {"prefs.txt.broken.1", "prefs.txt.broken.2"}) fs::remove(dir / old);
     WriteFile(dir / "prefs.txt.broken", "older broken file");
     std::string content(text, std::string_view(text).size() + (text[0] == '\xff' ? 2 : 0));
     WriteFile(file, content);
@@ -142,7 +145,8 @@ TEST_F(PrefsTest, BrokenFileIsKeptAsideWithAWarningAndReadsAsEmpty) {
     EXPECT_FALSE(Prefs::HasKey("k"));
     EXPECT_FALSE(Prefs::HasKey("ok"));
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(ReadFile(dir / "prefs.txt.broken"), content);
+    EXPECT_EQ(ReadFile(dir / "prefs.txt.broken"), "older broken file");  // the first one kept stays
+    EXPECT_EQ(ReadFile(dir / "prefs.txt.broken.1"), content);
     ASSERT_EQ(logs.lines.size(), 1u);
     EXPECT_EQ(logs.lines[0].level, LogLevel::Warning);
     EXPECT_NE(logs.lines[0].text.find(file.string()), std::string::npos) << logs.lines[0].text;
@@ -152,6 +156,45 @@ TEST_F(PrefsTest, BrokenFileIsKeptAsideWithAWarningAndReadsAsEmpty) {
     Prefs::Reload();
     EXPECT_EQ(Prefs::GetInt("k"), 3);
   }
+}
+
+TEST_F(PrefsTest, ASecondBrokenFileIsKeptBesideTheFirst) {
+  for (const char* text : {"first\n", "second\n", "third\n"}) {
+    WriteFile(file, text);
+    Prefs::Reload();
+  }
+  EXPECT_EQ(ReadFile(dir / "prefs.txt.broken"), "first\n");
+  EXPECT_EQ(ReadFile(dir / "prefs.txt.broken.1"), "second\n");
+  EXPECT_EQ(ReadFile(dir / "prefs.txt.broken.2"), "third\n");
+}
+
+// Running out of file handles says nothing about the file: it stays, untouched, and is not saved
+// over; once handles are free again it reads as before.
+TEST_F(PrefsTest, AFileThatCannotBeOpenedForAPassingReasonIsKept) {
+  const std::string good = "GraphicsQuality int 4\n";
+  WriteFile(file, good);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  std::vector<int> fds;
+  CaptureSink logs;
+  {
+    rlimit low = saved;
+    low.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) fds.push_back(fd);
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("GraphicsQuality", 2), 2);  // defaults for this run
+    Prefs::SetInt("GraphicsQuality", 1);
+    EXPECT_FALSE(Prefs::Save());
+    for (int fd : fds) ::close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  }
+  EXPECT_EQ(ReadFile(file), good);
+  EXPECT_FALSE(fs::exists(dir / "prefs.txt.broken"));
+  EXPECT_TRUE(logs.ContainsSubstring("could not read"));
+  EXPECT_TRUE(logs.ContainsSubstring("not saving over"));
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("GraphicsQuality", 2), 4);
 }
 
 TEST_F(PrefsTest, FailedSaveIsReportedAndKeepsTheValues) {
