@@ -70,10 +70,9 @@ bool LightTagsContainer::Parse(const std::string& text, std::vector<std::string>
                                std::string& error) {
   tags.clear();
   YAML::Node root;
-  try {
-    root = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    error = e.what();
+  engine::ContentError syntax;  // the content files' own rules: no key given twice, no alias bombs
+  if (!engine::ParseYaml(text, "", root, syntax)) {
+    error = "line " + std::to_string(syntax.line) + ": " + syntax.message;
     return false;
   }
   if (root.IsNull()) return true;  // an empty file is an empty list

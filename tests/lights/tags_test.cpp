@@ -72,6 +72,7 @@ TEST(TagListFile, ParsesNamesAndRejectsOtherShapes) {
       {"Tag: [a]", false, {}},
       {"- a\n- b", false, {}},
       {"Tags: [a", false, {}},
+      {"Tags: [a]\nTags: [b]", false, {}},  // one list would be dropped without a word
   };
   for (auto& c : cases) {
     Tags t;
