@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 // Per tile: rasterise the triangles that reach it, filter, erode by the agent radius, partition
@@ -74,11 +75,38 @@ struct TileBuild {
 
 }  // namespace
 
-std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSettings& in, std::string& error) {
+const char* CheckNavMeshSettings(const NavMeshSettings& s, const char*& field) {
+  // Recast keeps heights and radii in voxel counts of 8 to 16 bits and the crowd sizes its pools
+  // from the agent count: keep every setting to what those can hold.
+  auto bad = [&](const char* name, const char* why) { return field = name, why; };
+  if (s.cellSize != 0 && (s.cellSize < 0.01f || s.cellSize > 10)) return bad("cellSize", "cellSize must be 0 (automatic) or 0.01..10");
+  if (s.cellHeight != 0 && (s.cellHeight < 0.005f || s.cellHeight > 10))
+    return bad("cellHeight", "cellHeight must be 0 (automatic) or 0.005..10");
+  if (!(s.agentRadius >= 0 && s.agentRadius <= 50)) return bad("agentRadius", "agentRadius must be 0..50");
+  if (!(s.agentHeight >= 0 && s.agentHeight <= 100)) return bad("agentHeight", "agentHeight must be 0..100");
+  if (!(s.stepHeight >= 0 && s.stepHeight <= 100)) return bad("stepHeight", "stepHeight must be 0..100");
+  if (s.maxAgents < 1 || s.maxAgents > kMaxNavAgents)
+    return bad("maxAgents", "maxAgents must be 1..4096");
+  return nullptr;
+}
+
+std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSettings& in, std::string& error,
+                                         bool* refused) {
+  auto refuse = [&](std::string why) {
+    error = std::move(why);
+    if (refused) *refused = true;
+    return nullptr;
+  };
   if (geo.triangles.empty()) {
     error = "no static geometry to bake a navmesh from";
     return nullptr;
   }
+  const char* field = nullptr;
+  if (const char* why = CheckNavMeshSettings(in, field)) return refuse(why);
+  for (float v : geo.vertices)
+    if (!(std::abs(v) <= kMaxNavCoordinate))
+      return refuse("static geometry reaches past " + std::to_string(static_cast<int>(kMaxNavCoordinate)) +
+                    " units from the origin; keep the level within that");
   NavMeshSettings s = in;
   s.agentRadius = std::max(0.01f, s.agentRadius);
   s.agentHeight = std::max(0.1f, s.agentHeight);
@@ -94,6 +122,10 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSe
   const int ntris = geo.triangleCount();
   float bmin[3], bmax[3];
   rcCalcBounds(geo.vertices.data(), nverts, bmin, bmax);
+
+  // Each tile carries a border of the radius in cells: a wide one makes every tile vast, and the
+  // erosion measures distances in 8 bits anyway.
+  if (std::ceil(s.agentRadius / cs) > 127) return refuse("agentRadius spans too many cells; raise cellSize");
 
   rcConfig cfg;
   std::memset(&cfg, 0, sizeof(cfg));
@@ -115,18 +147,22 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSe
   cfg.detailSampleDist = cs * 6;
   cfg.detailSampleMaxError = ch;
 
-  int gw = 0, gh = 0;
-  rcCalcGridSize(bmin, bmax, cs, &gw, &gh);
-  const float tcs = cfg.tileSize * cs;
-  const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize, th = (gh + cfg.tileSize - 1) / cfg.tileSize;
-
+  // Sizes in cells and tiles, counted wide enough that no extent can wrap them.
+  const double cellsX = std::ceil((static_cast<double>(bmax[0]) - bmin[0]) / cs) + 1;
+  const double cellsZ = std::ceil((static_cast<double>(bmax[2]) - bmin[2]) / cs) + 1;
+  const double tilesX = std::ceil(cellsX / cfg.tileSize), tilesZ = std::ceil(cellsZ / cfg.tileSize);
   // Tile and polygon ids share the 22 bits a 32-bit reference leaves beside its salt.
+  constexpr double kMaxTiles = 1 << 14;
+  if (tilesX * tilesZ > kMaxTiles) {
+    char count[32];
+    std::snprintf(count, sizeof count, "%.3g", tilesX * tilesZ);
+    return refuse(std::string("the level is too large for the navmesh (") + count +
+                  " tiles, at most 16384); raise cellSize or tileSize");
+  }
+  const float tcs = cfg.tileSize * cs;
+  const int tw = static_cast<int>(tilesX), th = static_cast<int>(tilesZ);
   int tileBits = 0;
   while ((1 << tileBits) < tw * th) ++tileBits;
-  if (tileBits > 14) {
-    error = "the level is too large for the navmesh (" + std::to_string(tw * th) + " tiles); raise cellSize or tileSize";
-    return nullptr;
-  }
   dtNavMeshParams params;
   std::memset(&params, 0, sizeof(params));
   rcVcopy(params.orig, bmin);

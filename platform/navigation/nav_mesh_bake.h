@@ -29,7 +29,7 @@ struct NavMeshSettings {
   float cellHeight = 0;
   /// tile edge in cells [16..256]
   int tileSize = 64;
-  /// agents the crowd holds before it grows
+  /// agents the crowd holds before it grows [1..4096]
   int maxAgents = 128;
   static void Describe(Schema<NavMeshSettings>& s);
 };
@@ -55,8 +55,15 @@ struct NavMeshData {
   int polygons = 0;
 };
 
-// Null with `error` set when nothing walkable comes out (or the input is empty).
+// Geometry past this distance from the origin is refused: floats there are too coarse for cells.
+inline constexpr float kMaxNavCoordinate = 100000;
+inline constexpr int kMaxNavAgents = 4096;
+// The first setting out of its range (its name in `field`) and why; null when all are fine.
+const char* CheckNavMeshSettings(const NavMeshSettings& settings, const char*& field);
+
+// Null with `error` set when nothing walkable comes out (or the input is empty); `refused` tells
+// settings or geometry beyond what a navmesh can hold (a content error) from an empty result.
 std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geometry, const NavMeshSettings& settings,
-                                         std::string& error);
+                                         std::string& error, bool* refused = nullptr);
 
 }  // namespace engine

@@ -63,8 +63,11 @@ Mat4 AxisFor(int direction) {
   return Mat4(1);
 }
 
-void CollectObject(const YAML::Node& n, const Mat4& parent, NavGeometry& geo, int depth) {
-  if (!n.IsMap() || depth > 16) return;
+// The scene's own object limit: the walk here sees templates expanded, as the build will.
+constexpr int kMaxBakeObjects = 100000;
+
+void CollectObject(const YAML::Node& n, const Mat4& parent, NavGeometry& geo, int depth, int& budget) {
+  if (!n.IsMap() || depth > 16 || --budget < 0) return;
   // A template instance: the template's object, with this node's keys on top.
   YAML::Node base;
   if (n["template"] && n["template"].IsScalar()) {
@@ -101,7 +104,7 @@ void CollectObject(const YAML::Node& n, const Mat4& parent, NavGeometry& geo, in
   }
   for (const YAML::Node& owner : {base, n})
     if (owner.IsMap() && owner["children"] && owner["children"].IsSequence())
-      for (size_t i = 0; i < owner["children"].size(); ++i) CollectObject(owner["children"][i], world, geo, depth + 1);
+      for (size_t i = 0; i < owner["children"].size(); ++i) CollectObject(owner["children"][i], world, geo, depth + 1, budget);
 }
 
 const bool g_registered = [] {
@@ -114,11 +117,19 @@ const bool g_registered = [] {
     NavMeshSettings settings;
     if (section.IsMap()) ReadFields(RecordSchemaOf<NavMeshSettings>(), &settings, section, ctx, "navmesh");
     else if (!section.IsNull()) return ctx.Error(section, "navmesh: expected a map of settings");
+    const char* field = nullptr;
+    if (const char* why = CheckNavMeshSettings(settings, field))
+      return ctx.Error(section.IsMap() && section[field] ? section[field] : section, std::string("navmesh: ") + why);
     NavGeometry geo;
+    int budget = kMaxBakeObjects;
     if (const YAML::Node objs = root["objects"]; objs && objs.IsSequence())
-      for (size_t i = 0; i < objs.size(); ++i) CollectObject(objs[i], Mat4(1), geo, 0);
+      for (size_t i = 0; i < objs.size(); ++i) CollectObject(objs[i], Mat4(1), geo, 0, budget);
+    // Past the limit the build refuses the file anyway, with the place; no need to bake.
+    if (budget < 0) return;
     std::string error;
-    auto data = BakeNavMesh(geo, settings, error);
+    bool refused = false;
+    auto data = BakeNavMesh(geo, settings, error, &refused);
+    if (refused) return ctx.Error(section, "navmesh: " + error);
     if (!data) return ctx.Warning(section, "navmesh: " + error + "; agents will not move");
     extras.emplace_back("navmesh", std::move(data));
   });
