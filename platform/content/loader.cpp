@@ -223,6 +223,12 @@ class Builder {
       if (!kind) return ctx_.Error(key, "unknown component kind '" + kindName + "'");
       if (!kind->create) return ctx_.Error(key, "component kind '" + kindName + "' cannot be placed on an object");
       if (!fields.IsMap() && !fields.IsNull()) return ctx_.Error(fields, kindName + ": expected a map of fields");
+      // Templates multiply components as aliases do; count what is made, not what is written.
+      if (++built_components_ > kMaxComponents) {
+        if (built_components_ == kMaxComponents + 1)
+          ctx_.Error(key, "more than " + std::to_string(kMaxComponents) + " components in one file");
+        return;
+      }
       Component* c = o->AddComponent(*kind);
       ctx_.object = o;
       ctx_.component = kindName;
@@ -260,10 +266,12 @@ class Builder {
 
  private:
   static constexpr int kMaxObjects = 100000;
+  static constexpr int kMaxComponents = 400000;
   LoadContext& ctx_;
   Scene& scene_;
   std::vector<BuiltComponent> built_;
   int built_objects_ = 0;
+  int built_components_ = 0;
   int level_ = 0;  // depth in the object hierarchy
 };
 
