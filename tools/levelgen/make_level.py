@@ -3,6 +3,7 @@
 creatures and the vials. The layout is data here so walls and door gaps stay consistent."""
 import os
 
+import items
 import scares
 
 WALL_H = 3.0
@@ -178,15 +179,18 @@ def main():
     emit("        bloodSplatterRawImage: /HUD/Blood")
     emit("        hurtSound: sounds/hurt_grunt.wav")
     emit("      EnemyDetect: {audioSource1: Drone1, audioSource2: Drone2}")
+    items.player_components(emit)
     emit("    children:")
     emit("      - name: Camera")
     emit("        tag: MainCamera")
     emit("        position: [0, 0.7, 0]")
-    emit("        components: {Camera: {fieldOfView: 65, nearClipPlane: 0.05, farClipPlane: 60}, AudioListener: {}}")
+    emit("        components: {Camera: {fieldOfView: 65, nearClipPlane: 0.05, farClipPlane: 60}, AudioListener: {}, " + items.camera_components() + "}")
     emit("        children:")
+    items.camera_children(emit)
     emit("          - name: Flashlight")
     emit("            position: [0.2, -0.2, 0.1]")
     emit("            components: {Light: {type: Spot, color: [1, 0.95, 0.85, 1], intensity: 2.2, range: 16, spotAngle: 48, spotSoftness: 0.5, scattering: 1}}")
+    items.player_children(emit)
     emit("      - name: Drone1")
     emit("        components: {AudioSource: {clip: sounds/drone_near_loop.wav, loop: true, volume: 0.7, playOnAwake: false}}")
     emit("      - name: Drone2")
@@ -197,6 +201,27 @@ def main():
     creature("Creature2", (7, 0, -2), 270)
     vial("Vial1", (9, 0.9, -7.5))
     vial("Vial2", (-3, 0.7, 5))
+    # Items and what they open, along the route living room -> bedroom -> kitchen -> study (items.py).
+    items.managers(emit)
+    items.flashlight(emit, (-8, 0.53, -4.5), 30)
+    items.drawer(emit, (-3.5, 0, -7.55), 0, gives="key")
+    items.closet(emit, (-11.45, 0, -5.6), 90)
+    items.locked_door(emit, "BedroomDoor", (-7.3, 0, 3), 0, 1.4, (-7.3, 1.5, 2.0), (2.4, 3, 1.8), item="key")
+    items.page(emit, "BedPage", (-9, 0.61, 6.2), 15, "Bedroom",
+               "I boarded up the study. The car keys are still on the desk in there.\\n\\n"
+               "There is a crowbar in the kitchen, behind the crate by the wall.\\n\\n"
+               "If you are reading this, I never made it to the car.")
+    items.battery_item(emit, "SpareBattery", (-11.3, 0.02, 4.2), 40)
+    items.crate(emit, (10.9, 0.45, -4.6), (10.5, 0.45, -2.6))
+    items.crowbar(emit, "Crowbar", (11.55, 0.02, -4.6), 90)
+    items.page(emit, "KitchenPage", (7, 0.81, -3.5), -20, "Kitchen, 3 a.m.",
+               "It came through the walls again tonight. I heard it breathing behind the bedroom door, "
+               "so I locked it and hid the key in the dresser by the sofa.\\n\\nThe drawer sticks. Pull it hard.\\n\\n"
+               "Don't use the lights. It follows the lights.")
+    items.battery(emit, "CounterBattery", (3.5, 1.0, -7.5))
+    items.battery(emit, "HallBattery", (-1.5, 0, 2.5))
+    items.boards(emit, "StudyBoards", (7.7, 0, 3), 0, 1.4, (7.7, 1.5, 2.0), (2.4, 3, 1.8), item="crowbar")
+    items.car_keys(emit, "CarKeys", (9.3, 0.81, 7.2), 30)
     # Scares and ambience along the route living room -> corridor -> east end (scares.py).
     scares.bulb_flickers(emit, [("/LivingBulb", 1.2, 4), ("/KitchenBulb", 0.9, 3), ("/CorridorBulb", 0.7, 2.5),
                                 ("/BedroomBulb", 0.6, 5), ("/StudyBulb", 0.8, 3.5)])
@@ -254,6 +279,7 @@ def main():
             components:
               RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], pivot: [0, 0.5], sizeDelta: [-6, -6]}
               Image: {color: [0, 1, 0, 1], raycastTarget: false}""")
+    items.hud(emit)
     path = os.path.join(os.path.dirname(__file__), "..", "..", "content", "scenes", "1_MainGame.yaml")
     with open(path, "w") as f:
         f.write("\n".join(out) + "\n")
