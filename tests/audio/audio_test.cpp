@@ -335,7 +335,7 @@ TEST_F(BrokenClips, AreContentLoadErrorsNamingTheFile) {
       {"truncated_broken.wav", good.substr(0, good.size() - 100), "runs past the end of the file"},
       {"adpcm_broken.wav", Wav(2, 1, 8000, 4, std::string(100, '\x11')), "unsupported WAV encoding 2"},
       {"empty_broken.wav", Wav(1, 1, 8000, 16, ""), "no samples"},
-      {"fake_broken.ogg", "OggS" + std::string(200, 'x'), "not a readable OGG Vorbis stream"},
+      {"fake_broken.ogg", "OggS" + std::string(200, 'x'), "damaged OGG page"},
   };
   for (const Case& c : cases) Write(c.file, c.bytes);
   EngineOptions options;
