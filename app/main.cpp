@@ -45,7 +45,7 @@ std::string SceneNames(const std::string& content, const char* folder) {
 void Usage(FILE* to, const std::string& content) {
   std::fprintf(to,
                "usage: gloam [--scene NAME] [--headless] [--frames N] [--dt S] [--seed N] [--prefs-dir D]\n"
-               "             [--content DIR] [--screenshot out.png] [--size WxH] [--fullscreen] [--gles]\n"
+               "             [--content DIR] [--screenshot out.png] [--size WxH] [--fullscreen] [--gles | --gl]\n"
                "             [--dump N[,N...] --dump-out FILE] [--monkey N]\n"
                "       gloam --play content/playthroughs/FILE.yaml [--headless] [--screenshot-dir D]\n"
                "       gloam check-content [--content DIR]\n"
@@ -83,7 +83,7 @@ struct Args {
   long long seed = 0;
   std::string prefsDir, contentDir, screenshot, file;
   int width = 1280, height = 720;
-  bool fullscreen = false, gles = false;
+  bool fullscreen = false, gles = engine::kGlesByDefault;
   bool help = false, usageOnError = false;
   std::string dumpFrames, dumpOut, play, screenshotDir = ".";
   long long monkey = -1;
@@ -159,6 +159,8 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       a.fullscreen = true;
     } else if (s == "--gles") {
       a.gles = true;
+    } else if (s == "--gl") {
+      a.gles = false;
     } else if (s == "--help" || s == "-h") {
       a.help = true;
     } else if (a.command == "fix-light-tags" && a.file.empty() && s[0] != '-') {

@@ -18,10 +18,17 @@ namespace engine {
 
 class RenderDevice;
 
+// Phones (and every arm64 build, which stands in for them) draw with GL ES 3.0; desktops with GL 3.3.
+#if defined(__ANDROID__) || defined(__aarch64__)
+inline constexpr bool kGlesByDefault = true;
+#else
+inline constexpr bool kGlesByDefault = false;
+#endif
+
 struct WindowOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
-  bool gles = false;        // GL ES 3.0 context (the phone's API) instead of desktop GL 3.3 core
+  bool gles = kGlesByDefault;  // GL ES 3.0 context (the phone's API) instead of desktop GL 3.3 core
   int frames = -1;          // -1: until the window is closed
   std::string screenshot;   // PNG written after `frames` frames
   float fixedDt = 0;        // 0: real time
