@@ -77,12 +77,9 @@ bool ParseVec(const YAML::Node& n, Vec3& v) {
 
 bool LoadScript(const std::string& file, Script& s, std::string& error) {
   YAML::Node root;
-  try {
-    root = YAML::LoadFile(file);
-  } catch (const YAML::Exception& e) {
-    error = file + ":" + std::to_string(e.mark.line + 1) + ":" + std::to_string(e.mark.column + 1) + ": " + e.msg;
-    return false;
-  }
+  std::string text, why;
+  if (!engine::ReadFileText(file, text, why)) return error = file + ": " + why, false;
+  if (engine::ContentError syntax; !engine::ParseYaml(text, file, root, syntax)) return error = syntax.ToString(), false;
   auto fail = [&](const YAML::Node& n, const std::string& what) {
     error = file + ":" + std::to_string(n.Mark().line + 1) + ":" + std::to_string(n.Mark().column + 1) + ": " + what;
     return false;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>  // dev command: writes source content (fix-light-tags)
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -130,7 +130,7 @@ int FixLightTagsFile(const std::string& path) {
   // Written aside and renamed over the original, so a failed write never leaves half a file.
   const std::string tmp = path + ".tmp";
   {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);  // dev command: writes source content
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     f << head << out.c_str() << "\n";
     f.flush();
     if (!f) {
