@@ -151,6 +151,7 @@ struct PhysicsWorld::Impl {
     current.reserve(256);
     events.reserve(64);
     walk.reserve(256);
+    rayWalk.reserve(256);
   }
 
   ~Impl() {
@@ -321,6 +322,40 @@ struct PhysicsWorld::Impl {
     else movingTree.update(r.leaf, v, kFatten);
   }
   static int SlotOf(const btDbvtNode* n) { return static_cast<int>(reinterpret_cast<intptr_t>(n->data)); }
+
+  // Calls visit(slot) for leaves along a ray, nearer subtrees first; `entry(volume, t)` gives
+  // where the ray enters a bound, false when it misses it or enters beyond the nearest hit so far
+  // (the visitor shortens that as it finds hits).
+  std::vector<std::pair<const btDbvtNode*, float>> rayWalk;
+  template <class Entry, class Visit>
+  void WalkRay(Entry entry, const float& best, Visit visit) {
+    for (const btDbvt* tree : {&staticTree, &movingTree}) {
+      float t;
+      if (!tree->m_root || !entry(tree->m_root->volume, t)) continue;
+      rayWalk.clear();
+      rayWalk.push_back({tree->m_root, t});
+      while (!rayWalk.empty()) {
+        const auto [n, at] = rayWalk.back();
+        rayWalk.pop_back();
+        if (at > best) continue;
+        if (n->isleaf()) {
+          visit(SlotOf(n));
+          continue;
+        }
+        float t0, t1;
+        const bool h0 = entry(n->childs[0]->volume, t0), h1 = entry(n->childs[1]->volume, t1);
+        if (h0 && h1) {
+          const bool firstNearer = t0 <= t1;
+          rayWalk.push_back(firstNearer ? std::make_pair(n->childs[1], t1) : std::make_pair(n->childs[0], t0));
+          rayWalk.push_back(firstNearer ? std::make_pair(n->childs[0], t0) : std::make_pair(n->childs[1], t1));
+        } else if (h0) {
+          rayWalk.push_back({n->childs[0], t0});
+        } else if (h1) {
+          rayWalk.push_back({n->childs[1], t1});
+        }
+      }
+    }
+  }
 
   // Calls visit(slot) for every leaf of both trees whose bounds pass `test(volume)`. The test is
   // asked again for each node as it comes off the stack, so it may tighten as hits are found.
@@ -783,6 +818,7 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::Place(Collider& c) {
   if (c.slot_ < 0) return;
   ColliderRec& r = impl_->colliders[c.slot_];
+  if (r.version == c.transform().version()) return;  // where it was put last
   r.object->setWorldTransform(impl_->PlacementOf(c));
   r.version = c.transform().version();
   impl_->world.updateSingleAabb(r.object.get());
@@ -951,7 +987,7 @@ bool RayCapsule(const btVector3& o, const btVector3& d, int axis, float half, fl
 }
 
 bool SlabHit(const btVector3& o, const btVector3& inv, const bool* flat, const btVector3& lo, const btVector3& hi,
-             float tmax) {
+             float tmax, float& entry) {
   float t0 = 0, t1 = tmax;
   for (int a = 0; a < 3; ++a) {
     if (flat[a]) {
@@ -964,6 +1000,7 @@ bool SlabHit(const btVector3& o, const btVector3& inv, const bool* flat, const b
     t1 = std::min(t1, tb);
     if (t0 > t1) return false;
   }
+  entry = t0;
   return true;
 }
 
@@ -1032,6 +1069,49 @@ bool MayTouch(const btCollisionShape* other, const btTransform& ot, const btVect
   return true;
 }
 
+// An upright capsule (or ball) moved across by `move` against an upright capsule or ball whose
+// height range it shares: a circle swept against a circle seen from above, solved exactly.
+// False when the case is not that one (the caller asks Bullet); `hit` is false for a miss.
+bool SweepUprightPair(const btVector3& a0, const btVector3& a1, float ra, const btVector3& move, const btVector3& b0,
+                      const btVector3& b1, float rb, bool& hit, float& t, btVector3& normal, btVector3& point) {
+  constexpr float kUpright = 1e-5f;
+  if (std::abs(move.y()) > 1e-7f || std::abs(a0.x() - a1.x()) > kUpright || std::abs(a0.z() - a1.z()) > kUpright ||
+      std::abs(b0.x() - b1.x()) > kUpright || std::abs(b0.z() - b1.z()) > kUpright)
+    return false;
+  const float lo = std::max(std::min(a0.y(), a1.y()), std::min(b0.y(), b1.y()));
+  const float hi = std::min(std::max(a0.y(), a1.y()), std::max(b0.y(), b1.y()));
+  if (lo > hi) return false;  // one above the other: the round ends meet
+  const float px = a0.x() - b0.x(), pz = a0.z() - b0.z(), dx = move.x(), dz = move.z();
+  const float R = ra + rb, c = px * px + pz * pz - R * R;
+  if (c <= 0) return false;  // touching already
+  hit = false;
+  const float b = px * dx + pz * dz, A = dx * dx + dz * dz;
+  if (b >= 0 || A < 1e-12f) return true;  // moving apart
+  const float disc = b * b - A * c;
+  if (disc < 0) return true;
+  t = (-b - std::sqrt(disc)) / A;
+  if (t > 1) return true;
+  t = std::max(t, 0.0f);
+  normal = btVector3(px + t * dx, 0, pz + t * dz) / R;
+  point = btVector3(b0.x(), 0.5f * (lo + hi), b0.z()) + normal * rb;
+  hit = true;
+  return true;
+}
+
+// A capsule wholly on the outer side of one of a box's faces and not moving towards it can only
+// slide along that face: no hit a sweep would keep.
+bool OutsideAFaceMovingAlong(const btCollisionShape* box, const btTransform& bt, const btVector3& s0, const btVector3& s1,
+                             float r, const btVector3& move) {
+  const btVector3 h = static_cast<const btBoxShape*>(box)->getHalfExtentsWithMargin();
+  const btVector3 p0 = ToLocal(bt, s0), p1 = ToLocal(bt, s1), m = DirToLocal(bt, move);
+  constexpr float kEps = 1e-4f;
+  for (int a = 0; a < 3; ++a) {
+    if (std::min(p0[a], p1[a]) - r >= h[a] - kEps && m[a] >= 0) return true;
+    if (std::max(p0[a], p1[a]) + r <= -h[a] + kEps && m[a] <= 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
@@ -1051,8 +1131,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   int bestSlot = -1;
   btVector3 bestNormal(0, 0, 0);
   const bool withTriggers = triggers == QueryTriggers::Collide;
-  m.Walk([&](const btDbvtVolume& v) { return SlabHit(o, inv, flat, v.Mins(), v.Maxs(), best); },
-         [&](int slot) {
+  m.WalkRay([&](const btDbvtVolume& v, float& t) { return SlabHit(o, inv, flat, v.Mins(), v.Maxs(), best, t); }, best,
+            [&](int slot) {
            ColliderRec& r = m.colliders[slot];
            if (r.trigger && !withTriggers) return;
            const int layer = r.collider->object().layer();
@@ -1198,6 +1278,7 @@ bool PhysicsWorld::Sweep(const Collider& self, const Vec3& from, const Vec3& to,
   }
   SweepCallback cb(a, b);
   cb.dir = (b - a).normalized();
+  float orad = 0;
   m.Walk([&](const btDbvtVolume& v) { return Intersect(v, swept); },
          [&](int slot) {
            ColliderRec& o = m.colliders[slot];
@@ -1206,8 +1287,26 @@ bool PhysicsWorld::Sweep(const Collider& self, const Vec3& from, const Vec3& to,
            btVector3 olo, ohi;
            o.shape->getAabb(ot, olo, ohi);
            if (!Intersect(btDbvtVolume::FromMM(olo, ohi), swept)) return;  // the tree's bounds are padded
-           if (points == 4 && o.shape->getShapeType() == BOX_SHAPE_PROXYTYPE && !MayTouch(o.shape.get(), ot, seg, 4, radius, 2e-3f))
-             return;
+           if (points == 4) {
+             if (o.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+               if (!MayTouch(o.shape.get(), ot, seg, 4, radius, 2e-3f) ||
+                   OutsideAFaceMovingAlong(o.shape.get(), ot, seg[0], seg[1], radius, b - a))
+                 return;
+             } else if (btVector3 oa, ob; AsSegment(o.shape.get(), ot, oa, ob, orad)) {
+               bool found;
+               float t;
+               btVector3 n, p;
+               if (SweepUprightPair(seg[0], seg[1], radius, b - a, oa, ob, orad, found, t, n, p)) {
+                 if (found && n.dot(cb.dir) <= -1e-4f && t < cb.m_closestHitFraction) {
+                   cb.m_closestHitFraction = t;
+                   cb.m_hitCollisionObject = o.object.get();
+                   cb.m_hitNormalWorld = n;
+                   cb.m_hitPointWorld = p;
+                 }
+                 return;
+               }
+             }
+           }
            btCollisionWorld::objectQuerySingle(shape, ta, tb, o.object.get(), o.shape.get(), ot, cb, 0);
          });
   if (!cb.hasHit()) return false;
@@ -1238,7 +1337,7 @@ Vec3 PhysicsWorld::Depenetration(const Collider& self, const Vec3& center) const
            btVector3 olo, ohi;
            o.shape->getAabb(ot, olo, ohi);
            if (!Intersect(btDbvtVolume::FromMM(olo, ohi), bounds)) return;
-           overlap = !segment || MayTouch(o.shape.get(), ot, seg, 2, radius, 0);
+           overlap = !segment || MayTouch(o.shape.get(), ot, seg, 2, radius, -kOverlapTolerance);
          });
   if (!overlap) return Vec3(0);
   btCollisionObject probe;
