@@ -32,10 +32,13 @@ void ToggleMonitorMaterial::SetScreen(const Asset<Material>& material) {
     Log::Warning("ToggleMonitorMaterial on " + object().path() + " has no MeshRenderer");
     return;
   }
-  std::vector<Asset<Material>> list = renderer->sharedMaterials;
+  // The list is taken out and handed back rather than copied: the switch allocates nothing.
+  std::vector<Asset<Material>> list;
+  list.swap(renderer->sharedMaterials);
   if (list.size() <= kScreenSlot) {
+    renderer->sharedMaterials.swap(list);
     Log::Warning("ToggleMonitorMaterial on " + object().path() + " needs 3 material slots, has " +
-                 std::to_string(list.size()));
+                 std::to_string(renderer->sharedMaterials.size()));
     return;
   }
   list[kScreenSlot] = material;
