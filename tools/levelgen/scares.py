@@ -137,7 +137,8 @@ def wall_text(emit, name, pos, yaw, text, size=0.28):
     emit(f"    rotation: [0, {yaw:g}, 0]")
     emit("    components:")
     emit(f"      TextMesh: {{text: \"{text}\", characterSize: {size:g}, color: [0.8, 0.06, 0.03, 1]}}")
-    emit(f"      BoxCollider: {{size: [{width:.2f}, {len(lines) * size * 1.3:.2f}, 0.04]}}")
+    # The volume the view ray must hit reaches a little past the letters, so a glance near them counts.
+    emit(f"      BoxCollider: {{size: [{width + 0.5:.2f}, {len(lines) * size * 1.3 + 0.4:.2f}, 0.04]}}")
     emit(f"      TextRotate: {{playerCamera: {CAMERA}, maxDistance: 10}}")
 
 
