@@ -3,6 +3,7 @@
 creatures and the vials. The layout is data here so walls and door gaps stay consistent."""
 import os
 
+import flow
 import items
 import scares
 
@@ -184,7 +185,7 @@ def main():
     emit("      - name: Camera")
     emit("        tag: MainCamera")
     emit("        position: [0, 0.7, 0]")
-    emit("        components: {Camera: {fieldOfView: 65, nearClipPlane: 0.05, farClipPlane: 60}, AudioListener: {}, " + items.camera_components() + "}")
+    emit("        components: {Camera: {fieldOfView: 65, nearClipPlane: 0.05, farClipPlane: 60}, AudioListener: {}, " + items.camera_components() + ", " + flow.camera_components() + "}")
     emit("        children:")
     items.camera_children(emit)
     emit("          - name: Flashlight")
@@ -280,6 +281,7 @@ def main():
               RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], pivot: [0, 0.5], sizeDelta: [-6, -6]}
               Image: {color: [0, 1, 0, 1], raycastTarget: false}""")
     items.hud(emit)
+    flow.level_flow(emit)  # opening, fade, pause, screen fit (flow.py)
     path = os.path.join(os.path.dirname(__file__), "..", "..", "content", "scenes", "1_MainGame.yaml")
     with open(path, "w") as f:
         f.write("\n".join(out) + "\n")

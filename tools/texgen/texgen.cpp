@@ -185,6 +185,15 @@ int main(int argc, char** argv) {
   // Left-hand shade for menus: black fading out to the right.
   ok &= Write(dir, "ui_shade.png", 64, [](float u, float) { return Rgba{0, 0, 0, std::pow(Clamp01(1 - u * 1.6f), 1.6f)}; });
 
+  // Pause icon: two upright bars in a thin ring.
+  ok &= Write(dir, "ui_pause.png", 128, [](float u, float v) {
+    const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
+    const float ring = Clamp01(1 - std::abs(r - 0.9f) * 25);
+    const float bar = std::max(Clamp01((0.07f - std::abs(u - 0.39f)) * 60), Clamp01((0.07f - std::abs(u - 0.61f)) * 60)) *
+                      Clamp01((0.22f - std::abs(v - 0.5f)) * 60);
+    return Rgba{1, 1, 1, std::max(ring * 0.8f, bar)};
+  });
+
   std::FILE* stamp = std::fopen((dir + "/.generated").c_str(), "w");
   if (stamp) std::fclose(stamp);
   return ok && stamp ? 0 : 1;
