@@ -60,11 +60,11 @@ SceneObject* MakeBanner(Transform& parent, BannerPosition position) {
                   : (position == BannerPosition::TopRight || position == BannerPosition::BottomRight) ? 1.0f
                                                                                                       : 0.5f;
   const float y = position == BannerPosition::Center ? 0.5f : top ? 1.0f : 0.0f;
-  Rect(bar, {x, y}, {x, y}, {x, y}, {0, 0}, {640, 72});
+  Rect(bar, {x, y}, {x, y}, {x, y}, {0, 0}, {468, 40});
   auto* img = bar->Add<Image>();
   img->color = {0.11f, 0.11f, 0.12f, 0.92f};
   img->raycastTarget = false;
-  Label(bar->transform(), "ad placeholder", 26, {0.45f, 0.45f, 0.47f, 1}, {0, 0});
+  Label(bar->transform(), "ad placeholder", 22, {0.45f, 0.45f, 0.47f, 1}, {0, 0});
   return root;
 }
 
