@@ -21,6 +21,9 @@
 
 #if defined(GLOAM_HAS_WINDOW)
 #include "render/window.h"
+#if defined(__ANDROID__)
+#include <SDL_main.h>  // SDL's activity calls the game's main as SDL_main
+#endif
 #define GLOAM_WINDOW 1
 #endif
 #if defined(GLOAM_HAS_LIGHTS)

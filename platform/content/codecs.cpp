@@ -232,7 +232,9 @@ bool IsSafeContentPath(std::string_view p) {
 
 namespace {
 std::string& ContentDirRef() {
-#ifdef GLOAM_DEFAULT_CONTENT_DIR
+#if defined(__ANDROID__)
+  static std::string dir = "content";  // inside the package's assets
+#elif defined(GLOAM_DEFAULT_CONTENT_DIR)
   static std::string dir = GLOAM_DEFAULT_CONTENT_DIR;
 #else
   static std::string dir = "content";

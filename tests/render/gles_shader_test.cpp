@@ -1,0 +1,62 @@
+// The renderer's shaders compile as GLES 3.0 (the phone's, and the arm64 build's default) and as
+// desktop GL 3.3, checked by the reference GLSL compiler: no display or GL driver needed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "render/gl/gl_shaders.h"
+#include "render/window.h"
+
+namespace {
+using engine::gl::ShaderSource;
+
+std::string Shell(const std::string& cmd, int& status) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return status = -1, out;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  status = pclose(p);
+  return out;
+}
+
+TEST(GlesShaders, EveryShaderCompilesForGles3AndDesktopGl) {
+  int status = 0;
+  Shell("command -v glslangValidator", status);
+  if (status != 0) GTEST_SKIP() << "glslangValidator is missing (glslang-tools; scripts/setup installs it)";
+  const struct {
+    ShaderSource source;
+    const char* name;
+    const char* stage;
+  } shaders[] = {
+      {ShaderSource::SceneVertex, "scene", "vert"},   {ShaderSource::SceneFragment, "scene", "frag"},
+      {ShaderSource::SkyVertex, "sky", "vert"},       {ShaderSource::SkyFragment, "sky", "frag"},
+      {ShaderSource::PostVertex, "post", "vert"},     {ShaderSource::PostFragment, "post", "frag"},
+      {ShaderSource::ShadowVertex, "shadow", "vert"}, {ShaderSource::ShadowFragment, "shadow", "frag"},
+  };
+  char tmpl[] = "/tmp/gloam-shaders-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  for (bool gles : {true, false}) {
+    for (const auto& s : shaders) {
+      const std::string file = dir + "/" + s.name + (gles ? "-es." : "-gl.") + s.stage;
+      std::ofstream(file) << engine::gl::ShaderText(s.source, gles);
+      const std::string out = Shell("glslangValidator " + file, status);
+      EXPECT_EQ(status, 0) << file << ":\n" << out;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(GlesShaders, TheArm64BuildDrawsWithGlesByDefault) {
+#if defined(__aarch64__) || defined(__ANDROID__)
+  EXPECT_TRUE(engine::WindowOptions{}.gles);
+#else
+  EXPECT_FALSE(engine::WindowOptions{}.gles);
+#endif
+}
+
+}  // namespace
