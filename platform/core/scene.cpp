@@ -122,6 +122,12 @@ std::shared_ptr<AsyncLoad> Scenes::LoadAsync(std::string_view name) {
   return op;
 }
 
+bool Scenes::Preparing() const {
+  for (const auto& op : async_)
+    if (!op->ready_ && !op->done_) return true;
+  return false;
+}
+
 bool Scenes::LoadNow(std::string_view name) {
   BuildEntry e;
   if (!Resolve(name, e)) return false;

@@ -118,6 +118,9 @@ class Scenes {
 
   int activeBuildIndex() const;
   const std::string& activeName() const;
+  // A background load is still being prepared on its worker (reproducible runs wait for it, so
+  // a scene arrives at the same frame however fast the machine is).
+  bool Preparing() const;
   std::vector<BuildEntry> buildList() const;
 
   // Frame step 1.

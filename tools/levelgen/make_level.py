@@ -4,8 +4,20 @@ creatures and the vials. The layout is data here so walls and door gaps stay con
 import os
 
 import flow
+import house
 import items
 import scares
+
+# Door gaps (along the wall) and the places other modules are given.
+DOOR_HALL = (0.8, 2.2)          # corridor -> front hall (the locked inner door), on x = -12
+DOOR_GARAGE = (-2.9, -1.5)      # kitchen -> garage (the boards), on x = 12
+HALL_SIDEBOARD = (-15, 0, -2.7)  # the drawer with the exit key is in its front
+CAR = (16.8, 0, -1.0)
+EXIT_DOOR_ZONE = (-21.1, 1.2, 0)
+items.PICTURES["exit_key"] = "textures/items/exit_key.png"
+INVENTORY_ICONS = items.icons()
+EXIT_KEY_PICTURE = items.PICTURES["exit_key"]
+CAR_KEYS_PICTURE = items.PICTURES["car_keys"]
 
 WALL_H = 3.0
 WALL_T = 0.2
@@ -38,8 +50,9 @@ def box(name, pos, size, material, layer="Obstruction", static=True, indent="  "
         emit(extra)
 
 
-def wall(name, a, b, gaps=()):
-    """A wall from a to b (axis-aligned, on the floor) with door gaps (start, end) along it."""
+def wall(name, a, b, gaps=(), material="wall"):
+    """A wall from a to b (axis-aligned, on the floor) with door gaps (start, end) along it; house
+    walls get skirting on both faces and a frame round each door."""
     horizontal = a[1] == b[1]
     lo, hi = (a[0], b[0]) if horizontal else (a[1], b[1])
     fixed = a[1] if horizontal else a[0]
@@ -50,15 +63,29 @@ def wall(name, a, b, gaps=()):
         pieces.append((g0, g1, DOOR_H, WALL_H))  # the lintel over the door
         start = g1
     pieces.append((start, hi, 0, WALL_H))
+    trims = material == "wall"
+
+    def place(n, along, y, length, h, thick, mat, collider, off=0.0):
+        if horizontal:
+            pos, size = (along, y, fixed + off), (length, h, thick)
+        else:
+            pos, size = (fixed + off, y, along), (thick, h, length)
+        box(n, pos, size, mat, layer="Obstruction" if collider else "", collider=collider)
+
     for i, (p0, p1, y0, y1) in enumerate(pieces):
         if p1 - p0 < 0.01:
             continue
         mid, length, h = (p0 + p1) / 2, p1 - p0, y1 - y0
-        if horizontal:
-            pos, size = (mid, y0 + h / 2, fixed), (length, h, WALL_T)
-        else:
-            pos, size = (fixed, y0 + h / 2, mid), (WALL_T, h, length)
-        box(f"{name}_{i}", pos, size, "wall")
+        place(f"{name}_{i}", mid, y0 + h / 2, length, h, WALL_T, material, True)
+        if trims and y0 == 0:
+            for side, off in (("A", -1), ("B", 1)):
+                place(f"{name}_{i}Skirt{side}", mid, 0.07, length, 0.14, 0.03, "trim", False,
+                      off * (WALL_T / 2 + 0.015))
+    if trims:
+        for j, (g0, g1) in enumerate(cuts):
+            for k, at in enumerate((g0 + 0.04, g1 - 0.04)):
+                place(f"{name}_Door{j}Jamb{k}", at, DOOR_H / 2, 0.08, DOOR_H, WALL_T + 0.06, "trim", False)
+            place(f"{name}_Door{j}Head", (g0 + g1) / 2, DOOR_H + 0.05, g1 - g0 + 0.08, 0.1, WALL_T + 0.06, "trim", False)
 
 
 def bulb(name, pos, intensity=1.2, colour=(1, 0.72, 0.45), rng=7):
@@ -78,13 +105,20 @@ def creature(name, pos, yaw):
     emit(f"    position: {vec(pos)}")
     emit(f"    rotation: [0, {yaw:g}, 0]")
     emit(f"    components:")
-    emit(f"      NavMeshAgent: {{speed: 2.6, acceleration: 10, angularSpeed: 240, radius: 0.35, height: 1.9}}")
+    # Slower than the walking player (3), so a chase can be outrun.
+    emit(f"      NavMeshAgent: {{speed: 2.3, acceleration: 10, angularSpeed: 240, radius: 0.35, height: 1.9}}")
     emit(f"      Animator: {{controller: animations/creature.controller.yaml}}")
     emit(f"      CapsuleCollider: {{isTrigger: true, radius: 1.3, height: 2.6, center: [0, 1, 0]}}")
-    emit(f"      EnemyDamage: {{damageAmount: 10, damageCooldown: 1}}")
+    emit(f"      EnemyDamage: {{damageAmount: 10, damageCooldown: 1.5}}")
     emit(f"      EnemyChase:")
     emit(f"        player: /Player")
     emit(f"        obstructionLayer: [Obstruction]")
+    # Short sight and a short drift: each creature haunts its own rooms and crosses the corridor
+    # now and then instead of roaming the whole house towards the player.
+    emit(f"        chaseRadius: 7")
+    emit(f"        patrolRadius: 3")
+    emit(f"        patrolWaitTime: 6")
+    emit(f"        pounceCooldown: 8")
     emit(f"        breathingAudioSource: Breath")
     emit(f"    children:")
     emit(f"      - name: Breath")
@@ -123,6 +157,171 @@ def vial(name, pos):
     emit(f"        components: {{MeshRenderer: {{mesh: cylinder, materials: [materials/level/vial.yaml]}}}}")
 
 
+def floor(name, x0, x1, z0, z1, material):
+    box(name, ((x0 + x1) / 2, -0.1, (z0 + z1) / 2), (x1 - x0 + 0.2, 0.2, z1 - z0 + 0.2), material, layer="")
+
+
+def ceiling(name, x0, x1, z0, z1):
+    box(name, ((x0 + x1) / 2, WALL_H + 0.1, (z0 + z1) / 2), (x1 - x0 + 0.2, 0.2, z1 - z0 + 0.2), "ceiling",
+        layer="", static=False, collider=False)
+
+
+def layout():
+    """Rooms (x0, x1, z0, z1): living [-12, 0]x[-8, 0], kitchen [0, 12]x[-8, 0], corridor [-12, 12]x[0, 3],
+    bedroom [-12, -2]x[3, 8], bathroom [-2, 4]x[3, 8], study [4, 12]x[3, 8], front hall [-18, -12]x[-3, 3],
+    vestibule [-22, -18]x[-1.5, 1.5], garage [12, 21]x[-8, 3]."""
+    for name, x0, x1, z0, z1, mat in (
+            ("FloorLiving", -12, 0, -8, 0, "floor"), ("FloorKitchen", 0, 12, -8, 0, "floor_tile"),
+            ("FloorCorridor", -12, 12, 0, 3, "floor"), ("FloorBedroom", -12, -2, 3, 8, "floor"),
+            ("FloorBathroom", -2, 4, 3, 8, "floor_tile"), ("FloorStudy", 4, 12, 3, 8, "floor"),
+            ("FloorHall", -18, -12, -3, 3, "floor"), ("FloorVestibule", -22, -18, -1.5, 1.5, "floor_tile"),
+            ("FloorGarage", 12, 21, -8, 3, "concrete")):
+        floor(name, x0, x1, z0, z1, mat)
+    ceiling("Ceiling", -12, 12, -8, 8)
+    ceiling("CeilingHall", -22, -12, -3, 3)
+    ceiling("CeilingGarage", 12, 21, -8, 3)
+    wall("OuterSouth", (-12, -8), (12, -8))
+    wall("OuterNorth", (-12, 8), (12, 8))
+    wall("OuterWest", (-12, -8), (-12, 8), gaps=[DOOR_HALL])
+    wall("OuterEast", (12, -8), (12, 8), gaps=[DOOR_GARAGE])
+    # Living room | kitchen, and both onto the corridor.
+    wall("LivingKitchen", (0, -8), (0, 0), gaps=[(-5, -3.6)])
+    wall("CorridorSouth", (-12, 0), (12, 0), gaps=[(-7, -5.6), (5, 6.4)])
+    wall("CorridorNorth", (-12, 3), (12, 3), gaps=[(-8, -6.6), (0.2, 1.6), (7, 8.4)])
+    wall("BedBath", (-2, 3), (-2, 8))
+    wall("BathStudy", (4, 3), (4, 8))
+    # The front hall and its vestibule, behind the locked inner door at the corridor's west end.
+    wall("HallNorth", (-18, 3), (-12, 3))
+    wall("HallSouth", (-18, -3), (-12, -3))
+    wall("HallWest", (-18, -3), (-18, 3), gaps=[(-0.7, 0.7)])
+    wall("VestNorth", (-22, 1.5), (-18, 1.5))
+    wall("VestSouth", (-22, -1.5), (-18, -1.5))
+    wall("VestWest", (-22, -1.5), (-22, 1.5))
+    # The garage, boarded up from the kitchen.
+    wall("GarageSouth", (12, -8), (21, -8), material="garage_wall")
+    wall("GarageNorth", (12, 3), (21, 3), material="garage_wall")
+    wall("GarageEast", (21, -8), (21, 3), material="garage_wall")
+    furnish()
+    # Bulbs: warm, weak, far apart; the flashlight does the rest.
+    bulb("LivingBulb", (-6, 2.7, -4))
+    bulb("KitchenBulb", (6, 2.7, -4), intensity=0.9)
+    bulb("CorridorBulb", (0, 2.7, 1.5), intensity=0.7, colour=(0.8, 0.85, 1.0))
+    bulb("BedroomBulb", (-7, 2.7, 5.5), intensity=0.6)
+    bulb("StudyBulb", (8, 2.7, 5.5), intensity=0.8, colour=(0.6, 0.9, 0.7))
+    bulb("HallBulb", (-15, 2.7, 0), intensity=0.7)
+    bulb("VestibuleBulb", (-20, 2.7, 0), intensity=0.5, colour=(1, 0.5, 0.35), rng=5)
+    bulb("GarageBulb", (16.5, 2.75, -2.5), intensity=0.9, colour=(0.75, 0.9, 1.0), rng=9)
+
+
+def furnish():
+    # Living room: sofa facing the coffee table, shelves on the west wall, a standing lamp.
+    house.sofa(emit, "Sofa", (-9, 0, -7.3))
+    house.table(emit, "CoffeeTable", (-8, 0, -4.5), size=(1.2, 0.5, 0.7))  # the flashlight lies on it
+    house.shelves(emit, "Bookcase", (-11.78, 0, -2.5), yaw=90, size=(2.2, 2.1, 0.4))
+    house.lamp(emit, "StandingLamp", (-11.4, 0, -7.4))
+    # Kitchen: a counter run along the south wall, the fridge, a table with chairs.
+    house.cabinet(emit, "Counter", (6, 0, -7.65), size=(7, 0.9, 0.6), top="tile")
+    house.fridge(emit, "Fridge", (11.5, 0, -0.6), yaw=-90)
+    house.table(emit, "KitchenTable", (6.5, 0, -3.5), size=(1.8, 0.78, 1.0))
+    house.chair(emit, "ChairA", (6.5, 0, -2.6), yaw=180)
+    house.chair(emit, "ChairB", (6.5, 0, -4.4))
+    # Bedroom.
+    house.bed(emit, "Bed", (-9, 0, 6.85), yaw=180)
+    house.cabinet(emit, "Nightstand", (-11.45, 0, 7.6), yaw=180, size=(0.5, 0.55, 0.45))
+    house.wardrobe(emit, "Wardrobe", (-3, 0, 7.62), yaw=180)
+    # Bathroom.
+    house.bath(emit, "Bathtub", (1.6, 0, 7.5))
+    house.toilet(emit, "Toilet", (-1.5, 0, 7.6), yaw=180)
+    house.sink(emit, "Sink", (3.7, 0, 5.2), yaw=-90)
+    # Study: the desk the monitor stands on, shelves, a filing cabinet.
+    house.table(emit, "Desk", (9, 0, 7.4), size=(1.8, 0.76, 0.8))
+    house.chair(emit, "DeskChair", (9, 0, 6.6), yaw=180)
+    house.shelves(emit, "StudyShelves", (11.78, 0, 5.4), yaw=-90, size=(1.8, 2.0, 0.4))
+    house.cabinet(emit, "FilingCabinet", (4.45, 0, 6.8), yaw=90, size=(0.6, 1.2, 0.5))
+    # Front hall: the sideboard with the drawer, a bench, a coat stand.
+    house.cabinet(emit, "Sideboard", HALL_SIDEBOARD, size=(1.6, 0.9, 0.45))
+    house.table(emit, "HallBench", (-15.5, 0, 2.7), size=(1.4, 0.45, 0.4))
+    house.lamp(emit, "CoatStand", (-17.6, 0, 2.6))
+    # Garage: the car, the workbench, shelving, drums, the roller door.
+    house.car(emit, "Car", CAR)
+    house.workbench(emit, "Workbench", (16.5, 0, -7.55))
+    house.shelves(emit, "GarageShelves", (20.78, 0, -5.6), yaw=-90, size=(1.8, 2.2, 0.45), books=False)
+    house.barrel(emit, "DrumA", (20.3, 0, -7.4))
+    house.barrel(emit, "DrumB", (19.5, 0, -7.5))
+    box("RollerDoor", (20.93, 1.3, -0.5), (0.05, 2.6, 3.6), "metal", layer="", collider=False)
+    # The front door at the end of the vestibule.
+    box("ExitDoorPanel", (-21.85, 1.1, 0), (0.1, 2.2, 1.1), "exit_door", layer="Obstruction")
+    box("ExitDoorHandle", (-21.78, 1.0, 0.4), (0.04, 0.04, 0.14), "metal", layer="", collider=False)
+    box("DoorMat", (-20.6, 0.01, 0), (0.8, 0.02, 1.2), "fabric", layer="", collider=False)
+
+
+def endings():
+    """The exit door's volume in the vestibule and the car's, and the panel a win shows."""
+    emit("  - name: PostFX")
+    emit("    components:")
+    emit("      PostProcessVolume:")
+    emit("        profile:")
+    emit("          vignette: {intensity: 0.3, smoothness: 0.45}")
+    emit("          lensDistortion: {intensity: 0}")
+    emit("          chromaticAberration: {intensity: 0.05}")
+    emit("          colorGrading: {colorFilter: [1, 1, 1, 1]}")
+    calm = "objectsToDisable: [/Creature1, /Creature2, /Creature3, /HUD/Stick, /HUD/LookArea]"
+    emit("  - name: ExitDoor")
+    emit(f"    position: {vec(EXIT_DOOR_ZONE)}")
+    emit("    components:")
+    emit("      BoxCollider: {isTrigger: true, size: [1.4, 2.4, 2.6]}")
+    emit("      AudioSource: {clip: sounds/wind_loop.wav, loop: true, volume: 0.5, spatialBlend: 1, playOnAwake: true}")
+    emit("      EndDoor:")
+    emit("        watchedObject: /Player")
+    emit(f"        inventorySlots: {INVENTORY_ICONS}")
+    emit(f"        requiredTexture: {EXIT_KEY_PICTURE}")
+    emit("        postProcessVolume: /PostFX")
+    emit("        audioToDisable: .")
+    emit("        objectToActivate: /EndPanel")
+    emit(f"        {calm}")
+    emit("  - name: CarZone")
+    emit(f"    position: {vec((CAR[0], 1.2, CAR[2]))}")
+    emit("    components:")
+    emit("      BoxCollider: {isTrigger: true, size: [3.8, 2.4, 5.6]}")
+    emit("      CarKeys:")
+    emit("        watchedObject: /Player")
+    emit(f"        inventorySlots: {INVENTORY_ICONS}")
+    emit(f"        requiredTexture: {CAR_KEYS_PICTURE}")
+    emit("        postProcessVolume: /PostFX")
+    emit("        objectToActivate: /EndPanel")
+    emit(f"        {calm}")
+    emit("""  - name: EndPanel
+    active: false
+    components:
+      RectTransform: {}
+      Canvas: {sortingOrder: 20}
+      CanvasScaler: {uiScaleMode: ScaleWithScreenSize, referenceResolution: [1920, 1080], matchWidthOrHeight: 1}
+    children:
+      - name: Shade
+        components:
+          RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+          Image: {color: [0, 0, 0, 0.55]}
+      - name: Title
+        components:
+          RectTransform: {anchorMin: [0, 0.5], anchorMax: [1, 0.5], anchoredPosition: [0, 170], sizeDelta: [0, 200]}
+          Text: {text: "You got out", fontSize: 130, color: [0.85, 0.8, 0.72, 1], alignment: MiddleCenter}
+      - name: Subtitle
+        components:
+          RectTransform: {anchorMin: [0, 0.5], anchorMax: [1, 0.5], anchoredPosition: [0, 30], sizeDelta: [0, 100]}
+          Text: {text: "Behind you, the house goes quiet. For now.", fontSize: 46, color: [0.6, 0.55, 0.55, 1], alignment: MiddleCenter}
+      - name: Menu
+        components:
+          RectTransform: {anchorMin: [0.5, 0.5], anchorMax: [0.5, 0.5], anchoredPosition: [0, -180], sizeDelta: [380, 110]}
+          Image: {color: [1, 1, 1, 1]}
+          Button: {normalColor: [0.09, 0.07, 0.07, 0.9], pressedColor: [0.48, 0.05, 0.04, 1]}
+          BackButton: {}
+        children:
+          - name: Label
+            components:
+              RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+              Text: {text: "Menu", fontSize: 56, color: [0.9, 0.86, 0.82, 1], alignment: MiddleCenter}""")
+
+
 def main():
     emit("# 1_MainGame: a small dark house (living room, kitchen, corridor, bedroom, bathroom, study)")
     emit("# with two creatures and two healing vials. Written by tools/levelgen/make_level.py.")
@@ -137,37 +336,7 @@ def main():
     emit("  maxSlope: 45")
     emit("  stepHeight: 0.3")
     emit("objects:")
-    # Shell.
-    box("Floor", (0, -0.1, 0), (24.4, 0.2, 16.4), "floor", layer="")
-    box("Ceiling", (0, WALL_H + 0.1, 0), (24.4, 0.2, 16.4), "ceiling", layer="", static=False, collider=False)
-    wall("OuterSouth", (-12, -8), (12, -8))
-    wall("OuterNorth", (-12, 8), (12, 8))
-    wall("OuterWest", (-12, -8), (-12, 8))
-    wall("OuterEast", (12, -8), (12, 8))
-    # Living room | kitchen, and both onto the corridor.
-    wall("LivingKitchen", (0, -8), (0, 0), gaps=[(-5, -3.6)])
-    wall("CorridorSouth", (-12, 0), (12, 0), gaps=[(-7, -5.6), (5, 6.4)])
-    wall("CorridorNorth", (-12, 3), (12, 3), gaps=[(-8, -6.6), (0.2, 1.6), (7, 8.4)])
-    wall("BedBath", (-2, 3), (-2, 8))
-    wall("BathStudy", (4, 3), (4, 8))
-    # Furniture: static obstacles the creatures walk around and hide behind.
-    box("Sofa", (-9, 0.45, -6.8), (3, 0.9, 1), "fabric")
-    box("CoffeeTable", (-8, 0.25, -4.5), (1.4, 0.5, 0.8), "wood")
-    box("Bookcase", (-11.5, 1.1, -2.5), (0.6, 2.2, 2.4), "wood")
-    box("Counter", (6, 0.5, -7.5), (8, 1, 0.8), "tile")
-    box("KitchenTable", (7, 0.4, -3.5), (2, 0.8, 1.2), "wood")
-    box("Fridge", (11.4, 1, -1.2), (0.9, 2, 0.9), "tile")
-    box("Bed", (-9, 0.3, 6.5), (2.2, 0.6, 2.8), "fabric")
-    box("Wardrobe", (-3, 1.1, 7.4), (1.6, 2.2, 0.8), "wood")
-    box("Bathtub", (1, 0.3, 7), (2.6, 0.6, 1.3), "tile")
-    box("Desk", (9, 0.4, 7.2), (2, 0.8, 0.9), "wood")
-    box("Cabinet", (11.4, 0.6, 4.2), (0.8, 1.2, 1.5), "wood")
-    # Bulbs: warm, weak, far apart; the flashlight does the rest.
-    bulb("LivingBulb", (-6, 2.7, -4))
-    bulb("KitchenBulb", (6, 2.7, -4), intensity=0.9)
-    bulb("CorridorBulb", (0, 2.7, 1.5), intensity=0.7, colour=(0.8, 0.85, 1.0))
-    bulb("BedroomBulb", (-7, 2.7, 5.5), intensity=0.6)
-    bulb("StudyBulb", (8, 2.7, 5.5), intensity=0.8, colour=(0.6, 0.9, 0.7))
+    layout()
     # The player.
     emit("  - name: Player")
     emit("    tag: Player")
@@ -198,9 +367,12 @@ def main():
     emit("        components: {AudioSource: {clip: sounds/drone_chase_loop.wav, loop: true, volume: 0.9, playOnAwake: false}}")
     emit("  - name: Settings")
     emit("    components: {SettingsManager: {}}")
-    creature("Creature1", (6, 0, 5.5), 200)
-    creature("Creature2", (7, 0, -2), 270)
-    vial("Vial1", (9, 0.9, -7.5))
+    # Three creatures, each far from the start and slower than the player, with a short drift so
+    # it haunts its own part of the house: the study and the east corridor, the kitchen, the garage.
+    creature("Creature1", (7.5, 0, 5.6), 200)
+    creature("Creature2", (9.5, 0, -5.8), 270)
+    creature("Creature3", (19, 0, -6), 300)
+    vial("Vial1", (9, 0.95, -7.6))
     vial("Vial2", (-3, 0.7, 5))
     # Items and what they open, along the route living room -> bedroom -> kitchen -> study (items.py).
     items.managers(emit)
@@ -223,6 +395,10 @@ def main():
     items.battery(emit, "HallBattery", (-1.5, 0, 2.5))
     items.boards(emit, "StudyBoards", (7.7, 0, 3), 0, 1.4, (7.7, 1.5, 2.0), (2.4, 3, 1.8), item="crowbar")
     items.car_keys(emit, "CarKeys", (9.3, 0.81, 7.2), 30)
+    vial("Vial3", (-15.8, 0.6, 2.7))
+    # Behind the locked bedroom door, on the nightstand: the key to the front door.
+    items.collectable(emit, "ExitKey", (-11.45, 0.6, 7.55), 60, "exit_key", items.key_parts)
+    endings()
     # Scares and ambience along the route living room -> corridor -> east end (scares.py).
     scares.bulb_flickers(emit, [("/LivingBulb", 1.2, 4), ("/KitchenBulb", 0.9, 3), ("/CorridorBulb", 0.7, 2.5),
                                 ("/BedroomBulb", 0.6, 5), ("/StudyBulb", 0.8, 3.5)])

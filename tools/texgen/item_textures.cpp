@@ -109,6 +109,10 @@ int main(int argc, char** argv) {
   ok &= Write(dir, "key.png", size, [&](float x, float y) {
     return Shape(KeyShape(x, y, 1.0f, 0.5f, 0.5f), x, y, {0.85f, 0.66f, 0.25f, 1}, px);
   });
+  // The front-door key: larger, black iron, so it never reads as the brass house key.
+  ok &= Write(dir, "exit_key.png", size, [&](float x, float y) {
+    return Shape(KeyShape(x, y, 1.15f, 0.5f, 0.5f), x, y, {0.3f, 0.31f, 0.34f, 1}, px);
+  });
   // A crowbar: a red-painted bar, its hooked end bare and chipped.
   ok &= Write(dir, "crowbar.png", size, [&](float x, float y) {
     const float bar = Box(x, y, 0.47f, 0.53f, 0.36f, 0.035f, -45);
