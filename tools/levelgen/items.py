@@ -56,7 +56,7 @@ def camera_children(emit):
     """The flashlight held low on the right of the view (shown at pickup)."""
     ind = "          "
     emit(f"{ind}- name: HeldFlashlight")
-    emit(f"{ind}  position: [0.2, -0.24, 0.42]")
+    emit(f"{ind}  position: [0.25, -0.28, 0.52]")
     emit(f"{ind}  rotation: [88, 4, 0]")
     emit(f"{ind}  children:")
     flashlight_parts(emit, ind + "    ")
@@ -204,7 +204,9 @@ def locked_door(emit, name, pos, yaw, width, zone, zone_size, item="key"):
     emit(f"  - name: {name}")
     emit(f"    position: {vec(pos)}")
     emit(f"    rotation: [0, {yaw:g}, 0]")
-    emit("    components: {Animator: {controller: animations/door.controller.yaml}}")
+    emit("    components:")
+    emit("      Animator: {controller: animations/items/locked_door.controller.yaml}")
+    emit("      AudioSource: {clip: sounds/door_creak.wav, volume: 0.9, spatialBlend: 1, playOnAwake: false}")
     emit("    children:")
     emit("      - name: Hinge")
     emit(f"        position: [{-width / 2:g}, 0, 0]")
@@ -256,6 +258,7 @@ def boards(emit, name, pos, yaw, width, zone, zone_size, item="crowbar"):
     emit("    active: false")
     emit(f"    position: {vec(pos)}")
     emit(f"    rotation: [0, {yaw:g}, 0]")
+    emit("    components: {AudioSource: {clip: sounds/items/wood_crack.wav, volume: 1, spatialBlend: 1, playOnAwake: true}}")
     emit("    children:")
     for i, (x, z, turn) in enumerate(((-0.3, -0.5, 20), (0.2, -0.8, -35), (0.5, -0.35, 70))):
         emit(f"      - name: Plank{i}")
@@ -291,6 +294,9 @@ def crate(emit, pos, new_pos, yaw=0):
     emit("    components:")
     emit("      BoxCollider: {isTrigger: true, size: [2.6, 2.4, 2.6]}")
     emit(f"      CrateChange: {{uiButton: {HUD}/Push, objectToMove: /Crate, newPosition: {vec(new_pos)}}}")
+    emit("    children:")
+    emit("      - name: Scrape")
+    emit("        components: {AudioSource: {clip: sounds/items/crate_scrape.wav, volume: 1, spatialBlend: 1, playOnAwake: false}}")
 
 
 def page(emit, name, pos, yaw, title, text, reach=2.6):
@@ -423,7 +429,7 @@ def hud(emit):
     _button(emit, "PickUp", (-200, 430), "Pick up", f"onClick: [{{target: /Pickups, call: PickupManager.TryCollectCurrent}}]")
     _button(emit, "Use", (-200, 545), "Use")
     _button(emit, "Read", (-200, 660), "Read", f"onClick: [{{target: /Pages, call: PageManager.OnInteractButtonPressed}}]")
-    _button(emit, "Push", (-200, 775), "Push")
+    _button(emit, "Push", (-200, 775), "Push", "onClick: [{target: /CrateZone/Scrape, call: AudioSource.Play}]")
     emit("      - name: FlashlightButton")
     emit("        components:")
     emit("          RectTransform: {anchorMin: [1, 0], anchorMax: [1, 0], anchoredPosition: [-130, 230], sizeDelta: [150, 150]}")
@@ -465,6 +471,7 @@ def hud(emit):
         emit("        components:")
         emit("          RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}")
         emit("          Image: {color: [0, 0, 0, 0.72]}")
+        emit("          AudioSource: {clip: sounds/items/paper_rustle.wav, volume: 0.8, playOnAwake: true}")
         emit("        children:")
         emit("          - name: Sheet")
         emit("            components:")

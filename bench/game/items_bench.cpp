@@ -1,0 +1,50 @@
+// The real level with the items at work: the flashlight on and draining, the player standing in an
+// item's volume (its prompt follows the view every frame, the manager's check every 0.2 s) or in
+// front of the locked door (a look ray every frame), the interact ray always. Time and heap
+// allocations per frame in steady state.
+#include <benchmark/benchmark.h>
+
+#include "content/loader.h"
+#include "core/engine.h"
+#include "core/log.h"
+#include "game/player/flashlight_pickup.h"
+#include "input/input.h"
+#include "steady_frames.h"
+
+namespace {
+using namespace engine;
+
+// Arg 0: beside the spare battery in the bedroom; arg 1: before the locked bedroom door.
+void BM_LevelItems(benchmark::State& state) {
+  Log::SetTerminalEnabled(false);
+  InstallContent(ContentDir());
+  EngineOptions o;
+  o.seed = 7;
+  o.seedSet = true;
+  Engine e(o);
+  Input::SetScreen(1920, 1080, 160);
+  if (!e.scenes().LoadNow("1_MainGame")) return state.SkipWithError("scene did not load");
+  for (const char* c : {"/Creature1", "/Creature2"})
+    if (SceneObject* obj = e.FindObject(c)) obj->SetActive(false);
+  e.Frame(1.0f / 60);
+  SceneObject* player = e.FindObject("/Player");
+  auto* flashlight = player->Get<FlashlightPickup>();
+  // Picked up where it lies, with charge for any number of frames.
+  player->transform().SetPosition({-8, 1, -5.35f});
+  for (int i = 0; i < 10; ++i) e.Frame(1.0f / 60);
+  flashlight->maxBattery = 1e30f;
+  flashlight->AddBattery(1e30f);
+  flashlight->ToggleFlashlight();
+  if (!flashlight->isOn()) return state.SkipWithError("the flashlight did not switch on");
+  if (state.range(0) == 0) {
+    player->transform().SetPosition({-10.7f, 1, 4.2f});
+    player->transform().SetRotation(Euler(0, 270, 0));
+  } else {
+    player->transform().SetPosition({-7.3f, 1, 1.9f});
+    player->transform().SetRotation(kIdentity);
+  }
+  bench::RunSteadyFrames(state, e, 300);
+}
+BENCHMARK(BM_LevelItems)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
