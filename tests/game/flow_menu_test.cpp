@@ -1,26 +1,187 @@
 // Main menu and loading: the spinner load and its gate, the countdown, Play and the ad, quick
-// presses and unknown scene names, the back button.
+// presses, a scene button then Back, unknown scene names.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ads/ads_service.h"
+#include "core/time.h"
 #include "flow_support.h"
 #include "game/flow/main_menu.h"
-#include "game/flow/scene_loader.h"
+#include "game/flow/two_button_scene_loader.h"
 #include "ui/text.h"
 
 namespace {
 using namespace engine;
 
-TEST(FlowMenu, PlayFromStartReachesTheLevelThroughTheCountdown) {
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+TEST(FlowMenu, SpinnerTurnsClockwiseAndOpensTheGateAtNinetyThenTheSceneReplacesTheMenu) {
   test::TestWorld w;
   ASSERT_TRUE(w.LoadScene("Start"));
-  w.Step(2);
-  ASSERT_TRUE(flowtest::Click(w, "/Menu/Buttons/Play"));
   w.Step(1);
+  auto* menu = w.Get<MainMenu>("/Menu");
+  auto* spinner = w.Find("/Menu/LoadingPanel/Spinner");
+  menu->OnSettingsButtonClicked();
   EXPECT_TRUE(w.Find("/Menu/LoadingPanel")->activeSelf());
+  auto load = w.engine().scenes().LoadAsync("SettingsScene");  // joins the menu's load
+  const float z0 = spinner->transform().localEulerAngles().z;
+  w.Step(1, 0.1f);
+  EXPECT_NEAR(std::fmod(z0 - spinner->transform().localEulerAngles().z + 360.0f, 360.0f), 20.0f, 1e-3f)
+      << "200 degrees a second, clockwise";
+  int frames = 0;
+  while (!load->allowSceneActivation && frames++ < 2000) {
+    EXPECT_LT(load->progress(), 1.0f);
+    Pause(1);
+    w.Step(1);
+  }
+  ASSERT_TRUE(load->allowSceneActivation);
+  EXPECT_GE(load->progress(), 0.9f) << "the gate opens only from 90 % on";
+  EXPECT_EQ(w.engine().scenes().activeName(), "Start") << "replacement waits for the next frame start";
+  Pause(20);  // the worker hands over its data just after it reports 90 %
+  w.Step(1);
+  EXPECT_EQ(w.engine().scenes().activeName(), "SettingsScene");
+  EXPECT_TRUE(load->isDone());
+}
+
+TEST(FlowMenu, CountdownShowsFiveToOneOverFiveScaledSecondsHoweverFastTheLevelLoads) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - name: Canvas
+    components:
+      RectTransform: {}
+      Canvas: {}
+      SceneLoader: {countdownText: Label, targetScene: GameOverScene}
+    children:
+      - name: Label
+        components: {RectTransform: {}, Text: {}}
+)")) << w.ErrorText();
+  auto* label = w.Get<Text>("/Canvas/Label");
+  std::string shown;
+  float t = 0;
+  const float dt = 0.25f;
+  while (w.engine().scenes().activeName() != "GameOverScene" && t < 10) {
+    w.Step(1, dt);
+    t += dt;
+    if (w.engine().scenes().activeName() != "GameOverScene") {
+      const std::string n = label->text.substr(label->text.size() - 1);
+      if (shown.empty() || shown.back() != n[0]) shown += n;
+      EXPECT_EQ(label->text.rfind("Loading... ", 0), 0u);
+    }
+    Pause(2);
+  }
+  EXPECT_EQ(shown, "54321");
+  EXPECT_GE(t, 5.0f) << "the level waits for the whole countdown";
+  EXPECT_LE(t, 5.75f);
+}
+
+TEST(FlowMenu, PlayAsksForTheAdAndTheLoadInOneFrameAndWithoutAnAdUnitJustLoads) {
+  for (const bool withAds : {true, false}) {
+    SCOPED_TRACE(withAds ? "ad unit present" : "no ad unit");
+    test::TestWorld w;
+    ASSERT_TRUE(w.LoadScene("Start"));
+    if (!withAds) DestroyImmediate(w.Find("/AdsManager"));
+    w.Step(1);
+    ASSERT_TRUE(flowtest::Click(w, "/Menu/Buttons/Play"));
+    w.Step(1);
+    const uint64_t clickFrame = Time::frameCount();
+    EXPECT_TRUE(w.Find("/Menu/LoadingPanel")->activeSelf());
+    auto shows = AdsService::Current()->RequestsOf(AdRequestKind::Show);
+    if (withAds) {
+      ASSERT_EQ(shows.size(), 1u);
+      EXPECT_EQ(shows[0].frame, clickFrame);
+      EXPECT_EQ(shows[0].unitId, "Interstitial_Android");
+    } else {
+      EXPECT_TRUE(shows.empty());
+    }
+    EXPECT_TRUE(flowtest::StepUntilScene(w, "GameScene"));
+    EXPECT_FALSE(w.logs.ContainsSubstring("rror"));
+  }
+}
+
+TEST(FlowMenu, AQuickSecondPressForAnotherSceneIsIgnoredAndLaterLoadsStillRun) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadScene("Start"));
+  w.Step(1);
+  ASSERT_TRUE(flowtest::Click(w, "/Menu/Buttons/Play"));
+  ASSERT_TRUE(flowtest::Click(w, "/Menu/Buttons/Settings"));
+  w.Step(1);
   ASSERT_TRUE(flowtest::StepUntilScene(w, "GameScene"));
-  EXPECT_EQ(w.Get<Text>("/Canvas/Countdown")->text, "Loading... 5");
-  ASSERT_TRUE(flowtest::StepUntilScene(w, "1_MainGame"));
+  // The loading scene's own background load is not held back by anything left over.
+  ASSERT_TRUE(flowtest::StepUntilScene(w, "1_MainGame", 3000));
+  EXPECT_EQ(w.Find("/Menu"), nullptr);
+}
+
+TEST(FlowMenu, ASceneButtonThenBackDropsTheHeldLoadSoTheMenuCanLoadAgain) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadScene("GameOverScene"));
+  w.Step(1);
+  auto* loader = w.Get<TwoButtonSceneLoader>("/Canvas");
+  loader->LoadScene("SettingsScene");
+  // The immediate load wins before the held one can open its gate.
+  w.engine().scenes().Load("Start");
+  w.Step(1);
+  ASSERT_EQ(w.engine().scenes().activeName(), "Start");
+  w.Step(1);
+  ASSERT_TRUE(flowtest::Click(w, "/Menu/Buttons/Play"));
+  EXPECT_TRUE(flowtest::StepUntilScene(w, "GameScene"));
+}
+
+TEST(FlowMenu, AnUnknownSceneNameHidesThePanelAgainAndLogsTheError) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - name: Canvas
+    components:
+      RectTransform: {}
+      Canvas: {}
+      TwoButtonSceneLoader:
+        buttonBindings:
+          - {button: Nowhere, sceneName: NoSuchScene}
+          - {button: Empty, sceneName: ""}
+          - {sceneName: Start}
+          - {button: Menu, sceneName: Start}
+        loadingPanel: Panel
+        spinnerImage: Panel/Spinner
+    children:
+      - name: Nowhere
+        components: {RectTransform: {anchorMin: [0, 0], anchorMax: [0, 0], anchoredPosition: [100, 100], sizeDelta: [100, 100]}, Image: {}, Button: {}}
+      - name: Empty
+        components: {RectTransform: {anchorMin: [0, 0], anchorMax: [0, 0], anchoredPosition: [300, 100], sizeDelta: [100, 100]}, Image: {}, Button: {}}
+      - name: Menu
+        components: {RectTransform: {anchorMin: [0, 0], anchorMax: [0, 0], anchoredPosition: [500, 100], sizeDelta: [100, 100]}, Image: {}, Button: {}}
+      - name: Panel
+        active: false
+        components: {RectTransform: {anchorMin: [0, 0.5], anchorMax: [0, 0.5], anchoredPosition: [900, 0], sizeDelta: [10, 10]}, Image: {}}
+        children:
+          - name: Spinner
+            components: {RectTransform: {}, Image: {}}
+)")) << w.ErrorText();
+  w.Step(1);
+  ASSERT_TRUE(flowtest::Click(w, "/Canvas/Nowhere"));
+  w.Step(1);
+  EXPECT_FALSE(w.Find("/Canvas/Panel")->activeSelf()) << "the failed load must not leave the panel up";
+  EXPECT_TRUE(w.logs.ContainsSubstring("'NoSuchScene' couldn't be loaded"));
+  ASSERT_TRUE(flowtest::Click(w, "/Canvas/Empty"));
+  w.Step(2);
+  EXPECT_FALSE(w.Find("/Canvas/Panel")->activeSelf()) << "a pair with no scene has no listener";
+  ASSERT_TRUE(flowtest::Click(w, "/Canvas/Menu"));
+  w.Step(1);
+  EXPECT_TRUE(w.Find("/Canvas/Panel")->activeSelf());
+  EXPECT_TRUE(flowtest::StepUntilScene(w, "Start"));
+}
+
+TEST(FlowMenu, BackButtonLoadsTheMenuAtTheNextFrame) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadScene("SettingsScene"));
+  w.Step(1);
+  ASSERT_TRUE(flowtest::Click(w, "/Canvas/Back"));
+  w.Step(1);
+  EXPECT_EQ(w.engine().scenes().activeName(), "SettingsScene");
+  w.Step(1);
+  EXPECT_EQ(w.engine().scenes().activeName(), "Start");
 }
 
 }  // namespace
