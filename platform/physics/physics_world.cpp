@@ -186,6 +186,11 @@ struct PhysicsWorld::Impl {
     }
     const ColliderRec& a = colliders[o0->getUserIndex()];
     const ColliderRec& b = colliders[o1->getUserIndex()];
+    // Character bodies against fixed colliders and each other: measured exactly by TouchesOf.
+    if ((a.character && (b.group == kFixed || b.character)) || (b.character && a.group == kFixed)) return false;
+    return Related(a, b);
+  }
+  bool Related(const ColliderRec& a, const ColliderRec& b) const {
     if (a.body >= 0 && a.body == b.body) return false;
     if (&a.collider->object() == &b.collider->object()) return false;
     // A character body never touches what it carries (a held model, a sensor on a child).
@@ -554,6 +559,8 @@ struct PhysicsWorld::Impl {
       for (int p = 0; p < m->getNumContacts() && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= slop;
       if (touching) current.push_back(Key(int(a - colliders.data()), int(b - colliders.data()), trigger));
     }
+    for (auto& r : colliders)
+      if (r.live && r.character && r.leaf) TouchesOf(r);
     std::sort(current.begin(), current.end());
     current.erase(std::unique(current.begin(), current.end()), current.end());
     // Diff against the previous step.
@@ -565,6 +572,9 @@ struct PhysicsWorld::Impl {
     }
     pairs.swap(current);
   }
+
+  // A character body's touches with fixed colliders and other characters, from exact distances.
+  void TouchesOf(ColliderRec& c);
 
   void Queue(uint64_t key, bool enter) {
     ColliderRec& a = colliders[KeyLow(key)];
@@ -1112,7 +1122,68 @@ bool OutsideAFaceMovingAlong(const btCollisionShape* box, const btTransform& bt,
   return false;
 }
 
+// Distance from a segment to a box (half extents h) in the box's frame: the distance from a point
+// to a box is convex along a line, so a golden-section search finds the nearest point.
+float SegmentBoxDistance(const btVector3& p0, const btVector3& p1, const btVector3& h) {
+  auto at = [&](float t) {
+    const btVector3 p = p0 + (p1 - p0) * t;
+    btVector3 q = p;
+    q.setMax(-h), q.setMin(h);
+    return (p - q).length();
+  };
+  constexpr float kGolden = 0.618034f;
+  float lo = 0, hi = 1, x1 = hi - kGolden, x2 = lo + kGolden, f1 = at(x1), f2 = at(x2);
+  for (int i = 0; i < 28 && hi - lo > 1e-6f; ++i) {
+    if (f1 <= f2) hi = x2, x2 = x1, f2 = f1, x1 = hi - kGolden * (hi - lo), f1 = at(x1);
+    else lo = x1, x1 = x2, f1 = f2, x2 = lo + kGolden * (hi - lo), f2 = at(x2);
+  }
+  return std::min({at(0), at(1), f1, f2});
+}
+
+struct NearestCallback : btCollisionWorld::ContactResultCallback {
+  float nearest = std::numeric_limits<float>::infinity();
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    nearest = std::min(nearest, static_cast<float>(cp.getDistance()));
+    return 0;
+  }
+};
+
 }  // namespace
+
+void PhysicsWorld::Impl::TouchesOf(ColliderRec& c) {
+  const int self = int(&c - colliders.data());
+  btVector3 lo, hi;
+  const btTransform& ct = c.object->getWorldTransform();
+  c.shape->getAabb(ct, lo, hi);
+  const btVector3 pad(kContactSlop, kContactSlop, kContactSlop);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo - pad, hi + pad);
+  btVector3 a, b;
+  float r;
+  const bool segment = AsSegment(c.shape.get(), ct, a, b, r);
+  Walk([&](const btDbvtVolume& v) { return Intersect(v, bounds); },
+       [&](int slot) {
+         ColliderRec& o = colliders[slot];
+         if (slot == self || !(o.group == kFixed || o.character) || !Related(c, o)) return;
+         const float slop = o.trigger ? 0.0f : kContactSlop;
+         const btTransform& ot = o.object->getWorldTransform();
+         float distance;
+         btVector3 oa, ob;
+         float orad;
+         if (segment && o.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+           distance = SegmentBoxDistance(ToLocal(ot, a), ToLocal(ot, b),
+                                         static_cast<const btBoxShape*>(o.shape.get())->getHalfExtentsWithMargin()) - r;
+         } else if (segment && AsSegment(o.shape.get(), ot, oa, ob, orad)) {
+           distance = std::sqrt(SegmentDistance2(a, b, oa, ob)) - r - orad;
+         } else {
+           NearestCallback cb;
+           cb.m_closestDistanceThreshold = slop;
+           world.contactPairTest(c.object.get(), o.object.get(), cb);
+           distance = cb.nearest;
+         }
+         if (distance <= slop) current.push_back(Key(self, slot, o.trigger));
+       });
+}
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                            LayerMask mask, QueryTriggers triggers) {
