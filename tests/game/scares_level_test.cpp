@@ -27,6 +27,11 @@ TEST(ScaresLevel, WalkingTheRouteSetsOffTheScaresInTurn) {
   for (const char* c : {"/Creature1", "/Creature2"})
     if (SceneObject* o = w.Find(c)) o->SetActive(false);  // this walk is about the scares
   w.Step(2, kDt);
+  // The level's diagnostic line, once, with a count (what it counts is the level's business).
+  int counts = 0;
+  for (auto& line : w.logs.lines)
+    counts += line.text.rfind("Active Objects: ", 0) == 0 && std::stoi(line.text.substr(16)) > 50;
+  EXPECT_EQ(counts, 1);
   w.logs.Clear();
   Transform& player = w.Find("/Player")->transform();
   Transform& eye = w.Find("/Player/Camera")->transform();

@@ -416,6 +416,7 @@ def main():
     scares.wall_text(emit, "WallTextKitchen", (11.6, 1.6, -4.5), 90, "DON'T LET IT\\nHEAR YOU")
     scares.watcher(emit, "KitchenWatcher", (11.2, 0, -6.8), 283)
     scares.enable_trigger(emit, "KitchenEnableTrigger", (0.8, 1.5, -4.3), (0.6, 3, 1.6), "/KitchenWatcher")
+    scares.diagnostics(emit)
     # The HUD: joystick bottom left, look area on the right half, health top left, blood overlay.
     emit("""  - name: HUD
     components:

@@ -158,6 +158,12 @@ def enable_trigger(emit, name, pos, size, target):
     emit(f"      EnableOnPlayer: {{objectToEnable: {target}}}")
 
 
+def diagnostics(emit):
+    """Logs how many objects are active once the level has started."""
+    emit("  - name: Diagnostics")
+    emit("    components: {Itemscheck: {}}")
+
+
 def watcher(emit, name, pos, yaw):
     """A still, harmless silhouette with pale eyes, inactive until an enable trigger shows it."""
     emit(f"  - name: {name}")
