@@ -228,13 +228,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gloam: --dump needs frame numbers such as 0,60,600\n");
     return 2;
   }
-  if (dump.enabled() != !a.dumpOut.empty()) {
+  if (dump.enabled() != !a.dumpOut.empty() && a.play.empty()) {
     std::fprintf(stderr, "gloam: --dump and --dump-out go together\n");
     return 2;
   }
   if (!a.play.empty()) {
     gloam::PlayOptions p;
-    p.file = a.play, p.headless = a.headless, p.screenshotDir = a.screenshotDir;
+    p.file = a.play, p.headless = a.headless, p.screenshotDir = a.screenshotDir, p.dumpOut = a.dumpOut;
     p.width = a.width, p.height = a.height, p.gles = a.gles, p.dt = a.dt;
     p.seedSet = a.seedSet, p.seed = static_cast<unsigned long long>(a.seed);
     return gloam::RunPlaythrough(p, opts);

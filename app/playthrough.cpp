@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 #include <chrono>
@@ -39,7 +40,7 @@ constexpr int kStickFinger = 12;
 constexpr int kLookFinger = 13;
 
 struct Step {
-  enum class Kind { Scene, Tap, Walk, Look, Key, Log, Expect, Wait, Screenshot };
+  enum class Kind { Scene, Tap, Walk, Look, Key, Log, Expect, Wait, Screenshot, Dump };
   Kind kind = Kind::Wait;
   int line = 0;
   std::string text;  // scene, object path, log text, key name, screenshot name
@@ -53,6 +54,7 @@ struct Step {
   std::optional<double> min, max, near;
   double tolerance = 1e-3;
   std::string shot;
+  std::string untilLog;  // walk: also done when a log line contains this (the walk may end the game)
 };
 
 struct Script {
@@ -155,6 +157,11 @@ bool LoadScript(const std::string& file, Script& s, std::string& error) {
           st.timeout = st.seconds + 1;
         } else if (key == "screenshot") {
           st.shot = v.as<std::string>();
+        } else if (key == "dump") {
+          if (!setAction(Step::Kind::Dump)) return false;
+          st.text = v.as<std::string>();
+        } else if (key == "untilLog") {
+          st.untilLog = v.as<std::string>();
         } else if (key == "within") {
           st.within = v.as<float>();
         } else if (key == "timeout") {
@@ -260,6 +267,25 @@ class Runner {
       case Step::Kind::Expect: stepDone_ = CheckExpect(st, false); break;
       case Step::Kind::Wait: stepDone_ = Time::time() - stepStart_ >= st.seconds - 1e-5f; break;
       case Step::Kind::Screenshot: stepDone_ = true; break;
+      case Step::Kind::Walk:
+        if (!st.untilLog.empty())
+          for (; logSeen_ < recorder.lines.size(); ++logSeen_)
+            if (recorder.lines[logSeen_].text.find(st.untilLog) != std::string::npos) {
+              stepDone_ = true;
+              ++logSeen_;
+              break;
+            }
+        break;
+      case Step::Kind::Dump: {
+        YAML::Emitter out;
+        out.SetFloatPrecision(6);
+        out << YAML::BeginSeq;
+        DumpState(engine_, -1, out);
+        out << YAML::EndSeq;
+        std::ofstream(st.text) << out.c_str() << "\n";
+        stepDone_ = true;
+        break;
+      }
       default: break;
     }
     if (stepDone_) {
@@ -309,6 +335,7 @@ class Runner {
       case Step::Kind::Expect: return "expect " + st.text + " " + st.field;
       case Step::Kind::Wait: return "wait " + std::to_string(st.seconds) + " s";
       case Step::Kind::Screenshot: return "screenshot " + st.text;
+      case Step::Kind::Dump: return "dump " + st.text;
     }
     return "?";
   }
@@ -605,6 +632,14 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
     std::fprintf(stderr, "gloam: this build has no window support; use --headless\n");
     return 1;
 #endif
+  }
+  if (!o.dumpOut.empty()) {
+    YAML::Emitter out;
+    out.SetFloatPrecision(6);
+    out << YAML::BeginSeq;
+    DumpState(engine, frames, out);
+    out << YAML::EndSeq;
+    std::ofstream(o.dumpOut) << out.c_str() << "\n";
   }
   if (!runner.done()) {
     std::printf("gloam: play %s: stopped before the last step (window closed or quit)\n", o.file.c_str());

@@ -10,12 +10,14 @@
 //     - tap: /Canvas/Play                      # press and release at the control's centre
 //     - walk: [3, 0, -2]                       # or an object path; follows a navmesh path
 //       within: 0.6
+//       untilLog: "Won Game!"                # or done when a log line contains this
 //     - look: /Hall/ExitDoor                   # turn body and camera towards it
 //     - key: E                                 # press and release
 //     - log: "Won Game!"                       # wait for a log line containing the text
 //     - expect: {object: /Player, field: HealthBar.currentHealth, min: 1}
 //     - wait: 2                                # simulated seconds
 //     - screenshot: win                        # window runs: <dir>/<name>.png
+//     - dump: /tmp/state.yaml                  # the state as --dump writes it
 // Every step takes `timeout` (simulated seconds) and `screenshot: NAME` (taken when it ends).
 // The run fails at the first step that times out (with its line and what it waited for) and
 // when anything is logged at error level (unless `allowErrors: true`).
@@ -30,6 +32,7 @@ struct PlayOptions {
   std::string file;
   bool headless = true;
   std::string screenshotDir = ".";  // window runs
+  std::string dumpOut;              // the state when the run ends (passed or not), as --dump writes it
   int width = 1280, height = 720;
   bool gles = false;
   // From the command line; override the script's own when set.

@@ -109,7 +109,7 @@ def creature(name, pos, yaw):
     emit(f"      NavMeshAgent: {{speed: 2.3, acceleration: 10, angularSpeed: 240, radius: 0.35, height: 1.9}}")
     emit(f"      Animator: {{controller: animations/creature.controller.yaml}}")
     emit(f"      CapsuleCollider: {{isTrigger: true, radius: 1.3, height: 2.6, center: [0, 1, 0]}}")
-    emit(f"      EnemyDamage: {{damageAmount: 10, damageCooldown: 1.5}}")
+    emit(f"      EnemyDamage: {{damageAmount: 10, damageCooldown: 2}}")
     emit(f"      EnemyChase:")
     emit(f"        player: /Player")
     emit(f"        obstructionLayer: [Obstruction]")
@@ -368,10 +368,10 @@ def main():
     emit("  - name: Settings")
     emit("    components: {SettingsManager: {}}")
     # Three creatures, each far from the start and slower than the player, with a short drift so
-    # it haunts its own part of the house: the study and the east corridor, the kitchen, the garage.
-    creature("Creature1", (7.5, 0, 5.6), 200)
+    # it haunts its own part of the house: the front hall, the kitchen, the garage.
+    creature("Creature1", (-15.5, 0, -1.5), 40)
     creature("Creature2", (9.5, 0, -5.8), 270)
-    creature("Creature3", (19, 0, -6), 300)
+    creature("Creature3", (19.5, 0, 1.2), 250)
     vial("Vial1", (9, 0.95, -7.6))
     vial("Vial2", (-3, 0.7, 5))
     # Items and what they open, along the route living room -> bedroom -> kitchen -> study (items.py).
@@ -385,7 +385,7 @@ def main():
                "There is a crowbar in the kitchen, behind the crate by the wall.\\n\\n"
                "If you are reading this, I never made it to the car.")
     items.battery_item(emit, "SpareBattery", (-11.3, 0.02, 4.2), 40)
-    items.crate(emit, (10.9, 0.45, -4.6), (10.5, 0.45, -2.6))
+    items.crate(emit, (10.9, 0.45, -4.6), (10.2, 0.45, -5.9))  # pushed clear of the garage doorway
     items.crowbar(emit, "Crowbar", (11.55, 0.02, -4.6), 90)
     items.page(emit, "KitchenPage", (7, 0.81, -3.5), -20, "Kitchen, 3 a.m.",
                "It came through the walls again tonight. I heard it breathing behind the bedroom door, "
@@ -397,7 +397,7 @@ def main():
     items.car_keys(emit, "CarKeys", (9.3, 0.81, 7.2), 30)
     vial("Vial3", (-15.8, 0.6, 2.7))
     # Behind the locked bedroom door, on the nightstand: the key to the front door.
-    items.collectable(emit, "ExitKey", (-11.45, 0.6, 7.55), 60, "exit_key", items.key_parts)
+    items.collectable(emit, "ExitKey", (-11.45, 0.6, 7.55), 60, "exit_key", items.key_parts, radius=1.3)
     endings()
     # Scares and ambience along the route living room -> corridor -> east end (scares.py).
     scares.bulb_flickers(emit, [("/LivingBulb", 1.2, 4), ("/KitchenBulb", 0.9, 3), ("/CorridorBulb", 0.7, 2.5),
