@@ -31,6 +31,12 @@ void BannerAds::OnCreate() {
   adUnitId = androidAdUnitId;
   // A copy that its manager is already throwing away asks the service for nothing.
   if (object().destroyRequested()) return;
+  Place();
+}
+
+void BannerAds::Place() {
+  if (placed) return;
+  placed = true;
   if (auto* ads = AdsService::Current()) ads->SetBannerPosition(bannerPosition);
 }
 
@@ -40,6 +46,7 @@ void BannerAds::OnDestroy() {
 
 void BannerAds::LoadBanner() {
   if (adUnitId.empty()) adUnitId = androidAdUnitId;  // asked before its own creation step
+  Place();
   auto* ads = AdsService::Current();
   if (!ads) return;
   Ref<BannerAds> self = this;
@@ -51,6 +58,7 @@ void BannerAds::LoadBanner() {
 
 void BannerAds::ShowBannerAd() {
   if (adUnitId.empty()) adUnitId = androidAdUnitId;  // asked before its own creation step
+  Place();
   auto* ads = AdsService::Current();
   if (!ads) return;
   Ref<BannerAds> self = this;

@@ -29,7 +29,10 @@ class BannerAds : public engine::Component {
   const std::string& unitId() const { return adUnitId; }
 
  private:
+  // The banner is placed once, before anything else is asked of the service.
+  void Place();
   std::string adUnitId;
+  bool placed = false;
   bool loaded = false;
   bool shown = false;
   engine::Ref<engine::SceneObject> placeholder;
