@@ -19,16 +19,12 @@
 #include "core/scene.h"
 #include "core/time.h"
 
-#if defined(GLOAM_HAS_WINDOW)
+#include "game/kinds.h"
+#include "lights/kinds.h"
+#include "lights/light_tags_tools.h"
 #include "render/window.h"
 #if defined(__ANDROID__)
 #include <SDL_main.h>  // SDL's activity calls the game's main as SDL_main
-#endif
-#define GLOAM_WINDOW 1
-#endif
-#if defined(GLOAM_HAS_LIGHTS)
-#include "lights/light_tags_tools.h"
-#define GLOAM_LIGHT_TOOLS 1
 #endif
 
 namespace {
@@ -188,6 +184,8 @@ std::string KnownScenes(engine::Engine& e) {
 int main(int argc, char** argv) {
   Args a;
   const bool parsed = ParseArgs(argc, argv, a);
+  RegisterGame();
+  Quorvel::RegisterLights();
   const std::string content = a.contentDir.empty() ? engine::ContentDir() : a.contentDir;
   if (!parsed) {
     if (a.usageOnError) Usage(stderr, content);
@@ -207,13 +205,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "gloam: fix-light-tags needs a FILE\n");
       return 2;
     }
-#ifdef GLOAM_LIGHT_TOOLS
     engine::SetContentDir(content);
     return Quorvel::FixLightTagsFile(a.file);
-#else
-    std::fprintf(stderr, "gloam: this build has no light toolkit\n");
-    return 1;
-#endif
   }
 
   engine::EngineOptions opts;
@@ -248,7 +241,6 @@ int main(int argc, char** argv) {
   }
 
   if (!a.headless) {
-#ifdef GLOAM_WINDOW
     engine::WindowOptions w;
     w.width = a.width;
     w.height = a.height;
@@ -262,10 +254,6 @@ int main(int argc, char** argv) {
     const int code = engine::RunWindow(engine, w);
     if (dump.enabled()) dump.AfterFrame(engine, framesRun), dump.Write(a.dumpOut);
     return code;
-#else
-    std::fprintf(stderr, "gloam: this build has no window support; use --headless\n");
-    return 1;
-#endif
   }
 
   if (a.monkey >= 0) return gloam::RunMonkey(engine, a.monkey, static_cast<uint64_t>(a.seed));

@@ -1,46 +1,118 @@
 # Shared helpers for gloam targets.
 
-# Every module that registers component kinds through static registrars must be linked whole,
-# or the linker drops the registrars. Modules add themselves to this list.
-set_property(GLOBAL PROPERTY GLOAM_MODULES "")
-
-function(gloam_module name)
-  set_property(GLOBAL APPEND PROPERTY GLOAM_MODULES ${name})
-endfunction()
-
-# Links every registered module into `target`, whole-archive, plus `extra` libraries.
-# (The archives come whole before the objects, then again as targets for their own dependencies.)
-function(gloam_link_all target)
-  get_property(mods GLOBAL PROPERTY GLOAM_MODULES)
-  set(files "")
-  foreach(m ${mods})
-    list(APPEND files "$<TARGET_FILE:${m}>")
+# Include roots. Each library is seen by the others through a folder of its own under
+# build/include/<target>/ that holds only its public headers (as links), spelled as the sources
+# spell them ("physics/collider.h"); so a target sees exactly the public headers of what it links,
+# and back ends (gl/, OpenAL, SDL bridges) stay private to their facility. The library's own
+# sources see their whole folder under build/include-own/<target>/.
+function(gloam_include_view target spelling dir)
+  cmake_parse_arguments(A "WHOLE" "" "PRIVATE_HEADERS" ${ARGN})
+  set(public ${CMAKE_BINARY_DIR}/include/${target})
+  set(own ${CMAKE_BINARY_DIR}/include-own/${target})
+  file(REMOVE_RECURSE ${public} ${own})
+  file(MAKE_DIRECTORY ${own})
+  file(CREATE_LINK ${dir} ${own}/${spelling} SYMBOLIC)
+  if(A_WHOLE)
+    file(MAKE_DIRECTORY ${public})
+    file(CREATE_LINK ${dir} ${public}/${spelling} SYMBOLIC)
+    target_include_directories(${target} PUBLIC ${public})
+    return()
+  endif()
+  file(MAKE_DIRECTORY ${public}/${spelling})
+  file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*.h)
+  foreach(h ${headers})
+    if(NOT h IN_LIST A_PRIVATE_HEADERS)
+      file(CREATE_LINK ${dir}/${h} ${public}/${spelling}/${h} SYMBOLIC)
+    endif()
   endforeach()
-  list(JOIN files " " joined)
-  target_link_options(${target} PRIVATE "SHELL:-Wl,--whole-archive ${joined} -Wl,--no-whole-archive")
-  target_link_libraries(${target} PRIVATE ${mods})
-  add_dependencies(${target} ${mods})
+  target_include_directories(${target} PRIVATE ${own} INTERFACE ${public})
 endfunction()
 
-# A facility or game library: gloam_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# Sources are relative to the calling folder. Registers the library as a module (linked whole).
+# Component kinds are registered by an explicit list in the kinds.cpp of the folder that defines
+# them. A kind defined (GLOAM_REGISTER) but missing from its folder's list would silently be
+# unknown to content, so the build checks each library's sources whenever they change and stops,
+# saying where to add the kind.
+function(gloam_check_kinds target)
+  set(paths "")
+  set(lists "")
+  foreach(src ${ARGN})
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND paths ${path})
+    get_filename_component(folder ${path} DIRECTORY)
+    if(EXISTS ${folder}/kinds.cpp)
+      list(APPEND lists ${folder}/kinds.cpp)
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES lists)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  list(JOIN paths "\n" text)
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "${text}\n")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_kinds.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DROOT=${CMAKE_SOURCE_DIR} -DSTAMP=${stamp}
+            -P ${CMAKE_SOURCE_DIR}/cmake/check_kinds.cmake
+    DEPENDS ${paths} ${lists} ${list_file} ${CMAKE_SOURCE_DIR}/cmake/check_kinds.cmake
+    COMMENT "Checking that ${target}'s kinds are registered")
+  add_custom_target(${target}_kinds DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_kinds)
+endfunction()
+
+# A facility or game library:
+#   gloam_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_AS spelling]
+#                 [PRIVATE_HEADERS ...] [WHOLE_FOLDER])
+# Sources are relative to the calling folder; the include spelling defaults to the folder's name.
+# DEPS are what its public headers need; PRIVATE_DEPS what only its sources use. WHOLE_FOLDER
+# exposes every header under the folder (the game and the light toolkit, which have no back ends).
 function(gloam_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(A "WHOLE_FOLDER" "INCLUDE_AS" "SOURCES;DEPS;PRIVATE_DEPS;PRIVATE_HEADERS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR})
+  if(NOT A_INCLUDE_AS)
+    get_filename_component(A_INCLUDE_AS ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
+  if(A_WHOLE_FOLDER)
+    gloam_include_view(${name} ${A_INCLUDE_AS} ${CMAKE_CURRENT_SOURCE_DIR} WHOLE)
+  else()
+    gloam_include_view(${name} ${A_INCLUDE_AS} ${CMAKE_CURRENT_SOURCE_DIR} PRIVATE_HEADERS ${A_PRIVATE_HEADERS})
+  endif()
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   target_compile_definitions(${name} PUBLIC GLOAM_DEFAULT_CONTENT_DIR="${GLOAM_CONTENT_DIR}")
-  gloam_module(${name})
+  gloam_check_kinds(${name} ${A_SOURCES})
 endfunction()
 
-# A GoogleTest executable linked with every module and the test support library:
-# gloam_test(name SOURCES ... [LABELS ...])
+# The libraries a test or benchmark program links unless it names its own: the whole game.
+set(GLOAM_GAME_LIBS gloam_game gloam_lights)
+
+# Sources of a test or benchmark program may define kinds of their own; those register themselves.
+function(gloam_program target)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  if(NOT A_LIBS)
+    set(A_LIBS ${GLOAM_GAME_LIBS})
+  endif()
+  target_link_libraries(${target} PRIVATE ${A_LIBS} Threads::Threads)
+  target_compile_definitions(${target} PRIVATE GLOAM_PROGRAM_KINDS=1)
+  add_dependencies(${target} gloam_content_files)
+endfunction()
+
+# The registration a test program's main calls: the whole game's, or (for programs that link only
+# core and content) the content layer's.
+function(gloam_test_main target)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  set(reg register_game.cpp)
+  if(A_LIBS AND NOT gloam_game IN_LIST A_LIBS)
+    set(reg register_content.cpp)
+  endif()
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp
+                                   ${CMAKE_SOURCE_DIR}/tests/support/${reg})
+endfunction()
+
+# A GoogleTest executable with the test support library:
+# gloam_test(name SOURCES ... [LIBS ...] [LABELS ...])
 function(gloam_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LABELS;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE gloam_test_support GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  gloam_link_all(${name})
-  add_dependencies(${name} gloam_content_files)
+  target_link_libraries(${name} PRIVATE gloam_test_support GTest::gtest GTest::gmock)
+  gloam_program(${name} LIBS ${A_LIBS})
+  gloam_test_main(${name} LIBS ${A_LIBS})
   include(GoogleTest)
   if(A_LABELS)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}" TIMEOUT 300)
@@ -49,16 +121,12 @@ function(gloam_test name)
   endif()
 endfunction()
 
-# A Google Benchmark executable linked with every module: gloam_bench(name SOURCES ...)
+# A Google Benchmark executable over the whole game: gloam_bench(name SOURCES ...)
 function(gloam_bench name)
   cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE benchmark::benchmark Threads::Threads)
-  if(TARGET gloam_bench_support)
-    target_link_libraries(${name} PRIVATE gloam_bench_support)
-  endif()
-  gloam_link_all(${name})
-  add_dependencies(${name} gloam_content_files)
+  add_executable(${name} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/bench/support/register.cpp)
+  target_link_libraries(${name} PRIVATE benchmark::benchmark gloam_bench_support)
+  gloam_program(${name})
 endfunction()
 
 # A GoogleTest program that needs a display: ctest runs it inside xvfb-run on Mesa's software
@@ -66,9 +134,9 @@ endfunction()
 function(gloam_window_test name)
   cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE gloam_test_support GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  gloam_link_all(${name})
-  add_dependencies(${name} gloam_content_files)
+  target_link_libraries(${name} PRIVATE gloam_test_support GTest::gtest GTest::gmock)
+  gloam_program(${name})
+  gloam_test_main(${name})
   find_program(GLOAM_XVFB_RUN xvfb-run)
   if(GLOAM_XVFB_RUN)
     add_test(NAME ${name} COMMAND ${GLOAM_XVFB_RUN} -a -s "-screen 0 1280x1024x24"

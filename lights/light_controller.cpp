@@ -9,11 +9,6 @@ namespace Quorvel {
 
 GLOAM_REGISTER(LightController)
 
-namespace {
-// One controller per object: a second one added returns the first.
-[[maybe_unused]] const bool kSingle = (LightController::StaticKind().singleOnObject = true);
-}  // namespace
-
 void LightController::Describe(engine::Schema<LightController>& s) {
   s.field("Tag", &LightController::Tag).choiceFrom(LightTagPopup().ChoiceList());
   DescribeModes(s);

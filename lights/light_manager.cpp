@@ -12,7 +12,6 @@ namespace Quorvel {
 GLOAM_REGISTER(LightManager)
 
 namespace {
-[[maybe_unused]] const bool kSingle = (LightManager::StaticKind().singleOnObject = true);
 
 // Removes the first entry referring to lc (or, for a null lc, the first absent entry).
 void RemoveFirst(LightManager::ControllerList& list, LightController* lc) {

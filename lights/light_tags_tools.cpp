@@ -212,8 +212,4 @@ void RegisterLightContentCheck() {
   engine::RegisterContentCheck(CheckLightContent);
 }
 
-namespace {
-[[maybe_unused]] const bool kCheckRegistered = (RegisterLightContentCheck(), true);
-}
-
 }  // namespace Quorvel

@@ -7,13 +7,13 @@
 
 namespace engine {
 
-namespace {
-[[maybe_unused]] const bool registered = [] {
-  RegisterSubsystem({"ads", 900, [](Engine& e) -> std::unique_ptr<Subsystem> {
+void RegisterAdsService() {
+  RegisterSubsystem({"ads", [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<AdsService>(e);
                      }});
-  return true;
-}();
+}
+
+namespace {
 
 const char* PositionName(BannerPosition p) {
   switch (p) {

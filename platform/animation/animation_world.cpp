@@ -4,15 +4,11 @@
 
 namespace engine {
 
-namespace {
-// After navigation agents (their velocity feeds "speed"-like parameters set in updates).
-const bool kRegistered = [] {
-  RegisterSubsystem({"animation", 150, [](Engine& e) -> std::unique_ptr<Subsystem> {
+void RegisterAnimationWorld() {
+  RegisterSubsystem({"animation", [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<AnimationWorld>(e);
                      }});
-  return true;
-}();
-}  // namespace
+}
 
 void AnimationWorld::OnFrameAdvance(float dt) {
   active_.clear();

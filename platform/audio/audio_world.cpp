@@ -12,14 +12,11 @@
 
 namespace engine {
 
-namespace {
-[[maybe_unused]] const bool registered = [] {
-  RegisterSubsystem({"audio", 200, [](Engine& e) -> std::unique_ptr<Subsystem> {
+void RegisterAudioWorld() {
+  RegisterSubsystem({"audio", [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<AudioWorld>(e);
                      }});
-  return true;
-}();
-}  // namespace
+}
 
 AudioWorld::AudioWorld(Engine& engine) : engine_(engine) {
   AudioListener::pause = false;  // a new engine starts with sound on, like a new run of the game

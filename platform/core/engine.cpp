@@ -22,6 +22,24 @@ std::vector<SubsystemFactory>& Factories() {
 double g_time = 0, g_realTime = 0;  // double accumulators behind the float Time values
 }  // namespace
 
+namespace {
+// The order of the worlds within each frame step. Input comes first so the interface routes this
+// frame's pointers; physics steps before render reads poses; agents move (navigation) before
+// animation reads their speed; audio syncs with every source's state of the frame; the ad service
+// answers last.
+constexpr std::string_view kSubsystemOrder[] = {"input",      "ui",        "storage", "physics", "render",
+                                                "navigation", "animation", "audio",   "ads"};
+
+int SubsystemOrder(std::string_view name) {
+  int i = 0;
+  for (std::string_view n : kSubsystemOrder) {
+    if (n == name) return i;
+    ++i;
+  }
+  return i;
+}
+}  // namespace
+
 void RegisterSubsystem(const SubsystemFactory& factory) {
   auto& f = Factories();
   for (auto& e : f)
@@ -55,11 +73,12 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   persistent_->SetLive(true);
   scenesMgr_ = std::make_unique<Scenes>(*this);
   auto factories = Factories();
-  std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
+  std::stable_sort(factories.begin(), factories.end(),
+                   [](auto& a, auto& b) { return SubsystemOrder(a.name) < SubsystemOrder(b.name); });
   for (auto& f : factories) {
     auto s = f.create(*this);
     if (!s) continue;
-    s->order = f.order;
+    s->order = SubsystemOrder(f.name);
     subsystems_.push_back(std::move(s));
   }
   all_.reserve(1024);

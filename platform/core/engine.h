@@ -37,9 +37,11 @@ class Subsystem {
   int order = 0;                                  // lower runs first within a step
 };
 
+// A facility's world factory, registered by the facility's registration call. The engine creates
+// the worlds in the one order kept in engine.cpp (kSubsystemOrder), whatever the order of
+// registration; a world whose name is not in that table comes after the others.
 struct SubsystemFactory {
   const char* name;
-  int order;
   std::unique_ptr<Subsystem> (*create)(Engine&);
 };
 void RegisterSubsystem(const SubsystemFactory& factory);

@@ -40,13 +40,6 @@ ComponentKind& Transform::StaticKind() {
   static ComponentKind k{"Transform", &Component::StaticKind(), nullptr, nullptr, -1, true};
   return k;
 }
-namespace {
-[[maybe_unused]] const bool kTransformRegistered = [] {
-  Kinds::Register(Transform::StaticKind());
-  Kinds::Register(Component::StaticKind());
-  return true;
-}();
-}  // namespace
 
 // ---- component ----
 

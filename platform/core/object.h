@@ -38,22 +38,45 @@ struct ComponentKind {
   }
 };
 
-// All kinds known to this program (registered by static registrars at start-up).
+// All kinds known to this program. Each library lists its kinds in an explicit registration call
+// (its kinds.cpp); programs call the libraries' calls at start-up, so nothing depends on the
+// linker keeping static initialisers.
 class Kinds {
  public:
   static void Register(ComponentKind& kind);
+  // Registers T's kind (defined with GLOAM_REGISTER in T's .cpp) and returns it.
+  template <class T>
+  static ComponentKind& Add() {
+    Register(T::StaticKind());
+    return T::StaticKind();
+  }
   static const ComponentKind* Find(std::string_view name);
   static const std::vector<ComponentKind*>& All();
 };
 
 // Declares a component class's kind. Place in the class body, public section:
 //   GLOAM_COMPONENT(HealthBar, engine::Component)
-// and register it in exactly one .cpp with GLOAM_REGISTER(HealthBar).
+// define it in exactly one .cpp with GLOAM_REGISTER(HealthBar), and list it in the folder's
+// kinds.cpp (`engine::Kinds::Add<HealthBar>();`); the build refuses a kind that is not listed.
 #define GLOAM_COMPONENT(Type, BaseType)                                             \
  public:                                                                            \
   using Base = BaseType;                                                            \
   static ::engine::ComponentKind& StaticKind();                                     \
   const ::engine::ComponentKind& kind() const override { return StaticKind(); }
+
+// Kinds defined inside a test or benchmark program (whose own objects are always linked)
+// register themselves at start-up; the build defines GLOAM_PROGRAM_KINDS for those sources.
+#if defined(GLOAM_PROGRAM_KINDS)
+#define GLOAM_REGISTER_IN_PROGRAM(Type)                                              \
+  namespace {                                                                        \
+  [[maybe_unused]] const bool gloam_registered_##Type = [] {                         \
+    ::engine::Kinds::Register(Type::StaticKind());                                   \
+    return true;                                                                     \
+  }();                                                                               \
+  }
+#else
+#define GLOAM_REGISTER_IN_PROGRAM(Type)
+#endif
 
 #define GLOAM_REGISTER_IMPL(Type, Name, Creator, Describer)                          \
   ::engine::ComponentKind& Type::StaticKind() {                                      \
@@ -61,12 +84,7 @@ class Kinds {
                                      Describer};                                     \
     return k;                                                                        \
   }                                                                                  \
-  namespace {                                                                        \
-  [[maybe_unused]] const bool gloam_registered_##Type = [] {               \
-    ::engine::Kinds::Register(Type::StaticKind());                                   \
-    return true;                                                                     \
-  }();                                                                               \
-  }
+  GLOAM_REGISTER_IN_PROGRAM(Type)
 
 // A concrete kind with `static void Describe(engine::Schema<Type>&)`.
 #define GLOAM_REGISTER(Type)                                                          \

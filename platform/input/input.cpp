@@ -9,14 +9,11 @@
 
 namespace engine {
 
-namespace {
-const bool kRegistered = [] {
-  RegisterSubsystem({"input", -100, [](Engine&) -> std::unique_ptr<Subsystem> {
+void RegisterInputSystem() {
+  RegisterSubsystem({"input", [](Engine&) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<InputSystem>();
                      }});
-  return true;
-}();
-}  // namespace
+}
 
 void InputSystem::Inject(const PointerEvent& e) {
   Queued q;

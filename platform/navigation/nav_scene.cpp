@@ -107,7 +107,10 @@ void CollectObject(const YAML::Node& n, const Mat4& parent, NavGeometry& geo, in
       for (size_t i = 0; i < owner["children"].size(); ++i) CollectObject(owner["children"][i], world, geo, depth + 1, budget);
 }
 
-const bool g_registered = [] {
+
+}  // namespace
+
+void RegisterNavMeshSection() {
   RegisterSceneSection({"navmesh", [](const YAML::Node&, Scene&, LoadContext&) {}});
   RegisterScenePreparer("navmesh", [](const YAML::Node& root, const std::string& file,
                                       std::vector<std::pair<std::string, std::shared_ptr<void>>>& extras,
@@ -133,10 +136,7 @@ const bool g_registered = [] {
     if (!data) return ctx.Warning(section, "navmesh: " + error + "; agents will not move");
     extras.emplace_back("navmesh", std::move(data));
   });
-  return true;
-}();
-
-}  // namespace
+}
 
 void AddStaticShapes(const YAML::Node& comps, const Mat4& world, NavGeometry& geo) {
   EachComponent(comps, [&](const std::string& kind, const YAML::Node& f) {

@@ -27,15 +27,13 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr int kMaxStraight = 256;
 constexpr int kMaxPathPolys = 2048;
 
-// Order 120: agents move before animation (150) reads their speed in the same frame step.
-const bool g_registered = [] {
-  RegisterSubsystem({"navigation", 120, [](Engine& e) -> std::unique_ptr<Subsystem> {
+}  // namespace
+
+void RegisterNavigationWorld() {
+  RegisterSubsystem({"navigation", [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<NavigationWorld>(e);
                      }});
-  return true;
-}();
-
-}  // namespace
+}
 
 struct NavigationWorld::Impl {
   dtNavMeshQuery* query = nullptr;

@@ -680,14 +680,11 @@ PhysicsWorld* PhysicsWorld::Get() {
   return Engine::HasCurrent() ? Engine::Current().GetSubsystem<PhysicsWorld>() : nullptr;
 }
 
-namespace {
-const bool g_registered = [] {
-  RegisterSubsystem({"physics", 100, [](Engine& e) -> std::unique_ptr<Subsystem> {
+void RegisterPhysicsWorld() {
+  RegisterSubsystem({"physics", [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<PhysicsWorld>(e);
                      }});
-  return true;
-}();
-}  // namespace
+}
 
 void PhysicsWorld::OnSceneUnloading(Scene&) { impl_->unloading = true; }
 

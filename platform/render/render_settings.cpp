@@ -24,8 +24,7 @@ void RenderSettingsData::Apply() const {
 
 void RenderSettings::Reset() { RenderSettingsData{}.Apply(); }
 
-namespace {
-[[maybe_unused]] const bool registered = [] {
+void RegisterRenderSection() {
   RegisterSceneSection({"render", [](const YAML::Node& node, Scene& scene, LoadContext& ctx) {
                           auto d = std::make_shared<RenderSettingsData>();
                           FieldCodec<RenderSettingsData>::Read(node, *d, ctx);
@@ -33,9 +32,7 @@ namespace {
                           // Kept with the scene itself, so it goes when the scene goes.
                           scene.extras.emplace_back("render", d);
                         }});
-  return true;
-}();
-}  // namespace
+}
 
 void ApplySceneRenderSettings(const Scene& scene) {
   if (auto d = scene.Extra<RenderSettingsData>("render")) d->Apply();

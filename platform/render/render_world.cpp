@@ -10,14 +10,11 @@ namespace engine {
 void ApplySceneRenderSettings(const Scene& scene);
 void ForgetSceneRenderSettings(const Scene& scene);
 
-namespace {
-[[maybe_unused]] const bool registered = [] {
-  RegisterSubsystem({"render", 100, [](Engine& e) -> std::unique_ptr<Subsystem> {
+void RegisterRenderWorld() {
+  RegisterSubsystem({"render", [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<RenderWorld>(e);
                      }});
-  return true;
-}();
-}  // namespace
+}
 
 RenderWorld* RenderWorld::Current() {
   if (!Engine::HasCurrent()) return nullptr;

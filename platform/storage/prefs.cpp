@@ -259,16 +259,15 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+}  // namespace
+
 // Applies the engine's --prefs-dir; an engine without one leaves the store where it is.
-const bool kRegistered = [] {
-  RegisterSubsystem({"storage", 0, [](Engine& e) -> std::unique_ptr<Subsystem> {
+void RegisterPrefsSubsystem() {
+  RegisterSubsystem({"storage", [](Engine& e) -> std::unique_ptr<Subsystem> {
                        if (!e.options().prefsDir.empty()) Prefs::SetDirectory(e.options().prefsDir);
                        return nullptr;
                      }});
-  return true;
-}();
-
-}  // namespace
+}
 
 void Prefs::SetDirectory(std::string dir) {
   Guard g;

@@ -9,12 +9,7 @@
 #include "ui/text.h"
 
 // Pictures are the renderer's textures; without the renderer the fields are not offered.
-#ifdef GLOAM_UI_WITH_RENDER
 #include "render/texture.h"
-#define UI_TEXTURE_FIELD(s, name, member) s.field(name, member)
-#else
-#define UI_TEXTURE_FIELD(s, name, member) (void)0
-#endif
 
 namespace engine {
 
@@ -40,12 +35,12 @@ void Graphic::Describe(Schema<Graphic>& s) {
 
 void Image::Describe(Schema<Image>& s) {
   s.inherit<Graphic>();
-  UI_TEXTURE_FIELD(s, "sprite", &Image::sprite);
+  s.field("sprite", &Image::sprite);
 }
 
 void RawImage::Describe(Schema<RawImage>& s) {
   s.inherit<Graphic>();
-  UI_TEXTURE_FIELD(s, "texture", &RawImage::texture);
+  s.field("texture", &RawImage::texture);
   s.field("uvRect", &RawImage::uvRect);
 }
 

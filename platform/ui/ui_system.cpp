@@ -17,20 +17,18 @@
 #include "ui/selectable.h"
 #include "ui/text.h"
 
-#ifdef GLOAM_UI_WITH_RENDER
 #include "render/camera.h"
 #include "render/window.h"
-#endif
 
 namespace engine {
 
-namespace {
-const bool kRegistered = [] {
-  RegisterSubsystem({"ui", -90, [](Engine& e) -> std::unique_ptr<Subsystem> {
+void RegisterUiSystem() {
+  RegisterSubsystem({"ui", [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<UiSystem>(e);
                      }});
-  return true;
-}();
+}
+
+namespace {
 
 enum Which { kPress, kDrag, kRelease, kClick };
 constexpr float kThreeFingerWindow = 0.4f;  // seconds between the first and the third finger
@@ -51,10 +49,8 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), console_(std::make_unique<
   canvases_.reserve(16);
   entries_.reserve(256);
   openDropdowns_.reserve(4);
-#ifdef GLOAM_UI_WITH_RENDER
   // Installed here rather than at static initialisation, whose order across modules is unknown.
   if (!render::g_interfaceHook) render::g_interfaceHook = DrawInterface;
-#endif
 }
 
 UiSystem::~UiSystem() = default;
@@ -183,14 +179,12 @@ void UiSystem::Visit(Transform& t, const Rect& rect, const Mat3& toScreen, float
 
 bool UiSystem::ProjectWorld(const Vec3& world, Vec2& screen) const {
   if (projectWorld) return projectWorld(world, screen);
-#ifdef GLOAM_UI_WITH_RENDER
   if (Camera* cam = Camera::main()) {
     const Vec3 p = cam->WorldToScreenPoint(world);
     if (!(p.z > cam->nearClipPlane)) return false;  // behind the camera
     screen = {p.x, p.y};
     return true;
   }
-#endif
   return false;
 }
 

@@ -1,9 +1,6 @@
 // Content errors name file:line:column and the component and field; a failed scene is not built.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "content/codecs.h"
 #include "content/loader.h"
 #include "recorder.h"
@@ -137,18 +134,6 @@ TEST(Content, AliasBombsAreRefusedNotExpanded) {
   test::TestWorld w;
   EXPECT_FALSE(w.LoadYaml(yaml, "t.yaml"));
   EXPECT_NE(w.ErrorText().find("once its aliases are expanded"), std::string::npos) << w.ErrorText().substr(0, 400);
-}
-
-TEST(Scenes, ImmediateLoadAndAReadyBackgroundLoadTakeTurns) {
-  test::TestWorld w;
-  ASSERT_TRUE(w.LoadScene("Start"));
-  auto op = w.engine().scenes().LoadAsync("GameOverScene");
-  for (int i = 0; i < 200 && op->progress() < 0.9f; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  w.engine().scenes().Load("GameScene");
-  w.Step();
-  EXPECT_EQ(w.engine().scenes().activeName(), "GameScene") << "one replacement per frame";
-  w.Step();
-  EXPECT_EQ(w.engine().scenes().activeName(), "GameOverScene");
 }
 
 }  // namespace

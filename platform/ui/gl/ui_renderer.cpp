@@ -12,10 +12,8 @@
 #include "ui/draw_list.h"
 #include "ui/ui_system.h"
 
-#ifdef GLOAM_UI_WITH_RENDER
 #include "render/texture.h"
 #include "render/window.h"
-#endif
 
 namespace engine {
 
@@ -108,7 +106,6 @@ struct UiRenderer::Impl {
   // Pictures are the renderer's textures: its device owns their upload. Outside a window (a
   // bare context in tests) they are sent here from the readable copy instead.
   GLuint Picture(const Texture* t) {
-#ifdef GLOAM_UI_WITH_RENDER
     if (GLuint name = render::TextureHandle(*t)) return name;
     CachedTexture& c = textures[t];
     if (c.name && c.version == t->version() && c.width == t->width() && c.height == t->height())
@@ -120,9 +117,6 @@ struct UiRenderer::Impl {
     c.version = t->version();
     c.width = t->width(), c.height = t->height();
     return c.name;
-#else
-    return white;
-#endif
   }
 };
 

@@ -1,0 +1,15 @@
+// The advertising service's registration.
+#include "ads/kinds.h"
+
+#include "core/kinds.h"
+
+namespace engine {
+
+void RegisterAdsService();
+
+void RegisterAds() {
+  RegisterCore();
+  RegisterAdsService();
+}
+
+}  // namespace engine

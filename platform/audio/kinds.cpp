@@ -1,0 +1,19 @@
+// The audio facility's kinds and world.
+#include "audio/kinds.h"
+
+#include "audio/audio_listener.h"
+#include "audio/audio_source.h"
+#include "content/kinds.h"
+
+namespace engine {
+
+void RegisterAudioWorld();
+
+void RegisterAudio() {
+  RegisterContent();
+  RegisterAudioWorld();
+  Kinds::Add<AudioSource>();
+  Kinds::Add<AudioListener>();
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+// The storage facility's registration.
+#include "storage/kinds.h"
+
+#include "core/kinds.h"
+
+namespace engine {
+
+void RegisterPrefsSubsystem();
+
+void RegisterStorage() {
+  RegisterCore();
+  RegisterPrefsSubsystem();
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+// Scene changes between the game's own scenes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/test_world.h"
+
+namespace {
+using namespace engine;
+
+TEST(Scenes, ImmediateLoadAndAReadyBackgroundLoadTakeTurns) {
+  test::TestWorld w;
+  ASSERT_TRUE(w.LoadScene("Start"));
+  auto op = w.engine().scenes().LoadAsync("GameOverScene");
+  for (int i = 0; i < 200 && op->progress() < 0.9f; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  w.engine().scenes().Load("GameScene");
+  w.Step();
+  EXPECT_EQ(w.engine().scenes().activeName(), "GameScene") << "one replacement per frame";
+  w.Step();
+  EXPECT_EQ(w.engine().scenes().activeName(), "GameOverScene");
+}
+
+}  // namespace
