@@ -26,9 +26,7 @@
 #include "ui/rect_transform.h"
 #include "ui/ui_system.h"
 
-#if defined(GLOAM_HAS_WINDOW)
 #include "render/window.h"
-#endif
 
 namespace gloam {
 using namespace engine;
@@ -605,7 +603,6 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
       runner.pendingShot.clear();
     }
   } else {
-#if defined(GLOAM_HAS_WINDOW)
     render::GameWindow window;
     WindowOptions w;
     w.width = o.width, w.height = o.height, w.gles = o.gles, w.fixedDt = script.dt;
@@ -628,10 +625,6 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
       window.Present();
     }
     window.Close();
-#else
-    std::fprintf(stderr, "gloam: this build has no window support; use --headless\n");
-    return 1;
-#endif
   }
   if (!o.dumpOut.empty()) {
     YAML::Emitter out;
