@@ -18,7 +18,6 @@
 #include "core/log.h"
 #include "core/scene.h"
 #include "core/time.h"
-
 #include "game/kinds.h"
 #include "lights/kinds.h"
 #include "lights/light_tags_tools.h"
