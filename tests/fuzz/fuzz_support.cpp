@@ -8,11 +8,15 @@
 #include "content/loader.h"
 #include "core/engine.h"
 #include "core/log.h"
+#include "game/kinds.h"
+#include "lights/kinds.h"
 
 namespace engine::fuzz {
 
 void Setup() {
   static const bool done = [] {
+    RegisterGame();
+    Quorvel::RegisterLights();
     Log::SetTerminalEnabled(false);
     EngineOptions options;
     options.headless = true;
