@@ -2,7 +2,10 @@
 // that says where, and nothing may throw out of a reader.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -71,6 +74,33 @@ TEST(ContentYaml, AliasesThatStandForHugeTreesAreRefusedQuickly) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
+// Templates multiply components without a single alias: the build counts what it makes.
+TEST(ContentLimits, ComponentsAreCountedAcrossTemplateCopies) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("gloam-limits-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "templates");
+  // 21 objects and 105 components a copy; 4000 copies stay under the object limit only.
+  std::string t = "name: Rack\ncomponents: {Light: {}, Camera: {}, AudioSource: {}, BoxCollider: {}, SphereCollider: {}}\nchildren:\n";
+  for (int i = 0; i < 20; ++i)
+    t += "  - {name: C" + std::to_string(i) +
+         ", components: {Light: {}, Camera: {}, AudioSource: {}, BoxCollider: {}, SphereCollider: {}}}\n";
+  std::ofstream(dir / "templates/rack.yaml") << t;
+  std::string scene = "objects:\n";
+  for (int i = 0; i < 4000; ++i) scene += "  - {template: templates/rack.yaml}\n";
+  const std::string previous = ContentDir();
+  {
+    EngineOptions options;
+    options.contentDir = dir.string();
+    test::TestWorld w(options);
+    EXPECT_FALSE(w.LoadYaml(scene, "rack.yaml"));
+    EXPECT_NE(w.ErrorText().find("more than 400000 components in one file"), std::string::npos)
+        << w.ErrorText().substr(0, 300);
+  }
+  SetContentDir(previous);
+  AssetCache::Clear();
+  fs::remove_all(dir);
+}
+
 // Every missing or mistyped piece of a clip or controller is an error with its place.
 TEST(AnimationFiles, MissingOrMistypedNodesAreErrorsNotExceptions) {
   const char* cases[] = {
@@ -119,9 +149,12 @@ TEST(Textures, DamagedOrOversizedImagesAreRefusedWithAReason) {
     EXPECT_FALSE(Texture::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), error)) << c.file;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.file << ": " << error;
   }
+  std::string error;
+  const std::string huge((32 << 20) + 1, '\0');
+  EXPECT_FALSE(Texture::Decode(reinterpret_cast<const uint8_t*>(huge.data()), huge.size(), error));
+  EXPECT_NE(error.find("larger than 32 MB"), std::string::npos) << error;
   // A folder named as a texture.
   test::TestWorld w;
-  std::string error;
   EXPECT_FALSE(Material::Parse("texture: textures\n", "content/materials/m.yaml", error));
   EXPECT_TRUE(HasPlace(error, "content/materials/m.yaml", 1)) << error;
 }
