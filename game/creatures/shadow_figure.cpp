@@ -57,6 +57,5 @@ void ShadowFigure::OnUpdate() {
   if (alpha <= 0) {
     Instantiate(vanishParticles, transform().position(), kIdentity);
     Destroy(&object());
-    isVanishing = false;
   }
 }

@@ -40,6 +40,7 @@ void ParticleBurst::OnUpdate() {
   const float left = std::clamp(1.0f - age_ / lifetime, 0.0f, 1.0f);
   const float keep = std::clamp(1.0f - drag * dt, 0.0f, 1.0f);
   for (Piece& p : pieces_) {
+    if (!p.transform) continue;
     p.velocity = p.velocity * keep + Vec3{0, lift * dt, 0};
     p.transform->SetLocalPosition(p.transform->localPosition() + p.velocity * dt);
     p.transform->SetLocalScale(p.scale * (0.4f + 0.6f * left));

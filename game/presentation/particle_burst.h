@@ -24,7 +24,7 @@ class ParticleBurst : public engine::Component {
 
  private:
   struct Piece {
-    engine::Transform* transform;
+    engine::Ref<engine::Transform> transform;
     engine::Vec3 velocity;
     engine::Vec3 scale;
     engine::Asset<engine::Material> material;
