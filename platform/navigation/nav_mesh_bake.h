@@ -7,7 +7,7 @@
 
 #include "content/schema.h"
 #include "core/math.h"
-#include "physics/primitive_mesh.h"
+#include "geometry/primitives.h"
 
 class dtNavMesh;
 

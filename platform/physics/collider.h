@@ -3,7 +3,7 @@
 #pragma once
 #include "content/schema.h"
 #include "core/object.h"
-#include "physics/primitive_mesh.h"
+#include "geometry/primitives.h"
 
 namespace engine {
 

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <tuple>
 
+#include "geometry/primitives.h"
+
 namespace engine {
 
 void (*g_releaseMeshHandles)(uint32_t vao, uint32_t vbo, uint32_t ibo) = nullptr;
@@ -32,126 +34,16 @@ void Mesh::Finish() {
   ++version_;
 }
 
-namespace {
-
-void AddQuad(Mesh& m, Vec3 origin, Vec3 du, Vec3 dv, Vec2 uvScale = {1, 1}) {
-  const Vec3 n = glm::normalize(glm::cross(dv, du));  // left-handed: u right, v up, facing -z for x/y
-  const auto base = static_cast<uint32_t>(m.vertices.size());
-  m.vertices.push_back({origin, n, {0, 0}});
-  m.vertices.push_back({origin + dv, n, {0, uvScale.y}});
-  m.vertices.push_back({origin + du + dv, n, {uvScale.x, uvScale.y}});
-  m.vertices.push_back({origin + du, n, {uvScale.x, 0}});
-  // Front faces are counter-clockwise seen from the side the normal points to.
-  for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) m.indices.push_back(base + i);
-}
-
-std::shared_ptr<Mesh> MakeCube() {
-  auto m = std::make_shared<Mesh>();
-  const float h = 0.5f;
-  AddQuad(*m, {-h, -h, -h}, {1, 0, 0}, {0, 1, 0});   // -z
-  AddQuad(*m, {h, -h, h}, {-1, 0, 0}, {0, 1, 0});    // +z
-  AddQuad(*m, {h, -h, -h}, {0, 0, 1}, {0, 1, 0});    // +x
-  AddQuad(*m, {-h, -h, h}, {0, 0, -1}, {0, 1, 0});   // -x
-  AddQuad(*m, {-h, h, -h}, {1, 0, 0}, {0, 0, 1});    // +y
-  AddQuad(*m, {-h, -h, h}, {1, 0, 0}, {0, 0, -1});   // -y
-  return m;
-}
-
-std::shared_ptr<Mesh> MakePlane() {
-  auto m = std::make_shared<Mesh>();
-  const int n = 10;  // a grid, so per-vertex fog and lights have vertices to work with
-  for (int z = 0; z <= n; ++z)
-    for (int x = 0; x <= n; ++x)
-      m->vertices.push_back({{-5.0f + x, 0, -5.0f + z}, {0, 1, 0}, {x / float(n), z / float(n)}});
-  for (int z = 0; z < n; ++z)
-    for (int x = 0; x < n; ++x) {
-      uint32_t a = z * (n + 1) + x, b = a + 1, c = a + (n + 1), d = c + 1;
-      for (uint32_t i : {a, d, c, a, b, d}) m->indices.push_back(i);
-    }
-  return m;
-}
-
-std::shared_ptr<Mesh> MakeQuad() {
-  auto m = std::make_shared<Mesh>();
-  AddQuad(*m, {-0.5f, -0.5f, 0}, {1, 0, 0}, {0, 1, 0});
-  return m;
-}
-
-// A body of revolution around y: rings of (radius, y) from bottom to top.
-void Revolve(Mesh& m, const std::vector<std::pair<Vec2, Vec2>>& ring /* (r,y), (nr,ny) */, int segments) {
-  const auto base = static_cast<uint32_t>(m.vertices.size());
-  for (size_t i = 0; i < ring.size(); ++i) {
-    for (int s = 0; s <= segments; ++s) {
-      const float a = 2 * kPi * s / segments;
-      const float c = std::cos(a), sn = std::sin(a);
-      const Vec2 p = ring[i].first, n = ring[i].second;
-      m.vertices.push_back({{p.x * sn, p.y, p.x * c},
-                            glm::normalize(Vec3{n.x * sn, n.y, n.x * c} + Vec3{0, 1e-6f, 0}),
-                            {s / float(segments), i / float(ring.size() - 1)}});
-    }
-  }
-  const uint32_t w = segments + 1;
-  for (uint32_t i = 0; i + 1 < ring.size(); ++i)
-    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
-      uint32_t a = base + i * w + s, b = a + 1, c = a + w, d = c + 1;
-      for (uint32_t k : {a, d, b, a, c, d}) m.indices.push_back(k);
-    }
-}
-
-std::shared_ptr<Mesh> MakeSphere() {
-  auto m = std::make_shared<Mesh>();
-  std::vector<std::pair<Vec2, Vec2>> ring;
-  const int stacks = 16;
-  for (int i = 0; i <= stacks; ++i) {
-    const float phi = -kPi / 2 + kPi * i / stacks;
-    const Vec2 n{std::cos(phi), std::sin(phi)};
-    ring.push_back({n * 0.5f, n});
-  }
-  Revolve(*m, ring, 24);
-  return m;
-}
-
-std::shared_ptr<Mesh> MakeCapsule() {
-  auto m = std::make_shared<Mesh>();
-  std::vector<std::pair<Vec2, Vec2>> ring;
-  const int cap = 8;
-  for (int i = 0; i <= cap; ++i) {
-    const float phi = -kPi / 2 + (kPi / 2) * i / cap;
-    const Vec2 n{std::cos(phi), std::sin(phi)};
-    ring.push_back({Vec2{n.x * 0.5f, -0.5f + n.y * 0.5f}, n});
-  }
-  for (int i = 0; i <= cap; ++i) {
-    const float phi = (kPi / 2) * i / cap;
-    const Vec2 n{std::cos(phi), std::sin(phi)};
-    ring.push_back({Vec2{n.x * 0.5f, 0.5f + n.y * 0.5f}, n});
-  }
-  Revolve(*m, ring, 24);
-  return m;
-}
-
-std::shared_ptr<Mesh> MakeCylinder() {
-  auto m = std::make_shared<Mesh>();
-  Revolve(*m, {{{0.5f, -1}, {1, 0}}, {{0.5f, 1}, {1, 0}}}, 24);
-  Revolve(*m, {{{0, -1}, {0, -1}}, {{0.5f, -1}, {0, -1}}}, 24);  // bottom cap, facing down
-  Revolve(*m, {{{0.5f, 1}, {0, 1}}, {{0, 1}, {0, 1}}}, 24);      // top cap, facing up
-  return m;
-}
-
-}  // namespace
-
 std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
   static std::mutex mu;
   static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> made;
   std::lock_guard lock(mu);
   if (auto it = made.find(name); it != made.end()) return it->second;
-  std::shared_ptr<Mesh> m;
-  if (name == "cube") m = MakeCube();
-  else if (name == "plane") m = MakePlane();
-  else if (name == "quad") m = MakeQuad();
-  else if (name == "sphere") m = MakeSphere();
-  else if (name == "capsule") m = MakeCapsule();
-  else if (name == "cylinder") m = MakeCylinder();
-  if (!m) return nullptr;
+  const Surface* surface = PrimitiveSurface(name);
+  if (!surface) return nullptr;
+  auto m = std::make_shared<Mesh>();
+  m->vertices = surface->vertices;
+  m->indices = surface->indices;
   m->Finish();
   made.emplace(std::string(name), m);
   return m;

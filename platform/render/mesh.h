@@ -9,14 +9,11 @@
 
 #include "content/codecs.h"
 #include "core/math.h"
+#include "geometry/triangle_mesh.h"
 
 namespace engine {
 
-struct MeshVertex {
-  Vec3 position;
-  Vec3 normal;
-  Vec2 uv;
-};
+using MeshVertex = SurfaceVertex;
 
 struct SubMesh {
   uint32_t firstIndex = 0;
