@@ -52,7 +52,7 @@ void ReadBinding(const YAML::Node& n, EventBinding& b, LoadContext& ctx) {
   if (dot == std::string::npos) return ctx.Error(n["call"], "expected 'Kind.Operation', got '" + b.call + "'");
   const std::string kindName = b.call.substr(0, dot), opName = b.call.substr(dot + 1);
   const ComponentKind* kind = nullptr;
-  if (kindName == "SceneObject" || kindName == "GameObject") {
+  if (kindName == "SceneObject") {
     if (opName != "SetActive") return ctx.Error(n["call"], "SceneObject has no operation '" + opName + "'");
     b.setActive = true;
   } else {
