@@ -99,7 +99,7 @@ def bulb(name, pos, intensity=1.2, colour=(1, 0.72, 0.45), rng=7):
     emit(f"        components: {{MeshRenderer: {{mesh: sphere, materials: [materials/level/bulb.yaml]}}}}")
 
 
-def creature(name, pos, yaw):
+def creature(name, pos, yaw, patrol=3):
     emit(f"  - name: {name}")
     emit(f"    tag: Enemy")
     emit(f"    position: {vec(pos)}")
@@ -109,14 +109,14 @@ def creature(name, pos, yaw):
     emit(f"      NavMeshAgent: {{speed: 2.3, acceleration: 10, angularSpeed: 240, radius: 0.35, height: 1.9}}")
     emit(f"      Animator: {{controller: animations/creature.controller.yaml}}")
     emit(f"      CapsuleCollider: {{isTrigger: true, radius: 1.3, height: 2.6, center: [0, 1, 0]}}")
-    emit(f"      EnemyDamage: {{damageAmount: 10, damageCooldown: 2}}")
+    emit(f"      EnemyDamage: {{damageAmount: 8, damageCooldown: 2}}")
     emit(f"      EnemyChase:")
     emit(f"        player: /Player")
     emit(f"        obstructionLayer: [Obstruction]")
     # Short sight and a short drift: each creature haunts its own rooms and crosses the corridor
     # now and then instead of roaming the whole house towards the player.
     emit(f"        chaseRadius: 7")
-    emit(f"        patrolRadius: 3")
+    emit(f"        patrolRadius: {patrol:g}")
     emit(f"        patrolWaitTime: 6")
     emit(f"        pounceCooldown: 8")
     emit(f"        breathingAudioSource: Breath")
@@ -368,10 +368,10 @@ def main():
     emit("  - name: Settings")
     emit("    components: {SettingsManager: {}}")
     # Three creatures, each far from the start and slower than the player, with a short drift so
-    # it haunts its own part of the house: the front hall, the kitchen, the garage.
-    creature("Creature1", (-15.5, 0, -1.5), 40)
+    # it haunts its own part of the house: the study, the kitchen, the garage.
+    creature("Creature1", (10.5, 0, 4.6), 200, patrol=2.5)
     creature("Creature2", (9.5, 0, -5.8), 270)
-    creature("Creature3", (19.5, 0, 1.2), 250)
+    creature("Creature3", (19.5, 0, 1.2), 250, patrol=2.5)
     vial("Vial1", (9, 0.95, -7.6))
     vial("Vial2", (-3, 0.7, 5))
     # Items and what they open, along the route living room -> bedroom -> kitchen -> study (items.py).
