@@ -3,6 +3,7 @@
 
 #include "core/log.h"
 #include "core/time.h"
+#include "game/items/inventory_slots.h"
 #include "physics/collider.h"
 #include "render/post_process_volume.h"
 #include "render/render_settings.h"
@@ -45,8 +46,7 @@ void CarKeys::OnTriggerEnter(Collider& other) {
 
 Sequence CarKeys::CheckInventory() {
   while (!hasTriggered) {
-    for (const auto& slot : inventorySlots) {
-      if (!slot || !(slot->texture == requiredTexture)) continue;
+    if (inventory::Holds(inventorySlots, requiredTexture)) {
       hasTriggered = true;
       Log::Info("Won Game!");
       if (enableFogChange) RenderSettings::fogDensity = newFogDensity;

@@ -4,6 +4,7 @@
 #include "audio/audio_source.h"
 #include "core/log.h"
 #include "core/time.h"
+#include "game/items/inventory_slots.h"
 #include "physics/collider.h"
 #include "render/post_process_volume.h"
 #include "render/render_settings.h"
@@ -56,11 +57,7 @@ void EndDoor::OnStart() {
   colorGrading = p.TryGet<ColorGradingSettings>() != nullptr;
 }
 
-bool EndDoor::HasRequiredItem() const {
-  for (const auto& slot : inventorySlots)
-    if (slot && slot->texture == requiredTexture) return true;
-  return false;
-}
+bool EndDoor::HasRequiredItem() const { return inventory::Holds(inventorySlots, requiredTexture); }
 
 namespace {
 // Reads and writes one effect's float through the volume on every call.
