@@ -1,5 +1,5 @@
-// The level in a real window: `gloam --scene 1_MainGame --frames 600 --screenshot` shows the lit
-// house with the HUD.
+// The level in a real window: `gloam --scene 1_MainGame --frames 600 --screenshot` shows the dark
+// house (the flashlight still lies where it was left) with the HUD.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(LevelWindow, ScreenshotShowsTheLitHouseAndTheHud) {
+TEST(LevelWindow, ScreenshotShowsTheDarkHouseAndTheHud) {
   const std::string png = std::string(GLOAM_BINARY_DIR) + "/level.png";
   std::remove(png.c_str());
   const std::string cmd = std::string(GLOAM_EXE) + " --scene 1_MainGame --frames 600 --dt 0.0166667 --size 640x360" +
@@ -21,11 +21,12 @@ TEST(LevelWindow, ScreenshotShowsTheLitHouseAndTheHud) {
   ASSERT_NE(px, nullptr);
   ASSERT_EQ(w, 640);
   auto at = [&](int x, int yFromTop) { return px + 3 * (yFromTop * w + x); };
-  // The flashlight lights the middle of the view; the corners stay dark.
+  // No beam before the flashlight is picked up: the middle of the view is dim (the beam itself is
+  // checked by the items window test).
   int lit = 0;
   for (int y = 133; y < 227; y += 3)
     for (int x = 253; x < 387; x += 3) lit += at(x, y)[0] + at(x, y)[1] + at(x, y)[2] > 150;
-  EXPECT_GT(lit, 200) << "the beam lights the house";
+  EXPECT_LT(lit, 200) << "the level starts dark";
   const unsigned char* corner = at(626, 346);
   EXPECT_LT(corner[0] + corner[1] + corner[2], 150) << "the dark stays dark";
   // The health bar (full: green) at the top left.
