@@ -110,7 +110,7 @@ std::shared_ptr<AudioClip> DecodeWav(const uint8_t* data, size_t size, std::stri
 
 // ---- OGG: the container and the Vorbis headers are checked before the decoder sees a byte ----
 
-uint32_t OggCrc(const uint8_t* p, size_t n) {
+uint32_t OggCrc(const uint8_t* p, size_t n, uint32_t crc = 0) {
   static const auto table = [] {
     std::array<uint32_t, 256> t{};
     for (uint32_t i = 0; i < 256; ++i) {
@@ -120,7 +120,6 @@ uint32_t OggCrc(const uint8_t* p, size_t n) {
     }
     return t;
   }();
-  uint32_t crc = 0;
   for (size_t i = 0; i < n; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ p[i]) & 0xFF];
   return crc;
 }
@@ -141,9 +140,10 @@ bool CheckOgg(const uint8_t* data, size_t size, std::string& error) {
     for (size_t i = 0; i < segments; ++i) body += page[27 + i];
     const size_t length = 27 + segments + body;
     if (size - at < length) return error = "the OGG file is cut short", false;
-    std::vector<uint8_t> copy(page, page + length);
-    std::memset(copy.data() + 22, 0, 4);
-    if (OggCrc(copy.data(), copy.size()) != Le32(page + 22)) return error = "an OGG page fails its checksum (damaged file)", false;
+    // The checksum covers the page with its own four bytes read as zeros.
+    static constexpr uint8_t kZeros[4] = {};
+    const uint32_t crc = OggCrc(page + 26, length - 26, OggCrc(kZeros, 4, OggCrc(page, 22)));
+    if (crc != Le32(page + 22)) return error = "an OGG page fails its checksum (damaged file)", false;
     const bool first = at == 0;
     if (first) serial = Le32(page + 14);
     if (Le32(page + 14) != serial) return error = "more than one stream in the OGG file", false;
