@@ -4,17 +4,46 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
 
 #include "audio/audio_device.h"
 
 namespace engine {
+
+namespace {
+
+#if defined(__linux__) && !defined(__ANDROID__)
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// Without a sound card the sound library and the system's ALSA layer each print a screenful of
+// their own diagnostics; the game prints its one clear warning instead. A user's own log level
+// for the sound library still wins.
+void QuietenSoundLibraries() {
+  setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
+#if defined(__linux__) && !defined(__ANDROID__)
+  // ALSA keeps one error handler per process; the sound library loads the same copy later.
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL)) {
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+      set(&IgnoreAlsaMessage);
+  }
+#endif
+}
+
+}  // namespace
 namespace {
 
 class OpenAlDevice final : public AudioDevice {
  public:
   bool Open(std::string& error) {
+    QuietenSoundLibraries();
     device_ = alcOpenDevice(nullptr);
     if (!device_) return error = "no OpenAL output device opened", false;
     context_ = alcCreateContext(device_, nullptr);
