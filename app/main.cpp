@@ -196,7 +196,17 @@ int main(int argc, char** argv) {
   }
 
   if (a.command == "check-content") {
-    const int errors = engine::CheckAllContent(content);
+    // The source content as it stands, not the build's copy of it (which lags until the next
+    // build); generated assets come from the build.
+    std::string checked = content;
+#ifdef GLOAM_SOURCE_CONTENT_DIR
+    std::error_code ec;
+    if (a.contentDir.empty() && std::filesystem::is_directory(GLOAM_SOURCE_CONTENT_DIR, ec))
+      checked = GLOAM_SOURCE_CONTENT_DIR;
+#endif
+    if (checked != engine::ContentDir()) engine::SetContentFallbackDir(engine::ContentDir());
+    std::printf("check-content: %s\n", checked.c_str());
+    const int errors = engine::CheckAllContent(checked);
     return errors == 0 ? 0 : 1;
   }
   if (a.command == "fix-light-tags") {

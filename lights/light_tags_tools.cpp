@@ -26,16 +26,52 @@ namespace Quorvel {
 
 namespace {
 
-// Describes what validation changes, one line per changed entry.
-std::vector<std::string> DescribeChanges(const std::vector<std::string>& before,
-                                         const std::vector<std::string>& after, int reserved) {
-  std::vector<std::string> out;
-  for (int i = 0; i < reserved; ++i) out.push_back("Tag \"ALL\" is unavaible");
-  if (before.empty()) out.push_back("empty list: gets \"Default\"");
+// What validation changes, one line per changed entry; `entry` is the 0-based index in the list
+// it is about, or -1 for the list as a whole.
+struct TagChange {
+  int entry = -1;
+  std::string text;
+};
+std::vector<TagChange> DescribeChanges(const std::vector<std::string>& before, const std::vector<std::string>& after,
+                                       int reserved) {
+  std::vector<TagChange> out;
+  int allSeen = 0;
+  for (size_t i = 0; i < before.size() && allSeen < reserved; ++i)
+    if (before[i] == kAllTag) out.push_back({static_cast<int>(i), "Tag \"ALL\" is unavaible"}), ++allSeen;
+  for (; allSeen < reserved; ++allSeen) out.push_back({-1, "Tag \"ALL\" is unavaible"});
+  if (before.empty()) out.push_back({-1, "empty list: gets \"Default\""});
   for (size_t i = 0; i < before.size() && i < after.size(); ++i)
     if (before[i] != after[i])
-      out.push_back("entry " + std::to_string(i + 1) + ": \"" + before[i] + "\" becomes \"" + after[i] + "\"");
+      out.push_back({static_cast<int>(i), "entry " + std::to_string(i + 1) + ": \"" + before[i] + "\" becomes \"" +
+                                              after[i] + "\""});
   return out;
+}
+
+// Where a tag list file's entries stand (1-based line and column), and its 'Tags' key; line 1
+// column 1 when the text does not say.
+struct TagListMarks {
+  std::vector<std::pair<int, int>> entries;
+  std::pair<int, int> list{1, 1};
+  std::pair<int, int> For(int entry) const {
+    return entry >= 0 && entry < static_cast<int>(entries.size()) ? entries[entry] : list;
+  }
+};
+TagListMarks MarksOf(const std::string& text) {
+  TagListMarks m;
+  try {
+    const YAML::Node root = YAML::Load(text);
+    if (!root.IsMap()) return m;
+    for (const auto& kv : root) {
+      const YAML::Node key = kv.first, value = kv.second;
+      if (key.Scalar() != "Tags") continue;
+      m.list = {key.Mark().line + 1, key.Mark().column + 1};
+      if (value.IsSequence())
+        for (const auto& e : value) m.entries.push_back({e.Mark().line + 1, e.Mark().column + 1});
+    }
+  } catch (const YAML::Exception& e) {
+    if (!e.mark.is_null()) m.list = {e.mark.line + 1, e.mark.column + 1};
+  }
+  return m;
 }
 
 // The tag list files: the .yaml files directly in content/lights/ (its subfolders hold other
@@ -61,9 +97,11 @@ void CollectDeclaredLists(std::set<std::string>& names) {
   }
 }
 
-engine::ContentError AtFile(const std::string& file, std::string message) {
+engine::ContentError AtFile(const std::string& file, std::pair<int, int> at, std::string message) {
   engine::ContentError e;
   e.file = file;
+  e.line = at.first;
+  e.column = at.second;
   e.message = std::move(message);
   return e;
 }
@@ -77,14 +115,17 @@ void SweepTagListFiles(engine::LoadContext& ctx) {
     const std::string shown = "content/lights/" + file.filename().string();
     std::string text, error;
     std::vector<std::string> tags;
-    if (!engine::ReadFileText(file.string(), text) || !LightTagsContainer::Parse(text, tags, error)) {
-      ctx.warnings.push_back(AtFile(shown, "not a light tag list: " + error));
+    const bool read = engine::ReadFileText(file.string(), text);
+    const TagListMarks marks = MarksOf(text);
+    if (!read || !LightTagsContainer::Parse(text, tags, error)) {
+      ctx.warnings.push_back(AtFile(shown, marks.list, "not a light tag list: " + error));
       continue;
     }
     std::vector<std::string> fixed = tags;
     const int reserved = ValidateTagList(fixed);
     for (const auto& change : DescribeChanges(tags, fixed, reserved))
-      ctx.warnings.push_back(AtFile(shown, change + " (gloam fix-light-tags " + shown + ")"));
+      ctx.warnings.push_back(
+          AtFile(shown, marks.For(change.entry), change.text + " (gloam fix-light-tags " + shown + ")"));
   }
 }
 
@@ -113,7 +154,7 @@ int FixLightTagsFile(const std::string& path) {
     std::printf("fix-light-tags: %s: valid, unchanged\n", path.c_str());
     return 0;
   }
-  for (const auto& c : changes) std::printf("fix-light-tags: %s: %s\n", path.c_str(), c.c_str());
+  for (const auto& c : changes) std::printf("fix-light-tags: %s: %s\n", path.c_str(), c.text.c_str());
 
   // Keep the file's opening comment lines; the list itself is rewritten.
   std::string head;
@@ -174,7 +215,7 @@ void CheckLightContent(engine::Scene& scene, engine::LoadContext& ctx) {
       std::vector<std::string> tags = asset->Tags;
       const int reserved = ValidateTagList(tags);
       for (const auto& change : DescribeChanges(asset->Tags, tags, reserved))
-        ctx.Warning(nowhere, "light tag list " + asset.path() + ": " + change +
+        ctx.Warning(nowhere, "light tag list " + asset.path() + ": " + change.text +
                                  " (gloam fix-light-tags content/" + asset.path() + ")");
     }
   });

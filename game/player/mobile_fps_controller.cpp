@@ -44,15 +44,40 @@ void MobileFPSController::OnLookEnd() {
 
 void MobileFPSController::OnUpdate() {
   Move();
+  DesktopLook();
   if (isLooking) {
     SmoothLook();
     currentDelta = {0, 0};
   }
 }
 
+Vec2 MobileFPSController::KeyboardMove() const {
+  const auto held = [](Key a, Key b) { return Input::GetKey(a) || Input::GetKey(b) ? 1.0f : 0.0f; };
+  Vec2 k{held(Key::D, Key::RightArrow) - held(Key::A, Key::LeftArrow),
+         held(Key::W, Key::UpArrow) - held(Key::S, Key::DownArrow)};
+  const float len = glm::length(k);
+  return len > 1 ? k / len : k;  // diagonals no faster than the stick at full tilt
+}
+
+void MobileFPSController::DesktopLook() {
+  if (Input::GetKeyDown(Key::Tab)) Input::SetPointerLocked(true);
+  if (Input::GetKeyDown(Key::Escape)) Input::SetPointerLocked(false);
+  if (!Input::pointerLocked() || isLooking) return;  // a finger on the look area wins
+  // The mouse axes are pixels x 0.1; back to pixels, then inches like a drag.
+  const Vec2 pixels = Vec2{Input::GetAxis("Mouse X"), Input::GetAxis("Mouse Y")} / Input::kMouseAxisScale;
+  currentDelta = pixels / Screen::dpi();
+  SmoothLook();
+  currentDelta = {0, 0};
+}
+
 void MobileFPSController::Move() {
-  const float h = moveJoystick->Horizontal();
-  const float v = moveJoystick->Vertical();
+  float h = moveJoystick->Horizontal();
+  float v = moveJoystick->Vertical();
+  if (h == 0 && v == 0) {
+    const Vec2 k = KeyboardMove();
+    h = k.x;
+    v = k.y;
+  }
   const Vec3 velocity = (transform().right() * h + transform().forward() * v) * moveSpeed;
   controller->SimpleMove(velocity);
 }

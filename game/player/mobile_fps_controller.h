@@ -2,6 +2,7 @@
 // camera (pitch) by smoothed finger drags on the look area.
 #pragma once
 #include "content/schema.h"
+#include "input/input.h"
 
 namespace engine {
 class CharacterController;
@@ -40,9 +41,14 @@ class MobileFPSController : public engine::Component {
   float targetYaw() const { return targetYRotation; }
   float yaw() const { return currentYRotation; }
   bool looking() const { return isLooking; }
+  // Desktop: WASD or the arrow keys walk when the stick is idle; Tab captures the mouse, which
+  // then looks without a button, and Escape lets it go. Touch works as before.
+  bool mouseCaptured() const { return engine::Input::pointerLocked(); }
 
  private:
   void Move();
+  engine::Vec2 KeyboardMove() const;
+  void DesktopLook();
   void SmoothLook();
 
   float rotationX = 0;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <limits>
 #include <map>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -248,7 +249,26 @@ void SetContentDir(std::string dir) {
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   ContentDirRef() = std::move(dir);
 }
-std::string ContentPath(std::string_view rel) { return ContentDir() + "/" + std::string(rel); }
+namespace {
+std::string& FallbackDirRef() {
+  static std::string dir;
+  return dir;
+}
+}  // namespace
+
+void SetContentFallbackDir(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  FallbackDirRef() = std::move(dir);
+}
+
+std::string ContentPath(std::string_view rel) {
+  std::string path = ContentDir() + "/" + std::string(rel);
+  if (!FallbackDirRef().empty()) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return FallbackDirRef() + "/" + std::string(rel);
+  }
+  return path;
+}
 
 // ---- asset cache ----
 

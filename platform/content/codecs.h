@@ -70,6 +70,9 @@ bool IsSafeContentPath(std::string_view path);
 const std::string& ContentDir();
 void SetContentDir(std::string dir);
 std::string ContentPath(std::string_view relative);  // ContentDir() + "/" + relative
+// A second folder for files the content folder lacks (the checker reads the source content/
+// and takes the generated sounds, textures and fonts from the build's copy). Empty: none.
+void SetContentFallbackDir(std::string dir);
 
 // A loaded asset of type T, shared by every user. T provides
 //   static std::shared_ptr<T> LoadAsset(const std::string& fullPath, const std::string& relPath,

@@ -14,11 +14,15 @@
 // The decoders refuse larger sides themselves, before they allocate anything.
 #define STBI_MAX_DIMENSIONS 4096
 // The decoders copy zero bytes out of a null buffer now and then (a harmless memcpy the
-// sanitizer still names); everything else in them stays checked.
+// sanitizer still names), and their code trips GCC's flow analysis at -O3; everything else in
+// them stays checked.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((no_sanitize("nonnull-attribute"))), apply_to = function)
 #endif
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 #if defined(__clang__)
 #pragma clang attribute pop
 #endif

@@ -64,15 +64,23 @@ TEST(AnimationContent, MachinesAnswerTheGamesNames) {
   EXPECT_EQ(door->currentStateName(), "open");
   EXPECT_NEAR(w.Find("/Door/Hinge")->transform().localEulerAngles().y, 260.0f, 0.01f);  // -100
   EXPECT_EQ(closet->currentStateName(), "open");
-  if (creature) EXPECT_EQ(creature->currentStateName(), "run");
+  if (creature) {
+    EXPECT_EQ(creature->currentStateName(), "run");
+  }
   closet->SetTrigger("CloseCloset");
-  if (creature) creature->SetTrigger("attack");
+  if (creature) {
+    creature->SetTrigger("attack");
+  }
   w.StepSeconds(0.1f);
   EXPECT_EQ(closet->currentStateName(), "closing");
-  if (creature) EXPECT_EQ(creature->currentStateName(), "attack");
+  if (creature) {
+    EXPECT_EQ(creature->currentStateName(), "attack");
+  }
   w.StepSeconds(1.6f);
   EXPECT_EQ(closet->currentStateName(), "closed");
-  if (creature) EXPECT_EQ(creature->currentStateName(), "run");  // back to the chase after the swipe
+  if (creature) {
+    EXPECT_EQ(creature->currentStateName(), "run");  // back to the chase after the swipe
+  }
   const Vec3 p = w.Find("/Wake")->transform().localPosition();
   EXPECT_NEAR(p.y, 0.0f, 1e-4f);  // risen to the holder's origin
   EXPECT_EQ(w.logs.lines.size(), 0u) << w.logs.lines[0].text;

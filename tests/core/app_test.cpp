@@ -76,6 +76,12 @@ TEST(App, CheckContentPassesOnShippedContentAndReportsPositions) {
   const Result bad = RunGloam("check-content --content " + dir.string());
   EXPECT_NE(bad.code, 0);
   EXPECT_NE(bad.out.find("content/scenes/Start.yaml:4:16: Camera: unknown field 'colour'"), std::string::npos) << bad.out;
+  // Content checked where it is written, before any build copies it; the generated sounds and
+  // textures it uses come from the build.
+  std::ofstream(dir / "scenes/Start.yaml") << "objects:\n  - name: A\n    components:\n"
+                                              "      AudioSource: {clip: sounds/hurt_grunt.wav}\n";
+  const Result good = RunGloam("check-content --content " + dir.string());
+  EXPECT_EQ(good.code, 0) << good.out;
   fs::remove_all(dir);
 }
 

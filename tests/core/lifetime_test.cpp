@@ -139,12 +139,13 @@ TEST(ReviewLifetime, DeactivationSurvivesChangesMadeByOnDisable) {
       if (c.action == 2) self.transform().SetParent(nullptr);
     };
     w.Step();
-    Ref<SceneObject> bRef = &b->object();
     root->object().SetActive(false);
     EXPECT_EQ(Count("b.disable"), 1) << c.what;
     EXPECT_EQ(Count("d.disable"), 1) << c.what;
     EXPECT_EQ(Count("r.disable"), 1) << c.what;
-    if (c.action == 1) EXPECT_EQ(Count("a2.disable"), 1) << c.what;
+    if (c.action == 1) {
+      EXPECT_EQ(Count("a2.disable"), 1) << c.what;
+    }
     if (c.action == 2) {
       // It left the dark hierarchy inside its own OnDisable, so it is active again: its other
       // components stay enabled.

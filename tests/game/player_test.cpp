@@ -112,6 +112,52 @@ TEST(TouchLook, WalkingUsesThePreviousFramesHeading) {
   EXPECT_GT(body->velocity().x, 0.1f) << "the next frame walks the new heading";
 }
 
+TEST(DesktopControls, KeysWalkWhileTheStickIsIdle) {
+  struct Case {
+    std::vector<Key> keys;
+    Vec3 direction;  // the body faces +z
+  } cases[] = {
+      {{Key::W}, {0, 0, 1}},          {{Key::UpArrow}, {0, 0, 1}},   {{Key::S}, {0, 0, -1}},
+      {{Key::A}, {-1, 0, 0}},         {{Key::RightArrow}, {1, 0, 0}}, {{Key::W, Key::D}, {0.7071f, 0, 0.7071f}},
+      {{Key::W, Key::S}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    LookWorld l;
+    for (Key k : c.keys) Input::InjectKey(k, true);
+    const Vec3 start = l.w.Find("/Player")->transform().position();
+    l.w.Step(30, kDt);
+    Vec3 moved = l.w.Find("/Player")->transform().position() - start;
+    moved.y = 0;
+    const float speed = glm::length(moved) / (30 * kDt);
+    if (glm::length(c.direction) == 0) {
+      EXPECT_LT(glm::length(moved), 1e-3f);
+      continue;
+    }
+    EXPECT_NEAR(glm::dot(Normalize(moved), c.direction), 1.0f, 1e-3f) << static_cast<int>(c.keys[0]);
+    EXPECT_NEAR(speed, l.fps->moveSpeed, 0.1f) << "diagonals walk no faster";
+  }
+}
+
+TEST(DesktopControls, TabCapturesTheMouseToLookAndEscapeLetsGo) {
+  LookWorld l;
+  Input::InjectMouseDelta({kDpi, 0});  // not captured: the mouse alone does not look
+  l.w.Step(1, kDt);
+  EXPECT_EQ(l.fps->targetYaw(), 0.0f);
+  Input::InjectKey(Key::Tab, true);
+  l.w.Step(1, kDt);
+  EXPECT_TRUE(Input::pointerLocked());
+  Input::InjectMouseDelta({kDpi, 0});  // one inch to the right
+  l.w.Step(1, kDt);
+  EXPECT_NEAR(l.fps->targetYaw(), 500 * kDt, 1e-3);
+  Input::InjectKey(Key::Escape, true);
+  l.w.Step(1, kDt);
+  EXPECT_FALSE(Input::pointerLocked());
+  const float yaw = l.fps->targetYaw();
+  Input::InjectMouseDelta({kDpi, 0});
+  l.w.Step(1, kDt);
+  EXPECT_EQ(l.fps->targetYaw(), yaw);
+}
+
 TEST(Sensitivity, StoredValueShowsOnTheSliderWithoutWritingAndChangesAreStored) {
   test::TestWorld w;
   Prefs::SetFloat(SettingsManager::SensitivityKey, 1200);

@@ -121,5 +121,26 @@ objects:
   EXPECT_NE(switchCtx.warnings[0].message.find("_switchOffRotation"), std::string::npos);
 }
 
+TEST_F(CheckTest, TagListFileWarningsPointAtTheirEntries) {
+  const fs::path dir = fs::temp_directory_path() / ("gloam-tag-marks-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "lights");
+  std::ofstream(dir / "lights/hall.yaml") << "# Hall lights.\nTags:\n  - Hall\n  - ALL\n  - Hall\n";
+  std::ofstream(dir / "lights/broken.yaml") << "Tags: [Hall\n";
+  const std::string saved = engine::ContentDir();
+  engine::SetContentDir(dir.string());
+  engine::LoadContext ctx;
+  Quorvel::CheckLightContent(w.scene(), ctx);
+  engine::SetContentDir(saved);
+  fs::remove_all(dir);
+  std::vector<std::string> found;
+  for (const auto& e : ctx.warnings) found.push_back(e.ToString());
+  auto has = [&](const std::string& text) {
+    return std::any_of(found.begin(), found.end(), [&](const std::string& m) { return m.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("content/lights/hall.yaml:4:5: Tag \"ALL\" is unavaible")) << ::testing::PrintToString(found);
+  EXPECT_TRUE(has("content/lights/hall.yaml:5:5: entry 3: \"Hall\" becomes \"Hall2\"")) << ::testing::PrintToString(found);
+  EXPECT_TRUE(has("content/lights/broken.yaml:2:1: not a light tag list")) << ::testing::PrintToString(found);
+}
+
 }  // namespace
 }  // namespace lights_test

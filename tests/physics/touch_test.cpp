@@ -129,9 +129,10 @@ TEST(Touch, LeavingByDestroyDeactivateOrDisable) {
       c.leave(f, t.path);
       f.w.Step();
       EXPECT_EQ(f.player->Take(), Events{t.exit + std::string(t.name)}) << t.name << ": " << c.what;
-      if (f.w.Find(t.path))
+      if (f.w.Find(t.path)) {
         EXPECT_EQ(target->Take(), c.targetHears ? Events{t.exit + std::string("Player")} : Events{})
             << t.name << ": " << c.what;
+      }
       if (!c.back) continue;
       c.back(f, t.path);
       f.w.Step(2);

@@ -35,6 +35,13 @@ namespace engine::gl {
 
 namespace {
 
+// The baked font holds ASCII 32..127; anything else (bytes of UTF-8 text too, whether char is
+// signed or not) draws as a question mark.
+int Printable(char ch) {
+  const unsigned char c = static_cast<unsigned char>(ch);
+  return c < 32 || c >= 128 ? '?' : c;
+}
+
 GlDevice* g_current = nullptr;
 
 // Device names freed from destructors are deleted at the next frame, inside the context.
@@ -474,9 +481,9 @@ void GlDevice::Impl::AppendText(const TextMesh& t, DrawItem& item) {
         x = 0;
         continue;
       }
-      if (ch < 32 || ch >= 128) ch = '?';
+      const int c = Printable(ch);
       stbtt_aligned_quad q;
-      stbtt_GetBakedQuad(a->chars, a->size, a->size, ch - 32, &x, &y, &q, 1);
+      stbtt_GetBakedQuad(a->chars, a->size, a->size, c - 32, &x, &y, &q, 1);
       lineW[lines - 1] = x;
     }
   }
@@ -498,9 +505,9 @@ void GlDevice::Impl::AppendText(const TextMesh& t, DrawItem& item) {
       y += a->pixelHeight;
       continue;
     }
-    if (ch < 32 || ch >= 128) ch = '?';
+    const int c = Printable(ch);
     stbtt_aligned_quad q;
-    stbtt_GetBakedQuad(a->chars, a->size, a->size, ch - 32, &x, &y, &q, 1);
+    stbtt_GetBakedQuad(a->chars, a->size, a->size, c - 32, &x, &y, &q, 1);
     // Pixel y grows downwards; world y up. The text faces -z, readable from the front.
     const Vec3 n{0, 0, -1};
     MeshVertex v00{{q.x0 * k, -q.y1 * k, 0}, n, {q.s0, q.t1}}, v01{{q.x0 * k, -q.y0 * k, 0}, n, {q.s0, q.t0}},
