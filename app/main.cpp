@@ -44,7 +44,7 @@ void Usage(FILE* to, const std::string& content) {
   std::fprintf(to,
                "usage: gloam [--scene NAME] [--headless] [--frames N] [--dt S] [--seed N] [--prefs-dir D]\n"
                "             [--content DIR] [--screenshot out.png] [--size WxH] [--fullscreen] [--gles | --gl]\n"
-               "             [--dump N[,N...] --dump-out FILE] [--monkey N]\n"
+               "             [--show-fps] [--dump N[,N...] --dump-out FILE] [--monkey N]\n"
                "       gloam --play content/playthroughs/FILE.yaml [--headless] [--screenshot-dir D]\n"
                "       gloam check-content [--content DIR]\n"
                "       gloam fix-light-tags FILE\n"
@@ -82,7 +82,7 @@ struct Args {
   std::string prefsDir, contentDir, screenshot, file;
   int width = 1280, height = 720;
   bool fullscreen = false, gles = engine::kGlesByDefault;
-  bool help = false, usageOnError = false;
+  bool help = false, usageOnError = false, showFps = false;
   std::string dumpFrames, dumpOut, play, screenshotDir = ".";
   long long monkey = -1;
 };
@@ -159,6 +159,8 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       a.gles = true;
     } else if (s == "--gl") {
       a.gles = false;
+    } else if (s == "--show-fps") {
+      a.showFps = true;
     } else if (s == "--help" || s == "-h") {
       a.help = true;
     } else if (a.command == "fix-light-tags" && a.file.empty() && s[0] != '-') {
@@ -258,6 +260,7 @@ int main(int argc, char** argv) {
     w.frames = static_cast<int>(a.frames);
     w.screenshot = a.screenshot;
     w.fixedDt = a.dt;
+    w.showFps = a.showFps;
     long long framesRun = 0;
     if (dump.enabled()) engine.onInput = [&] { dump.AfterFrame(engine, framesRun++); };
     const int code = engine::RunWindow(engine, w);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/log.h"
+#include "input/input.h"
 #include "input/sdl_input.h"
 #include "render/gl/gl_device.h"
 #include "render/render_world.h"
@@ -161,6 +162,10 @@ void GameWindow::Draw() {
   }
 }
 
+void GameWindow::SetTitle(const std::string& title) {
+  if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void GameWindow::Present() {
   if (window_) SDL_GL_SwapWindow(window_);
 }
@@ -216,8 +221,13 @@ int RunWindow(Engine& engine, const WindowOptions& opts) {
     return 1;
   }
   using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  const auto start = Clock::now();
+  auto last = start;
   int frame = 0;
+  // The frame rate on demand: measured over half-second windows, shown in the title bar.
+  bool showFps = opts.showFps;
+  auto fpsSince = start;
+  int fpsFrames = 0;
   while (window.PumpEvents() && !engine.quitRequested) {
     float dt = opts.fixedDt;
     const auto now = Clock::now();
@@ -225,8 +235,28 @@ int RunWindow(Engine& engine, const WindowOptions& opts) {
     last = now;
     window.Step(dt);
     ++frame;
+    ++fpsFrames;
+    if (Input::GetKeyDown(Key::F3)) {
+      showFps = !showFps;
+      if (!showFps) window.SetTitle("gloam");
+    }
+    const float fpsWindow = std::chrono::duration<float>(Clock::now() - fpsSince).count();
+    if (fpsWindow >= 0.5f) {
+      if (showFps) {
+        char title[64];
+        std::snprintf(title, sizeof title, "gloam - %.0f fps", fpsFrames / fpsWindow);
+        window.SetTitle(title);
+      }
+      fpsSince = Clock::now();
+      fpsFrames = 0;
+    }
     if (opts.frames >= 0 && frame >= opts.frames) break;
     window.Present();
+  }
+  if (opts.frames >= 0) {
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("gloam: %d frames in %.2f s wall time, %.1f fps average\n", frame, wall,
+                wall > 0 ? frame / wall : 0.0);
   }
   int code = 0;
   if (!opts.screenshot.empty()) {

@@ -34,6 +34,7 @@ struct WindowOptions {
   float fixedDt = 0;        // 0: real time
   bool hidden = false;      // no visible window (tests, benchmarks)
   bool vsync = true;
+  bool showFps = false;     // the frame rate in the title bar from the start (F3 toggles it)
 };
 
 // Opens the window, runs frames until it closes (or `frames` have run), writes the screenshot
@@ -83,6 +84,7 @@ class GameWindow {
   int width() const { return width_; }
   int height() const { return height_; }
   const char* api() const;  // "GL 3.3" or "GL ES 3.0"
+  void SetTitle(const std::string& title);
   std::string rendererName() const;
 
  private:

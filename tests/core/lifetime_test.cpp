@@ -129,7 +129,7 @@ TEST(ReviewLifetime, DeactivationSurvivesChangesMadeByOnDisable) {
     test::TestWorld w;
     RvHook* root = MakeHook("R", "r");
     RvHook* a = MakeHook("A", "a", &root->transform());
-    RvHook* b = MakeHook("B", "b", &root->transform());
+    MakeHook("B", "b", &root->transform());
     MakeHook("D", "d", &root->transform());
     a->object().Add<RvHook>()->label = "a2";
     a->hooks.disable = [c](RvHook& self) {

@@ -15,6 +15,10 @@ namespace {
 std::atomic<uint64_t> g_allocations{0};
 }
 
+// These replacements pair operator new with malloc and operator delete with free; GCC sees the
+// replaced new's result reach free and calls it a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
   ++g_allocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
