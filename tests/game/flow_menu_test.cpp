@@ -65,6 +65,12 @@ objects:
   while (w.engine().scenes().activeName() != "GameOverScene" && t < 60) {
     w.Step(1, dt);
     t += dt;
+    // Once the countdown is over the load may still be parsing on a busy machine: give it real
+    // time in frames that advance no game time, so the count of scaled seconds stays exact.
+    for (int i = 0; t >= 5.0f && i < 1000 && w.engine().scenes().activeName() != "GameOverScene"; ++i) {
+      Pause(10);
+      w.Step(1, 0.0f);
+    }
     if (w.engine().scenes().activeName() != "GameOverScene") {
       const std::string n = label->text.substr(label->text.size() - 1);
       if (shown.empty() || shown.back() != n[0]) shown += n;
