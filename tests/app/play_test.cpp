@@ -89,6 +89,29 @@ TEST(Playthrough, StepsPassOrFailWithTheirLineAndWhatTheyAwaited) {
   }
 }
 
+// The player's settings outlive the process: one run changes them through the settings screen,
+// a second process (same pref folder) finds them there.
+TEST(Playthrough, SettingsChangedInOneRunAreThereInTheNext) {
+  const fs::path prefs = fs::temp_directory_path() / "gloam-play-test" / "prefs";
+  fs::remove_all(prefs);
+  fs::create_directories(prefs);
+  const std::string toSettings =
+      "start: Start\nsteps:\n  - scene: Start\n  - tap: /Menu/Buttons/Settings\n  - scene: SettingsScene\n"
+      "    timeout: 10\n";
+  const fs::path change = TempFile("settings_change.yaml",
+                                   toSettings + "  - expect: {object: /Canvas/Panel/Fps/Toggle, field: Toggle.isOn, equals: true}\n"
+                                                "  - tap: /Canvas/Panel/Fps/Toggle\n"
+                                                "  - expect: {object: /Canvas/Panel/Fps/Toggle, field: Toggle.isOn, equals: false, timeout: 1}\n"
+                                                "  - tap: /Canvas/Back\n  - scene: Start\n    timeout: 10\n");
+  const fs::path kept = TempFile("settings_kept.yaml",
+                                 toSettings + "  - expect: {object: /Canvas/Panel/Fps/Toggle, field: Toggle.isOn, equals: false, timeout: 1}\n");
+  const Result first = RunGloam("--play " + change.string() + " --headless --prefs-dir " + prefs.string());
+  EXPECT_EQ(first.code, 0) << first.out;
+  const Result second = RunGloam("--play " + kept.string() + " --headless --prefs-dir " + prefs.string());
+  EXPECT_EQ(second.code, 0) << second.out;
+  fs::remove_all(prefs);
+}
+
 // Every script in content/playthroughs plays from the menu to its ending.
 TEST(Playthrough, ShippedScriptsPass) {
   const fs::path dir = fs::path(GLOAM_SOURCE_DIR) / "content" / "playthroughs";
