@@ -100,7 +100,7 @@ SDL_RWops* Open(const std::string& path, std::string& error, size_t maxBytes) {
     error = e == ENOENT ? "not found" : std::string("cannot be opened: ") + std::strerror(e);
     return nullptr;
   }
-  struct stat st;
+  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     error = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file";
     close(fd);
