@@ -10,18 +10,11 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
+#include "picture.h"
 
 namespace {
 
-struct Rgba {
-  float r, g, b, a;
-};
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Mix(float a, float b, float t) { return a + (b - a) * t; }
+using namespace texgen;
 
 // Distances in picture units (0..1); negative inside.
 float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
@@ -54,22 +47,7 @@ Rgba Over(Rgba under, Rgba over, float a) {
 }
 
 bool Write(const std::string& dir, const char* name, int size, const std::function<Rgba(float, float)>& f) {
-  std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const Rgba c = f((x + 0.5f) / size, (y + 0.5f) / size);
-      uint8_t* p = &px[(static_cast<size_t>(y) * size + x) * 4];
-      p[0] = static_cast<uint8_t>(std::lround(Clamp01(c.r) * 255));
-      p[1] = static_cast<uint8_t>(std::lround(Clamp01(c.g) * 255));
-      p[2] = static_cast<uint8_t>(std::lround(Clamp01(c.b) * 255));
-      p[3] = static_cast<uint8_t>(std::lround(Clamp01(c.a) * 255));
-    }
-  const std::string path = dir + "/" + name;
-  if (!stbi_write_png(path.c_str(), size, size, 4, px.data(), size * 4)) {
-    std::fprintf(stderr, "gloam_texgen_items: cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
+  return WritePng("gloam_texgen_items", dir, name, size, f);
 }
 
 // Draws shape `d` in `colour` with its outline; y runs down the picture.
