@@ -7,17 +7,11 @@
 #include <sstream>
 
 #include "audio/audio_clip.h"
+#include "hostile_data.h"
 
 using namespace engine;
 
 namespace {
-
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(GLOAM_SOURCE_DIR) + "/tests/hostile/data/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::shared_ptr<AudioClip> Decode(const std::string& bytes, std::string& error) {
   return AudioClip::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "x", error);

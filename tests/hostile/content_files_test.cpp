@@ -13,6 +13,7 @@
 #include "animation/animator_controller.h"
 #include "content/codecs.h"
 #include "content/loader.h"
+#include "hostile_data.h"
 #include "render/material.h"
 #include "render/mesh.h"
 #include "render/texture.h"
@@ -21,13 +22,6 @@
 using namespace engine;
 
 namespace {
-
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(GLOAM_SOURCE_DIR) + "/tests/hostile/data/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool HasPlace(const std::string& error, const std::string& file, int line) {
   return std::regex_search(error, std::regex(file + ":" + std::to_string(line) + ":[0-9]+: "));
