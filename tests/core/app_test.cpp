@@ -1,27 +1,16 @@
 // The gloam executable's headless run and content checker, as a user runs them.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "support/run_gloam.h"
+
 namespace {
 
-struct Result {
-  int code;
-  std::string out;
-};
-
-Result RunGloam(const std::string& args, bool stderrOnly = false) {
-  const std::string cmd = std::string(GLOAM_EXE) + " " + args + (stderrOnly ? " 2>&1 1>/dev/null" : " 2>&1");
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 512> buf;
-  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int status = p ? pclose(p) : -1;
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using engine::test::Result;
+using engine::test::RunGloam;
 
 TEST(App, HeadlessRunPrintsSummary) {
   const Result r = RunGloam("--headless --scene Start --frames 120 --dt 0.02");
