@@ -49,6 +49,17 @@ def jump_scare(emit, pos, size):
     emit("      JumpscareCube: {enemyTemplate: templates/JumpscareFigure.yaml, scareSound: sounds/jumpscare_sting.wav}")
 
 
+def _silhouette(emit):
+    """The figure's body and pale eyes, as children of the object just emitted."""
+    emit("      - name: Silhouette")
+    emit("        components: {MeshRenderer: {mesh: meshes/shadow_figure.obj, materials: [materials/scares/shadow.yaml]}}")
+    for side, x in (("L", -0.055), ("R", 0.055)):
+        emit(f"      - name: Eye{side}")
+        emit(f"        position: [{x:g}, 1.74, 0.13]")
+        emit("        scale: [0.035, 0.02, 0.02]")
+        emit("        components: {MeshRenderer: {mesh: sphere, materials: [materials/scares/shadow_eye.yaml]}}")
+
+
 def shadow_figure(emit, pos, yaw, reach):
     """A smoky figure standing at `pos`, facing along `yaw`, that dissolves when the player's body
     comes within `reach` of it (a trigger box of that half-size around it)."""
@@ -64,13 +75,7 @@ def shadow_figure(emit, pos, yaw, reach):
     emit("        vanishParticles: templates/ShadowBurst.yaml")
     emit("        safeZone: /Player")
     emit("    children:")
-    emit("      - name: Silhouette")
-    emit("        components: {MeshRenderer: {mesh: meshes/shadow_figure.obj, materials: [materials/scares/shadow.yaml]}}")
-    for side, x in (("L", -0.055), ("R", 0.055)):
-        emit(f"      - name: Eye{side}")
-        emit(f"        position: [{x:g}, 1.74, 0.13]")
-        emit("        scale: [0.035, 0.02, 0.02]")
-        emit("        components: {MeshRenderer: {mesh: sphere, materials: [materials/scares/shadow_eye.yaml]}}")
+    _silhouette(emit)
 
 
 def hall_lamp(emit, pos):
@@ -171,13 +176,7 @@ def watcher(emit, name, pos, yaw):
     emit(f"    position: {vec(pos)}")
     emit(f"    rotation: [0, {yaw:g}, 0]")
     emit("    children:")
-    emit("      - name: Silhouette")
-    emit("        components: {MeshRenderer: {mesh: meshes/shadow_figure.obj, materials: [materials/scares/shadow.yaml]}}")
-    for side, x in (("L", -0.055), ("R", 0.055)):
-        emit(f"      - name: Eye{side}")
-        emit(f"        position: [{x:g}, 1.74, 0.13]")
-        emit("        scale: [0.035, 0.02, 0.02]")
-        emit("        components: {MeshRenderer: {mesh: sphere, materials: [materials/scares/shadow_eye.yaml]}}")
+    _silhouette(emit)
 
 
 # ---- meshes ----
