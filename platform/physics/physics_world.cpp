@@ -1204,7 +1204,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
            ColliderRec& r = m.colliders[slot];
            if (r.trigger && !withTriggers) return;
            const int layer = r.collider->object().layer();
-           if (layer < 0 || layer >= 32 || !((mask.bits >> layer) & 1u)) return;
+           if (!mask.Contains(layer)) return;
            const btTransform& t = r.object->getWorldTransform();
            const btCollisionShape* shape = r.shape.get();
            float at = 0;
@@ -1278,7 +1278,7 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Co
            ColliderRec& r = m.colliders[slot];
            if (r.trigger && !withTriggers) return;
            const int layer = r.collider->object().layer();
-           if (layer < 0 || layer >= 32 || !((mask.bits >> layer) & 1u)) return;
+           if (!mask.Contains(layer)) return;
            const btTransform& t = r.object->getWorldTransform();
            const btCollisionShape* shape = r.shape.get();
            bool touches;
