@@ -2,6 +2,10 @@
 #include "core/sequence.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <mutex>
+#include <new>
+#include <utility>
 
 #include "core/engine.h"
 #include "core/sequence_scheduler.h"
@@ -11,6 +15,17 @@ namespace engine {
 SequenceScheduler* SequenceScheduler::current = nullptr;
 
 namespace {
+// Freed coroutine frames by size class, linked through their own first bytes. Kept for the life
+// of the process (a plain global, so no destruction order to get wrong at exit).
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 32;  // frames up to 2 KiB are kept; larger ones are rare
+struct FreeFrame {
+  FreeFrame* next;
+};
+FreeFrame* g_freeFrames[kFrameClasses] = {};
+std::mutex g_framesMutex;
+std::size_t FrameClass(std::size_t n) { return (n + kFrameGrain - 1) / kFrameGrain; }
+
 // Insertion sort: the list is nearly sorted and this never allocates.
 void SortByWaitOrder(std::vector<SequenceState*>& v) {
   for (size_t i = 1; i < v.size(); ++i) {
@@ -24,6 +39,29 @@ void SortByWaitOrder(std::vector<SequenceState*>& v) {
   }
 }
 }  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t n) {
+  const std::size_t c = FrameClass(n);
+  if (c >= kFrameClasses) return ::operator new(n);
+  {
+    std::lock_guard lock(g_framesMutex);
+    if (FreeFrame* f = g_freeFrames[c]) {
+      g_freeFrames[c] = f->next;
+      return f;
+    }
+  }
+  return ::operator new(c * kFrameGrain);
+}
+
+void Sequence::promise_type::operator delete(void* p, std::size_t n) noexcept {
+  if (!p) return;
+  const std::size_t c = FrameClass(n);
+  if (c >= kFrameClasses) return ::operator delete(p);
+  auto* f = static_cast<FreeFrame*>(p);
+  std::lock_guard lock(g_framesMutex);
+  f->next = g_freeFrames[c];
+  g_freeFrames[c] = f;
+}
 
 std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {

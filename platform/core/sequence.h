@@ -3,6 +3,7 @@
 //   handle_ = StartSequence(Fade());   // the first step runs inside this call
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -29,6 +30,10 @@ class Sequence {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
+    // Frames are recycled: a component restarting the same sequence (a fade on every wound) would
+    // otherwise allocate in the middle of play.
+    static void* operator new(std::size_t n);
+    static void operator delete(void* p, std::size_t n) noexcept;
 
     SequenceState* state = nullptr;             // scheduler record of the outermost sequence
     std::coroutine_handle<> continuation;       // parent awaiting this one, if nested
