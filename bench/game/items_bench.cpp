@@ -6,7 +6,9 @@
 
 #include "content/loader.h"
 #include "core/engine.h"
+#include "core/scene.h"
 #include "core/log.h"
+#include "game/creatures/enemy_chase.h"
 #include "game/player/flashlight_pickup.h"
 #include "input/input.h"
 #include "steady_frames.h"
@@ -24,8 +26,9 @@ void BM_LevelItems(benchmark::State& state) {
   Engine e(o);
   Input::SetScreen(1920, 1080, 160);
   if (!e.scenes().LoadNow("1_MainGame")) return state.SkipWithError("scene did not load");
-  for (const char* c : {"/Creature1", "/Creature2"})
-    if (SceneObject* obj = e.FindObject(c)) obj->SetActive(false);
+  // Every creature, however many the level has: one left hunting ends the game within hours.
+  for (auto& obj : e.scene().objects())
+    if (obj->Get<EnemyChase>()) obj->SetActive(false);
   e.Frame(1.0f / 60);
   SceneObject* player = e.FindObject("/Player");
   auto* flashlight = player->Get<FlashlightPickup>();

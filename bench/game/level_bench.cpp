@@ -9,6 +9,7 @@
 #include "core/engine.h"
 #include "core/log.h"
 #include "core/scene.h"
+#include "game/creatures/enemy_chase.h"
 #include "game/player/health_bar.h"
 #include "input/input.h"
 #include "navigation/nav_mesh_agent.h"
@@ -43,8 +44,8 @@ void BM_LevelHeadless(benchmark::State& state) {
     // Millions of frames would let the creatures win; the benchmark wants the level running.
     if (auto* h = FindFirst<HealthBar>()) h->maxHealth = 1e30f;
     if (!creatures)
-      for (const char* c : {"/Creature1", "/Creature2"})
-        if (SceneObject* o = e.FindObject(c)) o->SetActive(false);
+      for (auto& o : e.scene().objects())
+        if (o->Get<EnemyChase>()) o->SetActive(false);
     return true;
   });
 }
