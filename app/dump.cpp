@@ -38,6 +38,10 @@ YAML::Node ComponentNode(const Component& c) {
   for (const FieldDesc& f : SchemaOf(c.kind()).fields)
     if (f.show) fields[f.name] = ShownToYaml(f.show(&c));
   if (fields.size()) n["fields"] = fields;
+  YAML::Node units(YAML::NodeType::Map);
+  for (const FieldDesc& f : SchemaOf(c.kind()).fields)
+    if (!f.unit.empty()) units[f.name] = f.unit;
+  if (units.size()) n["units"] = units;
   return n;
 }
 

@@ -2,6 +2,8 @@
 #include "content/schema.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <typeindex>
@@ -50,6 +52,35 @@ const SchemaData& RecordSchema(const std::type_info& type, void (*describe)(Sche
   return *slot;
 }
 
+namespace {
+std::string Num(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+}  // namespace
+
+void CheckLimits(const FieldDesc& f, const void* obj, const YAML::Node& n, LoadContext& ctx) {
+  if ((!f.min && !f.max) || !f.numbers) return;
+  std::vector<double> values;
+  f.numbers(obj, values);
+  const auto stored = [&](double limit) { return f.singlePrecision ? double(float(limit)) : limit; };
+  const double lo = f.min ? stored(*f.min) : 0, hi = f.max ? stored(*f.max) : 0;
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double v = values[i];
+    const YAML::Node at = n.IsSequence() && i < n.size() ? n[i] : n;
+    if (std::isnan(v)) {
+      ctx.Error(at, "NaN is not a number within the field's limits");
+    } else if (f.min && f.minExclusive && !(v > lo)) {
+      ctx.Error(at, f.name + " must be greater than " + Num(*f.min) + ", got " + Num(v));
+    } else if (f.min && !f.minExclusive && v < lo) {
+      ctx.Error(at, Num(v) + " is below the minimum " + Num(*f.min));
+    } else if (f.max && v > hi) {
+      ctx.Error(at, Num(v) + " is above the maximum " + Num(*f.max));
+    }
+  }
+}
+
 void ReadFields(const SchemaData& schema, void* obj, const YAML::Node& map, LoadContext& ctx, const char* what) {
   const std::string savedField = ctx.field;
   std::vector<std::string> seen;
@@ -78,6 +109,7 @@ void ReadFields(const SchemaData& schema, void* obj, const YAML::Node& map, Load
     }
     ctx.field = savedField.empty() ? key : savedField + "." + key;
     f->read(obj, it->second, ctx);
+    CheckLimits(*f, obj, it->second, ctx);
   }
   ctx.field = savedField;
 }

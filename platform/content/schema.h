@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -41,6 +42,14 @@ struct FieldDesc {
   std::function<void(const void* obj, const YAML::Node&, LoadContext&)> checkNested;
   std::function<std::string(const void* obj)> show;               // value as text (console)
   std::function<double(const void* obj)> number;                  // numeric fields only
+  // Every number in the value: the field itself, or each element of a list of numbers.
+  std::function<void(const void* obj, std::vector<double>& out)> numbers;
+  // Limits the loader enforces on each of `numbers` (NaN is always outside). `min` is inclusive
+  // unless `minExclusive` (a value that must be greater than it).
+  std::optional<double> min, max;
+  bool minExclusive = false;
+  bool singlePrecision = false;  // limits compare as floats, so .min(0.01) admits 0.01
+  std::string unit;  // "s", "units/s", "degrees": shown beside the value
 };
 
 struct OpDesc {
@@ -60,6 +69,12 @@ struct SchemaData {
 const SchemaData& SchemaOf(const ComponentKind& kind);
 
 namespace detail {
+template <class M>
+struct IsNumber : std::bool_constant<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>> {};
+template <class M>
+struct IsNumberList : std::false_type {};
+template <class E>
+struct IsNumberList<std::vector<E>> : IsNumber<E> {};
 template <class A>
 bool FromOpArg(const OpArg& in, A& out);
 template <class M>
@@ -96,17 +111,25 @@ class Schema {
       d_.fields[i_].choiceList = std::move(list);
       return *this;
     }
-    // A numeric field whose value must be greater than 0 (NaN too is refused): a content error
-    // at the value instead of a division by zero or a dead query later.
+    // Inclusive bounds on a number or on each element of a list of numbers: content outside
+    // them is an error at the value, not a division by zero or a dead query later.
+    FieldRef& min(double v) {
+      d_.fields[i_].min = v;
+      d_.fields[i_].minExclusive = false;
+      return *this;
+    }
+    FieldRef& max(double v) {
+      d_.fields[i_].max = v;
+      return *this;
+    }
+    // A number that must be greater than 0.
     FieldRef& positive() {
-      FieldDesc& f = d_.fields[i_];
-      auto read = f.read;
-      auto number = f.number;
-      std::string name = f.name;
-      f.read = [read, number, name](void* obj, const YAML::Node& n, LoadContext& ctx) {
-        read(obj, n, ctx);
-        if (number && !(number(obj) > 0)) ctx.Error(n, name + " must be greater than 0");
-      };
+      d_.fields[i_].min = 0;
+      d_.fields[i_].minExclusive = true;
+      return *this;
+    }
+    FieldRef& unit(std::string u) {
+      d_.fields[i_].unit = std::move(u);
       return *this;
     }
 
@@ -136,6 +159,17 @@ class Schema {
     };
     if constexpr (std::is_arithmetic_v<M>)
       f.number = [member](const void* obj) { return double(static_cast<const T*>(obj)->*member); };
+    if constexpr (detail::IsNumber<M>::value) {
+      f.numbers = [member](const void* obj, std::vector<double>& out) {
+        out.push_back(double(static_cast<const T*>(obj)->*member));
+      };
+      f.singlePrecision = std::is_same_v<M, float>;
+    } else if constexpr (detail::IsNumberList<M>::value) {
+      f.numbers = [member](const void* obj, std::vector<double>& out) {
+        for (auto v : static_cast<const T*>(obj)->*member) out.push_back(double(v));
+      };
+      f.singlePrecision = std::is_same_v<typename M::value_type, float>;
+    }
     d_.fields.push_back(std::move(f));
     return FieldRef(d_, d_.fields.size() - 1);
   }
@@ -160,6 +194,12 @@ class Schema {
       auto present = f.present;
       auto show = f.show;
       auto nested = f.checkNested;
+      if (auto number = f.number)
+        f.number = [number](const void* obj) { return number(static_cast<const B*>(static_cast<const T*>(obj))); };
+      if (auto numbers = f.numbers)
+        f.numbers = [numbers](const void* obj, std::vector<double>& out) {
+          numbers(static_cast<const B*>(static_cast<const T*>(obj)), out);
+        };
       f.checkNested = [nested](const void* obj, const YAML::Node& n, LoadContext& ctx) {
         nested(static_cast<const B*>(static_cast<const T*>(obj)), n, ctx);
       };
@@ -241,6 +281,8 @@ const SchemaData& RecordSchemaOf() {
 // Applies a map node to an object described by `schema`; reports unknown keys.
 void ReadFields(const SchemaData& schema, void* obj, const YAML::Node& map, LoadContext& ctx,
                 const char* what);
+// Reports each number of the field in `obj` outside its limits, at its node in `n`.
+void CheckLimits(const FieldDesc& f, const void* obj, const YAML::Node& n, LoadContext& ctx);
 void PrefetchFields(const SchemaData& schema, const YAML::Node& map, LoadContext& ctx);
 
 template <ContentRecord R>

@@ -91,6 +91,35 @@ TEST(Content, ErrorsNameFileLineColumnComponentAndField) {
   }
 }
 
+TEST(Content, NumbersOutsideTheirLimitsAreRefusedAtTheValue) {
+  struct Case {
+    const char* fields;
+    const char* expected;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"{speed: 0.01, count: 0, waits: [0, 2.5], reach: 0.001}", ""},
+      {"{speed: 100}", ""},
+      {"{speed: 0}", "t.yaml:1:52: Recorder.speed: 0 is below the minimum 0.01"},
+      {"{speed: 100.5}", "t.yaml:1:52: Recorder.speed: 100.5 is above the maximum 100"},
+      {"{speed: .nan}", "t.yaml:1:52: Recorder.speed: expected a number, got '.nan'"},
+      {"{speed: 1e30}", "t.yaml:1:52: Recorder.speed: 1e+30 is above the maximum 100"},
+      {"{count: -1}", "t.yaml:1:52: Recorder.count: -1 is below the minimum 0"},
+      {"{waits: [1, -0.5, 2]}", "t.yaml:1:56: Recorder.waits: -0.5 is below the minimum 0"},
+      {"{reach: 0}", "t.yaml:1:52: Recorder.reach: reach must be greater than 0, got 0"},
+      {"{reach: -1}", "Recorder.reach: reach must be greater than 0, got -1"},
+  };
+  for (const Case& c : cases) {
+    test::TestWorld w;
+    const std::string yaml = std::string("objects: [{name: A, components: {Recorder: ") + c.fields + "}}]\n";
+    const bool ok = w.LoadYaml(yaml, "t.yaml");
+    EXPECT_EQ(ok, !*c.expected) << c.fields << "\n got: " << w.ErrorText();
+    if (*c.expected) EXPECT_NE(w.ErrorText().find(c.expected), std::string::npos) << c.fields << "\n got: " << w.ErrorText();
+  }
+  const engine::FieldDesc* speed = engine::SchemaOf(Recorder::StaticKind()).FindField("speed");
+  ASSERT_NE(speed, nullptr);
+  EXPECT_EQ(speed->unit, "units/s");
+}
+
 TEST(Content, AssetPathsMayNotLeaveContent) {
   struct Case {
     const char* path;

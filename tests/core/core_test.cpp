@@ -15,8 +15,10 @@ std::vector<std::string>& Journal() {
 void Recorder::Describe(engine::Schema<Recorder>& s) {
   s.group("Test");
   s.field("label", &Recorder::label);
-  s.field("count", &Recorder::count);
-  s.field("speed", &Recorder::speed);
+  s.field("count", &Recorder::count).min(0);
+  s.field("speed", &Recorder::speed).min(0.01).max(100).unit("units/s");
+  s.field("waits", &Recorder::waits).min(0).unit("s");
+  s.field("reach", &Recorder::reach).positive();
   s.field("target", &Recorder::target);
   s.field("other", &Recorder::other);
   s.field("onPoke", &Recorder::onPoke);

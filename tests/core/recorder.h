@@ -17,7 +17,9 @@ class Recorder : public engine::Component {
  public:
   std::string label = "r";
   int count = 0;
-  float speed = 1.0f;
+  float speed = 1.0f;             // [units/s, 0.01..100]
+  std::vector<float> waits;       // [s, >= 0 each]
+  float reach = 1.0f;             // [> 0]
   engine::Ref<engine::SceneObject> target;
   engine::Ref<Recorder> other;
   engine::Event<> onPoke;
