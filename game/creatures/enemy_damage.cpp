@@ -11,8 +11,8 @@ using namespace engine;
 
 void EnemyDamage::Describe(Schema<EnemyDamage>& s) {
   s.group("Damage Settings");
-  s.field("damageAmount", &EnemyDamage::damageAmount);
-  s.field("damageCooldown", &EnemyDamage::damageCooldown);
+  s.field("damageAmount", &EnemyDamage::damageAmount).min(0);
+  s.field("damageCooldown", &EnemyDamage::damageCooldown).min(0).unit("s");
   s.field("destroyOnCollision", &EnemyDamage::destroyOnCollision);
   s.group("Player Detection");
   s.field("playerTag", &EnemyDamage::playerTag);

@@ -14,12 +14,12 @@ using namespace engine;
 void EnemyDetect::Describe(Schema<EnemyDetect>& s) {
   s.group("Primary Sound");
   s.field("audioSource1", &EnemyDetect::audioSource1);
-  s.field("range1", &EnemyDetect::range1);
-  s.field("fadeOutSpeed1", &EnemyDetect::fadeOutSpeed1);
+  s.field("range1", &EnemyDetect::range1).min(0).unit("units");
+  s.field("fadeOutSpeed1", &EnemyDetect::fadeOutSpeed1).min(0).unit("volume/s");
   s.group("Secondary Sound (Chase Only)");
   s.field("audioSource2", &EnemyDetect::audioSource2);
-  s.field("range2", &EnemyDetect::range2);
-  s.field("fadeOutSpeed2", &EnemyDetect::fadeOutSpeed2);
+  s.field("range2", &EnemyDetect::range2).min(0).unit("units");
+  s.field("fadeOutSpeed2", &EnemyDetect::fadeOutSpeed2).min(0).unit("volume/s");
 }
 GLOAM_REGISTER(EnemyDetect)
 

@@ -14,10 +14,10 @@ void JumpscareCube::Describe(Schema<JumpscareCube>& s) {
   s.group("Jumpscare Settings");
   s.field("enemyTemplate", &JumpscareCube::enemyTemplate).required();
   s.field("scareSound", &JumpscareCube::scareSound).required();
-  s.field("spawnDistance", &JumpscareCube::spawnDistance);
-  s.field("spawnHeight", &JumpscareCube::spawnHeight);
-  s.field("fallSpeed", &JumpscareCube::fallSpeed);
-  s.field("destroyDelay", &JumpscareCube::destroyDelay);
+  s.field("spawnDistance", &JumpscareCube::spawnDistance).unit("units");
+  s.field("spawnHeight", &JumpscareCube::spawnHeight).unit("units");
+  s.field("fallSpeed", &JumpscareCube::fallSpeed).min(0).unit("units/s");
+  s.field("destroyDelay", &JumpscareCube::destroyDelay).min(0).unit("s");
   s.state("triggered", &JumpscareCube::triggered);
 }
 GLOAM_REGISTER(JumpscareCube)

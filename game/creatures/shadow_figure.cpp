@@ -14,7 +14,7 @@ using namespace engine;
 void ShadowFigure::Describe(Schema<ShadowFigure>& s) {
   s.group("Visuals");
   s.field("shadowMesh", &ShadowFigure::shadowMesh).required();
-  s.field("fadeSpeed", &ShadowFigure::fadeSpeed);
+  s.field("fadeSpeed", &ShadowFigure::fadeSpeed).positive().unit("alpha/s");
   s.group("Disappearance Effects");
   s.field("vanishSound", &ShadowFigure::vanishSound);
   s.field("vanishParticles", &ShadowFigure::vanishParticles).required();

@@ -10,7 +10,7 @@
 using namespace engine;
 
 void BatteryPickup::Describe(Schema<BatteryPickup>& s) {
-  s.field("chargeAmount", &BatteryPickup::chargeAmount);
+  s.field("chargeAmount", &BatteryPickup::chargeAmount).min(0);
   s.field("pickupSound", &BatteryPickup::pickupSound);
 }
 GLOAM_REGISTER(BatteryPickup)

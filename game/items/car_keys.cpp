@@ -20,12 +20,12 @@ void CarKeys::Describe(Schema<CarKeys>& s) {
   s.field("requiredTexture", &CarKeys::requiredTexture).required();
   s.group("Fog Settings");
   s.field("enableFogChange", &CarKeys::enableFogChange);
-  s.field("newFogDensity", &CarKeys::newFogDensity);
+  s.field("newFogDensity", &CarKeys::newFogDensity).min(0);
   s.group("Vignette Settings");
   s.field("enableVignette", &CarKeys::enableVignette);
   s.field("postProcessVolume", &CarKeys::postProcessVolume);
-  s.field("vignetteTargetIntensity", &CarKeys::vignetteTargetIntensity);
-  s.field("vignetteChangeSpeed", &CarKeys::vignetteChangeSpeed);
+  s.field("vignetteTargetIntensity", &CarKeys::vignetteTargetIntensity).min(0).max(1);
+  s.field("vignetteChangeSpeed", &CarKeys::vignetteChangeSpeed).min(0).unit("1/s");
   s.group("Objects");
   s.field("objectToActivate", &CarKeys::objectToActivate);
   s.field("objectsToDisable", &CarKeys::objectsToDisable);

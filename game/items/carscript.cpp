@@ -17,7 +17,7 @@ void carscript::Describe(Schema<carscript>& s) {
   s.field("requiredTexture", &carscript::requiredTexture).required();
   s.field("inventorySlots", &carscript::inventorySlots).required();
   s.field("feedbackText", &carscript::feedbackText).required();
-  s.field("feedbackDuration", &carscript::feedbackDuration);
+  s.field("feedbackDuration", &carscript::feedbackDuration).min(0).unit("s");
   s.field("missingItemMessage", &carscript::missingItemMessage);
   s.state("playerInRange", &carscript::playerInRange);
 }

@@ -20,7 +20,7 @@ void Hillend::Describe(Schema<Hillend>& s) {
   s.field("lookingAtText", &Hillend::lookingAtText).required();
   s.field("feedbackMessage", &Hillend::feedbackMessage);
   s.field("lookingAtMessage", &Hillend::lookingAtMessage);
-  s.field("feedbackDuration", &Hillend::feedbackDuration);
+  s.field("feedbackDuration", &Hillend::feedbackDuration).min(0).unit("s");
   s.field("objectToEnable", &Hillend::objectToEnable);
   s.field("objectToDisable", &Hillend::objectToDisable);
   s.group("Target Object");

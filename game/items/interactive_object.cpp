@@ -23,7 +23,7 @@ void InteractiveObject::Describe(Schema<InteractiveObject>& s) {
   s.field("lookingAtText", &InteractiveObject::lookingAtText).required();
   s.field("feedbackMessage", &InteractiveObject::feedbackMessage);
   s.field("lookingAtMessage", &InteractiveObject::lookingAtMessage);
-  s.field("feedbackDuration", &InteractiveObject::feedbackDuration);
+  s.field("feedbackDuration", &InteractiveObject::feedbackDuration).min(0).unit("s");
   s.field("targetObject", &InteractiveObject::targetObject).required();
   s.group("Animation Triggers");
   s.field("objectToAnimate1", &InteractiveObject::objectToAnimate1);

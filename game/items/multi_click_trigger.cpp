@@ -21,8 +21,8 @@ void MultiClickTrigger::Describe(Schema<MultiClickTrigger>& s) {
   s.field("successSound", &MultiClickTrigger::successSound);
   s.field("objectToDestroy", &MultiClickTrigger::objectToDestroy);
   s.group("Interaction Settings");
-  s.field("clickCooldown", &MultiClickTrigger::clickCooldown);
-  s.field("requiredClicks", &MultiClickTrigger::requiredClicks);
+  s.field("clickCooldown", &MultiClickTrigger::clickCooldown).min(0).unit("s");
+  s.field("requiredClicks", &MultiClickTrigger::requiredClicks).min(0);
   s.group("Inventory Settings");
   s.field("inventoryGrid", &MultiClickTrigger::inventoryGrid).required();
   s.field("newIconTexture", &MultiClickTrigger::newIconTexture).required();

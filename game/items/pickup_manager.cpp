@@ -28,8 +28,8 @@ void PickupManager::Describe(Schema<PickupManager>& s) {
   s.field("interactButton", &PickupManager::interactButton).required();
   s.field("slotParents", &PickupManager::slotParents);
   s.group("View Settings");
-  s.field("maxViewAngle", &PickupManager::maxViewAngle);
-  s.field("checkInterval", &PickupManager::checkInterval);
+  s.field("maxViewAngle", &PickupManager::maxViewAngle).min(0).max(90).unit("degrees");
+  s.field("checkInterval", &PickupManager::checkInterval).min(0).unit("s");
   s.state("currentPickup", &PickupManager::currentPickup);
   s.state("lastCheckTime", &PickupManager::lastCheckTime);
   s.op("TryCollectCurrent", &PickupManager::TryCollectCurrent);

@@ -10,11 +10,11 @@ using namespace engine;
 
 void BloodVial::Describe(Schema<BloodVial>& s) {
   s.group("Healing Settings");
-  s.field("healAmount", &BloodVial::healAmount);
+  s.field("healAmount", &BloodVial::healAmount).min(0);
   s.group("Pickup Settings");
   s.field("pickupSound", &BloodVial::pickupSound);
   s.field("pickupEffect", &BloodVial::pickupEffect);
-  s.field("soundVolume", &BloodVial::soundVolume);
+  s.field("soundVolume", &BloodVial::soundVolume).min(0).max(1);
 }
 GLOAM_REGISTER(BloodVial)
 

@@ -23,8 +23,8 @@ void FlashlightPickup::Describe(Schema<FlashlightPickup>& s) {
   s.field("pickupAudioSource", &FlashlightPickup::pickupAudioSource);
   s.group("Battery Settings");
   s.field("maxBattery", &FlashlightPickup::maxBattery).positive();
-  s.field("drainRate", &FlashlightPickup::drainRate);
-  s.field("lowBatteryThreshold", &FlashlightPickup::lowBatteryThreshold);
+  s.field("drainRate", &FlashlightPickup::drainRate).min(0).unit("charge/s");
+  s.field("lowBatteryThreshold", &FlashlightPickup::lowBatteryThreshold).min(0);
   s.field("batterySlider", &FlashlightPickup::batterySlider);
   s.field("batteryFill", &FlashlightPickup::batteryFill);
   s.field("fullColor", &FlashlightPickup::fullColor);

@@ -14,16 +14,16 @@ using namespace engine;
 
 void HealthBar::Describe(Schema<HealthBar>& s) {
   s.group("Health Settings");
-  s.field("maxHealth", &HealthBar::maxHealth);
+  s.field("maxHealth", &HealthBar::maxHealth).positive();
   s.field("healthSlider", &HealthBar::healthSlider).required();
   s.field("deathSceneName", &HealthBar::deathSceneName);
   s.group("Damage Effects");
   s.field("bloodSplatterRawImage", &HealthBar::bloodSplatterRawImage);
-  s.field("splatterFadeDuration", &HealthBar::splatterFadeDuration);
-  s.field("maxSplatterAlpha", &HealthBar::maxSplatterAlpha);
+  s.field("splatterFadeDuration", &HealthBar::splatterFadeDuration).min(0).unit("s");
+  s.field("maxSplatterAlpha", &HealthBar::maxSplatterAlpha).min(0).max(1);
   s.group("Sound Effects");
   s.field("hurtSound", &HealthBar::hurtSound);
-  s.field("soundVolume", &HealthBar::soundVolume);
+  s.field("soundVolume", &HealthBar::soundVolume).min(0).max(1);
   s.op("TakeDamage", &HealthBar::TakeDamage);
   s.op("Heal", &HealthBar::Heal);
   s.state("currentHealth", &HealthBar::currentHealth);

@@ -13,8 +13,8 @@ using namespace engine;
 
 void MobileFPSController::Describe(Schema<MobileFPSController>& s) {
   s.field("controller", &MobileFPSController::controller).required();
-  s.field("moveSpeed", &MobileFPSController::moveSpeed);
-  s.field("lookSmoothTime", &MobileFPSController::lookSmoothTime);
+  s.field("moveSpeed", &MobileFPSController::moveSpeed).min(0).unit("units/s");
+  s.field("lookSmoothTime", &MobileFPSController::lookSmoothTime).min(0).unit("s");
   s.field("moveJoystick", &MobileFPSController::moveJoystick).required();
   s.field("cam", &MobileFPSController::cam).required();
   s.op("OnLookStart", &MobileFPSController::OnLookStart);

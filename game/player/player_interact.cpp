@@ -13,7 +13,7 @@ using namespace engine;
 
 void PlayerInteract::Describe(Schema<PlayerInteract>& s) {
   s.field("CursorText", &PlayerInteract::CursorText).required();
-  s.field("maxInteractDistance", &PlayerInteract::maxInteractDistance).positive();
+  s.field("maxInteractDistance", &PlayerInteract::maxInteractDistance).positive().unit("units");
   s.state("interactableInRange", &PlayerInteract::interactableInRange);
 }
 GLOAM_REGISTER(PlayerInteract)

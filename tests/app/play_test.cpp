@@ -42,6 +42,7 @@ TEST(Dump, WritesEveryObjectWithSchemaFieldsAndStateAtTheListedFrames) {
         sawPlayer = true;
         EXPECT_EQ(c["fields"]["currentHealth"].as<float>(), 100.0f);
         EXPECT_EQ(c["fields"]["healthSlider"].as<std::string>(), "/HUD/Health");
+        EXPECT_EQ(c["units"]["splatterFadeDuration"].as<std::string>(), "s");
       }
       if (kind == "EnemyChase") sawCreatureState = sawCreatureState || c["fields"]["isChasing"].IsScalar();
     }
