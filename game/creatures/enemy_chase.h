@@ -15,23 +15,23 @@ class EnemyChase : public engine::Component {
  public:
   /// the player's body
   engine::Ref<engine::Transform> player;
-  /// distance within which the player can be noticed [units]
+  /// distance within which the player can be noticed [units, >= 0]
   float chaseRadius = 10.0f;
-  /// arrival distance; also the agent's stopping distance [units]
+  /// arrival distance; also the agent's stopping distance [units, >= 0]
   float stopDistance = 1.5f;
   /// layers that block the creature's sight (empty: nothing blocks)
   engine::LayerMask obstructionLayer = engine::LayerMask::None();
   /// seconds between destination updates while chasing [s, > 0]
   float pathUpdateFrequency = 0.5f;
-  /// radius of random patrol points and of the mesh search [units]
+  /// radius of random patrol points and of the mesh search [units, > 0]
   float patrolRadius = 15.0f;
-  /// linger time at a patrol point [s]
+  /// linger time at a patrol point [s, >= 0]
   float patrolWaitTime = 3.0f;
-  /// a new patrol point is picked after this long in any case [s]
+  /// a new patrol point is picked after this long in any case [s, >= 0]
   float patrolPointUpdateTime = 10.0f;
-  /// distance within which the creature pounces [units]
+  /// distance within which the creature pounces [units, >= 0]
   float pounceDistance = 2.0f;
-  /// seconds between pounces [s]
+  /// seconds between pounces [s, >= 0]
   float pounceCooldown = 5.0f;
   /// the looping breathing sound (optional)
   engine::Ref<engine::AudioSource> breathingAudioSource;

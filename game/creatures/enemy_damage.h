@@ -14,7 +14,7 @@ class EnemyDamage : public engine::Component {
  public:
   /// health taken per wound
   float damageAmount = 10.0f;
-  /// minimum time between repeated wounds during one contact [s]
+  /// minimum time between repeated wounds during one contact [s, >= 0]
   float damageCooldown = 1.0f;
   /// destroy the own object after each wound (one-shot hazards)
   bool destroyOnCollision = false;

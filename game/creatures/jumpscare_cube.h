@@ -16,9 +16,9 @@ class JumpscareCube : public engine::Component {
   float spawnDistance = 2.0f;
   /// height above the camera [world units]
   float spawnHeight = 3.0f;
-  /// initial downward speed [units/s]
+  /// initial downward speed [units/s, >= 0]
   float fallSpeed = 20.0f;
-  /// time until the dropped figure is removed [s]
+  /// time until the dropped figure is removed [s, >= 0]
   float destroyDelay = 1.5f;
 
   static constexpr float kTriggerDelay = 1.0f;

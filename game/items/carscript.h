@@ -25,7 +25,7 @@ class carscript : public engine::Component {
   std::vector<engine::Ref<engine::RawImage>> inventorySlots;
   /// label for the missing-item message
   engine::Ref<engine::Text> feedbackText;
-  /// time the message stays [s]
+  /// time the message stays [s, >= 0]
   float feedbackDuration = 2;
   std::string missingItemMessage = "You don't have shit";
 

@@ -30,7 +30,7 @@ class Hillend : public engine::Component {
   engine::Ref<engine::Text> lookingAtText;
   std::string feedbackMessage = "You don't have the required item";
   std::string lookingAtMessage = "Looking at Object";
-  /// time the missing-item message stays [s]
+  /// time the missing-item message stays [s, >= 0]
   float feedbackDuration = 2;
   /// activated on success (optional)
   engine::Ref<engine::SceneObject> objectToEnable;

@@ -31,7 +31,7 @@ class InteractiveObject : public engine::Component {
   engine::Ref<engine::Text> lookingAtText;
   std::string feedbackMessage = "You don't have the required item";
   std::string lookingAtMessage = "Looking at Object";
-  /// time the missing-item message stays [s]
+  /// time the missing-item message stays [s, >= 0]
   float feedbackDuration = 2;
   /// the object that must be looked at (the ray must hit it exactly)
   engine::Ref<engine::Transform> targetObject;

@@ -25,7 +25,7 @@ class MultiClickTrigger : public engine::Component {
   engine::Asset<engine::AudioClip> successSound;
   /// destroyed when the count is reached (optional)
   engine::Ref<engine::SceneObject> objectToDestroy;
-  /// least time between two accepted presses [s]
+  /// least time between two accepted presses [s, >= 0]
   float clickCooldown = 1;
   /// accepted presses needed
   int requiredClicks = 3;

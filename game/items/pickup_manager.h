@@ -26,7 +26,7 @@ class PickupManager : public engine::Component {
   std::vector<engine::Ref<engine::Image>> slotParents;
   /// widest angle between the view and an item that still counts as looked at [degrees, 0..90]
   float maxViewAngle = 45;
-  /// time between two view checks for the button [s]
+  /// time between two view checks for the button [s, >= 0]
   float checkInterval = 0.2f;
 
   static void Describe(engine::Schema<PickupManager>& s);

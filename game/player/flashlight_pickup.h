@@ -29,7 +29,7 @@ class FlashlightPickup : public engine::Component {
   engine::Ref<engine::AudioSource> pickupAudioSource;
   /// full charge [> 0]
   float maxBattery = 100;
-  /// charge used per second while the light is on [per s]
+  /// charge used per second while the light is on [per s, >= 0]
   float drainRate = 8;
   /// charge below which the warning sounds
   float lowBatteryThreshold = 20;

@@ -23,7 +23,7 @@ class HealthBar : public engine::Component {
   std::string deathSceneName = "GameOverScene";
   /// full-screen blood overlay (optional)
   engine::Ref<engine::RawImage> bloodSplatterRawImage;
-  /// time for the overlay to fade from its peak to invisible [s]
+  /// time for the overlay to fade from its peak to invisible [s, >= 0]
   float splatterFadeDuration = 0.5f;
   /// overlay opacity at the moment of a wound [0..1]
   float maxSplatterAlpha = 0.7f;

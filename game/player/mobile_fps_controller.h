@@ -14,9 +14,9 @@ class MobileFPSController : public engine::Component {
  public:
   /// the body's character controller, moved by velocity
   engine::Ref<engine::CharacterController> controller;
-  /// walking speed at full joystick deflection [units/s]
+  /// walking speed at full joystick deflection [units/s, >= 0]
   float moveSpeed = 4.0f;
-  /// smooth time of both look axes [s]
+  /// smooth time of both look axes [s, >= 0]
   float lookSmoothTime = 0.05f;
   /// the joystick that drives walking
   engine::Ref<engine::Joystick> moveJoystick;

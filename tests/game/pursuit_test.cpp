@@ -238,4 +238,19 @@ TEST(ProximitySound, FadeOutTakesTwoAndOneAndAQuarterSeconds) {
   EXPECT_FLOAT_EQ(d.one()->volume, 1);
 }
 
+TEST(Pursuit, DistancesAndTimesOutsideTheirLimitsAreContentErrors) {
+  struct Case {
+    const char* fields;
+    const char* expected;
+  };
+  for (const Case& c : {Case{", patrolRadius: 0", "EnemyChase.patrolRadius: patrolRadius must be greater than 0, got 0"},
+                        Case{", pathUpdateFrequency: -1", "EnemyChase.pathUpdateFrequency: pathUpdateFrequency must be greater than 0"},
+                        Case{", chaseRadius: -2", "EnemyChase.chaseRadius: -2 is below the minimum 0"},
+                        Case{", pounceCooldown: -0.5", "EnemyChase.pounceCooldown: -0.5 is below the minimum 0"}}) {
+    test::TestWorld w;
+    EXPECT_FALSE(w.LoadYaml(ChaseScene({0, 0, 8}, false, c.fields))) << c.fields;
+    EXPECT_NE(w.ErrorText().find(c.expected), std::string::npos) << c.fields << "\n got: " << w.ErrorText();
+  }
+}
+
 }  // namespace
