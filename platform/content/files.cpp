@@ -181,6 +181,8 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& e
   return ReadAll(path, out, error, maxBytes);
 }
 
+void ReleaseThreadFileState() { SDL_TLSCleanup(); }
+
 bool CanReadFile(const std::string& path, std::string& error) {
   SDL_RWops* rw = Open(path, error, kMaxFileBytes);
   if (!rw) return false;

@@ -18,6 +18,10 @@ inline constexpr size_t kMaxFileBytes = size_t{64} << 20;
 bool ReadFile(const std::string& path, std::string& out, std::string& error, size_t maxBytes = kMaxFileBytes);
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& error,
               size_t maxBytes = kMaxFileBytes);
+// Frees what the reader's library keeps per thread (its error text). Threads the library did not
+// start itself, such as the scene loader's workers, call it before they end, or that memory leaks.
+void ReleaseThreadFileState();
+
 // Whether ReadFile would open `path`; `error` says why not ("not found", "not a regular file", ...).
 bool CanReadFile(const std::string& path, std::string& error);
 inline bool CanReadFile(const std::string& path) {

@@ -39,7 +39,8 @@ TEST(FlowMenu, SpinnerTurnsClockwiseAndOpensTheGateAtNinetyThenTheSceneReplacesT
   ASSERT_TRUE(load->allowSceneActivation);
   EXPECT_GE(load->progress(), 0.9f) << "the gate opens only from 90 % on";
   EXPECT_EQ(w.engine().scenes().activeName(), "Start") << "replacement waits for the next frame start";
-  Pause(20);  // the worker hands over its data just after it reports 90 %
+  // The worker hands over its data just after it reports 90 %: on a busy machine, later.
+  for (int i = 0; i < 2000 && w.engine().scenes().Preparing(); ++i) Pause(5);
   w.Step(1);
   EXPECT_EQ(w.engine().scenes().activeName(), "SettingsScene");
   EXPECT_TRUE(load->isDone());
