@@ -3,6 +3,7 @@
 
 #include "core/engine.h"
 #include "game/items/inventory_slots.h"
+#include "game/items/item_prompt.h"
 #include "physics/collider.h"
 #include "physics/physics.h"
 #include "render/camera.h"
@@ -65,20 +66,13 @@ bool Hillend::CheckIfLookingAtObject() {
 
 void Hillend::OnUpdate() {
   if (!playerInRange || hasWon) return;
-  const bool looking = CheckIfLookingAtObject();
-  if (looking) {
-    if (lookingAtText->text != lookingAtMessage) lookingAtText->text = lookingAtMessage;
-  } else {
-    lookingAtText->text.clear();
-  }
-  lookingAtText->object().SetActive(true);
-  interactionButton->object().SetActive(looking);
+  item_prompt::Follow(*lookingAtText, *interactionButton, CheckIfLookingAtObject(), lookingAtMessage);
 }
 
 void Hillend::OnButtonClick() {
   if (!playerInRange || hasWon) return;
   if (!inventory::Holds(inventorySlots, requiredTexture)) {
-    StartSequence(ShowFeedback(feedbackMessage));
+    StartSequence(item_prompt::ShowFeedback(feedbackText, feedbackMessage, feedbackDuration));
     return;
   }
   hasWon = true;
@@ -88,12 +82,4 @@ void Hillend::OnButtonClick() {
   lookingAtText->text.clear();
   lookingAtText->object().SetActive(false);
   interactionButton->object().SetActive(false);
-}
-
-Sequence Hillend::ShowFeedback(std::string message) {
-  if (feedbackText->object().activeSelf()) co_return;
-  feedbackText->text = message;
-  feedbackText->object().SetActive(true);
-  co_await Seconds{feedbackDuration};
-  feedbackText->object().SetActive(false);
 }

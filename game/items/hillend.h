@@ -49,7 +49,6 @@ class Hillend : public engine::Component {
 
   void OnButtonClick();
   bool CheckIfLookingAtObject();
-  engine::Sequence ShowFeedback(std::string message);
   bool won() const { return hasWon; }
 
  private:

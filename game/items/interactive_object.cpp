@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "core/time.h"
 #include "game/items/inventory_slots.h"
+#include "game/items/item_prompt.h"
 #include "physics/collider.h"
 #include "physics/physics.h"
 #include "render/camera.h"
@@ -69,20 +70,13 @@ bool InteractiveObject::CheckIfLookingAtObject() {
 
 void InteractiveObject::OnUpdate() {
   if (!playerInRange || hasWon) return;
-  const bool looking = CheckIfLookingAtObject();
-  if (looking) {
-    if (lookingAtText->text != lookingAtMessage) lookingAtText->text = lookingAtMessage;
-  } else {
-    lookingAtText->text.clear();
-  }
-  lookingAtText->object().SetActive(true);
-  interactionButton->object().SetActive(looking);
+  item_prompt::Follow(*lookingAtText, *interactionButton, CheckIfLookingAtObject(), lookingAtMessage);
 }
 
 void InteractiveObject::OnButtonClick() {
   if (!playerInRange || hasWon) return;
   if (!inventory::Holds(inventorySlots, requiredTexture)) {
-    StartSequence(ShowFeedback(feedbackMessage));
+    StartSequence(item_prompt::ShowFeedback(feedbackText, feedbackMessage, feedbackDuration));
     return;
   }
   hasWon = true;
@@ -95,12 +89,4 @@ void InteractiveObject::OnButtonClick() {
       if (Animator* animator = o->Get<Animator>()) animator->SetTrigger("open");
   if (audioSourceToDelete) Destroy(audioSourceToDelete.get());
   Destroy(&object());
-}
-
-Sequence InteractiveObject::ShowFeedback(std::string message) {
-  if (feedbackText->object().activeSelf()) co_return;
-  feedbackText->text = message;
-  feedbackText->object().SetActive(true);
-  co_await Seconds{feedbackDuration};
-  feedbackText->object().SetActive(false);
 }
