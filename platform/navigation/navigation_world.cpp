@@ -380,26 +380,7 @@ void NavigationWorld::OnFrameAdvance(float dt) {
 
 bool NavigationWorld::BakeActiveScene(const NavMeshSettings& settings, std::string& error) {
   NavGeometry geo;
-  for (auto& up : Engine::Current().scene().objects()) {
-    SceneObject& o = *up;
-    if (!o.isStatic() || !o.activeInHierarchy()) continue;
-    for (Collider* c : o.GetAll<Collider>()) {
-      if (c->isTrigger || c->isCharacter() || !c->enabled()) continue;
-      const Collider::ShapeDesc d = c->Shape();
-      const Mat4 m = o.transform().localToWorld() * glm::translate(Mat4(1), c->center);
-      const Mat4 axis = d.direction == 0 ? glm::mat4_cast(Euler(0, 0, 90)) : d.direction == 2 ? glm::mat4_cast(Euler(90, 0, 0)) : Mat4(1);
-      switch (d.type) {
-        case Collider::ShapeDesc::Type::Box: geo.AddBox(d.size, m); break;
-        case Collider::ShapeDesc::Type::Sphere: geo.Add(*PrimitiveMesh("sphere"), m * glm::scale(Mat4(1), Vec3(d.radius * 2))); break;
-        case Collider::ShapeDesc::Type::Capsule:
-          geo.Add(*PrimitiveMesh("capsule"), m * axis * glm::scale(Mat4(1), Vec3(d.radius * 2, d.height / 2, d.radius * 2)));
-          break;
-        case Collider::ShapeDesc::Type::Mesh:
-          if (d.mesh) geo.Add(*d.mesh, m);
-          break;
-      }
-    }
-  }
+  AddStaticShapes(Engine::Current().scene(), geo);
   auto data = BakeNavMesh(geo, settings, error);
   if (!data) return false;
   SetNavMesh(std::move(data));

@@ -54,8 +54,10 @@ class NavigationWorld : public Subsystem {
   std::vector<NavMeshAgent*> agents_;
 };
 
-// Adds the triangles of one object's static shapes (colliders that are not triggers, primitive
-// meshes) to `geometry`. `components` is the object's component map or list as written in content.
-void AddStaticShapes(const YAML::Node& components, const Mat4& toWorld, NavGeometry& geometry);
+// Adds the triangles of one object's shapes, in the world, to `geometry`: its colliders that are
+// not triggers and what its renderers show. Whether it is static is the caller's question.
+void AddStaticShapes(const SceneObject& object, NavGeometry& geometry);
+// The same for every active static object of the scene, live or still being built.
+void AddStaticShapes(const Scene& scene, NavGeometry& geometry);
 
 }  // namespace engine

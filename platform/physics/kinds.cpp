@@ -9,7 +9,6 @@
 #include "physics/mesh_collider.h"
 #include "physics/rigidbody.h"
 #include "physics/sphere_collider.h"
-#include "render/kinds.h"
 
 namespace engine {
 
@@ -17,7 +16,6 @@ void RegisterPhysicsWorld();
 
 void RegisterPhysics() {
   RegisterContent();
-  RegisterRender();
   RegisterPhysicsWorld();
   Kinds::Add<Collider>();
   Kinds::Add<BoxCollider>();

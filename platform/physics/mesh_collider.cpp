@@ -1,11 +1,12 @@
-// Mesh collider fields; the primitive's triangles come from the shared primitive meshes.
+// Mesh collider fields and the triangles they name.
 #include "physics/mesh_collider.h"
 
 #include <map>
 #include <mutex>
 
+#include "content/files.h"
 #include "core/log.h"
-#include "render/mesh_renderer.h"
+#include "geometry/obj_reader.h"
 
 namespace engine {
 
@@ -25,23 +26,56 @@ const char* PrimitiveName(Primitive p) {
   return "none";
 }
 
-const TriangleMesh* CollisionTriangles(const std::shared_ptr<Mesh>& mesh) {
-  if (!mesh) return nullptr;
+std::shared_ptr<CollisionMesh> CollisionMesh::Primitive(std::string_view name) {
   static std::mutex mu;
-  // Holding the mesh keeps its address from being reused for another one.
-  static std::map<const Mesh*, std::pair<std::shared_ptr<Mesh>, std::unique_ptr<TriangleMesh>>> made;
+  static std::map<std::string, std::shared_ptr<CollisionMesh>, std::less<>> made;
+  const TriangleMesh* shared = PrimitiveMesh(name);
+  if (!shared) return nullptr;
   std::lock_guard lock(mu);
-  auto& slot = made[mesh.get()];
-  if (!slot.second) {
-    auto t = std::make_unique<TriangleMesh>();
-    t->vertices.reserve(mesh->vertices.size());
-    for (const MeshVertex& v : mesh->vertices) t->vertices.push_back(v.position);
-    for (uint32_t i : mesh->indices)
-      if (i < mesh->vertices.size()) t->indices.push_back(static_cast<int>(i));
-    t->indices.resize(t->indices.size() / 3 * 3);
-    slot = {mesh, std::move(t)};
+  auto& slot = made[std::string(name)];
+  if (!slot) {
+    slot = std::make_shared<CollisionMesh>();
+    slot->triangles_ = shared;
   }
-  return slot.second->indices.empty() ? nullptr : slot.second.get();
+  return slot;
+}
+
+std::shared_ptr<CollisionMesh> CollisionMesh::LoadAsset(const std::string& fullPath, const std::string& relPath,
+                                                        std::string& error) {
+  if (auto p = Primitive(relPath)) return p;
+  if (relPath.size() < 4 || relPath.substr(relPath.size() - 4) != ".obj") {
+    error = "mesh '" + relPath + "' is neither a primitive (" + PrimitiveNames() + ") nor an .obj file";
+    return nullptr;
+  }
+  std::string text, why;
+  if (!ReadFileText(fullPath, text, why)) {
+    error = "mesh file '" + relPath + "' " + why;
+    return nullptr;
+  }
+  Surface surface;
+  std::vector<SurfaceRange> groups;
+  if (!ReadObj(text, surface, groups, why)) {
+    error = "mesh '" + relPath + "': " + why;
+    return nullptr;
+  }
+  auto m = std::make_shared<CollisionMesh>();
+  m->own_ = DrawnTriangles(surface.vertices, surface.indices);
+  return m;
+}
+
+void FieldCodec<Asset<CollisionMesh>>::Read(const YAML::Node& n, Asset<CollisionMesh>& v, LoadContext& ctx) {
+  if (n.IsNull()) return void(v = {});
+  if (!n.IsScalar()) return ctx.Error(n, "expected a primitive name or a mesh path");
+  if (auto p = CollisionMesh::Primitive(n.Scalar())) return void(v = Asset<CollisionMesh>(p, n.Scalar()));
+  std::string error;
+  v = LoadAsset<CollisionMesh>(n.Scalar(), error);
+  if (!v) ctx.Error(n, error);
+}
+
+void FieldCodec<Asset<CollisionMesh>>::Prefetch(const YAML::Node& n, LoadContext&) {
+  if (!n.IsScalar() || PrimitiveMesh(n.Scalar())) return;
+  std::string error;
+  LoadAsset<CollisionMesh>(n.Scalar(), error);
 }
 
 void MeshCollider::Describe(Schema<MeshCollider>& s) {
@@ -63,17 +97,22 @@ Collider::ShapeDesc MeshCollider::Shape() const {
   return d;
 }
 
+namespace {
+const TriangleMesh* ShownBeside(const Component& c) {
+  for (auto& other : c.object().components())
+    if (auto* source = dynamic_cast<const TriangleSource*>(other.get()); source && !other->destroyRequested())
+      return source->ShownTriangles();
+  return nullptr;
+}
+}  // namespace
+
 const TriangleMesh* MeshCollider::Triangles() const {
-  const Mesh* from = mesh.get();
-  std::shared_ptr<Mesh> shared = mesh.shared();
-  if (!from)
-    if (auto* r = Get<MeshRenderer>(); r && r->mesh) from = r->mesh.get(), shared = r->mesh.shared();
-  if (from) {
-    if (from != resolvedFrom_) resolvedFrom_ = from, resolved_ = CollisionTriangles(shared);
-    return resolved_;
-  }
+  if (mesh) return &mesh->triangles();
+  if (const TriangleMesh* shown = ShownBeside(*this)) return shown;
   return PrimitiveMesh(PrimitiveName(primitive));
 }
+
+bool MeshCollider::UsesShownTriangles() const { return !mesh && ShownBeside(*this); }
 
 void MeshCollider::OnCreate() {
   if (!Triangles())

@@ -1,10 +1,11 @@
-// A triangle mesh collider from a render mesh or a primitive shape (the convex hull on rigid
-// bodies and when `convex`, which is also what a ray starting inside is tested against).
+// A triangle mesh collider from a model file, a primitive shape or what this object's renderer
+// shows (the convex hull on rigid bodies and when `convex`, which is also what a ray starting
+// inside is tested against).
 #pragma once
 #include <memory>
+#include <string>
 
 #include "physics/collider.h"
-#include "render/mesh.h"
 
 namespace engine {
 
@@ -15,15 +16,35 @@ struct EnumNames<Primitive> {
 };
 const char* PrimitiveName(Primitive p);
 
-// The triangles of a render mesh, made once per mesh and kept; safe from any thread.
-const TriangleMesh* CollisionTriangles(const std::shared_ptr<Mesh>& mesh);
+// The triangles a `mesh:` field names: a primitive's shared ones, or a model file's as drawn.
+class CollisionMesh {
+ public:
+  static std::shared_ptr<CollisionMesh> LoadAsset(const std::string& fullPath, const std::string& relPath,
+                                                  std::string& error);
+  // Shared; null for a name that is no primitive.
+  static std::shared_ptr<CollisionMesh> Primitive(std::string_view name);
+  const TriangleMesh& triangles() const { return *triangles_; }
+
+ private:
+  TriangleMesh own_;
+  const TriangleMesh* triangles_ = &own_;
+};
+
+template <>
+struct FieldCodec<Asset<CollisionMesh>> {
+  static const char* TypeName() { return "mesh"; }
+  static void Read(const YAML::Node& n, Asset<CollisionMesh>& v, LoadContext& ctx);
+  static void Prefetch(const YAML::Node& n, LoadContext& ctx);
+  static bool Present(const Asset<CollisionMesh>& v) { return bool(v); }
+  static std::string Show(const Asset<CollisionMesh>& v) { return v ? v.path() : "none"; }
+};
 
 class MeshCollider : public Collider {
   GLOAM_COMPONENT(MeshCollider, Collider)
  public:
-  /// a primitive name or an .obj file, as for MeshRenderer; when not set, this object's
-  /// MeshRenderer's mesh, else `primitive`
-  Asset<Mesh> mesh;
+  /// a primitive name or an .obj file, as for MeshRenderer; when not set, what this object's
+  /// renderer shows, else `primitive`
+  Asset<CollisionMesh> mesh;
   /// the shape when there is no mesh: cube, plane, quad, sphere, capsule or cylinder
   Primitive primitive = Primitive::None;
   /// use the convex hull of the mesh
@@ -31,11 +52,10 @@ class MeshCollider : public Collider {
   static void Describe(Schema<MeshCollider>& s);
   ShapeDesc Shape() const override;
   void OnCreate() override;
-
- private:
+  // The triangles collided with; null when there are none.
   const TriangleMesh* Triangles() const;
-  mutable const Mesh* resolvedFrom_ = nullptr;
-  mutable const TriangleMesh* resolved_ = nullptr;
+  // The triangles come from a renderer beside it (which the bake takes already).
+  bool UsesShownTriangles() const;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,7 @@
 namespace engine {
 
 using MeshVertex = SurfaceVertex;
-
-struct SubMesh {
-  uint32_t firstIndex = 0;
-  uint32_t indexCount = 0;
-};
+using SubMesh = SurfaceRange;
 
 class Mesh {
  public:
@@ -46,6 +43,9 @@ class Mesh {
   Vec3 boundsMin() const { return min_; }
   Vec3 boundsMax() const { return max_; }
   uint64_t version() const { return version_; }
+  // What colliders and the bake take: a primitive's shared triangles (the same ones drawn), else
+  // these vertices and indices as drawn, made again after Finish(); null without a triangle.
+  const TriangleMesh* triangles() const;
 
   // Device handles (opaque to everyone but the back end).
   mutable uint32_t gpuVao = 0, gpuVbo = 0, gpuIbo = 0;
@@ -55,6 +55,10 @@ class Mesh {
  private:
   Vec3 min_{0, 0, 0}, max_{0, 0, 0};
   uint64_t version_ = 0;
+  const TriangleMesh* primitive_ = nullptr;
+  mutable std::mutex trianglesMutex_;
+  mutable std::unique_ptr<TriangleMesh> triangles_;
+  mutable uint64_t trianglesVersion_ = 0;
 };
 
 // Mesh fields take a primitive name (no file behind it) or an .obj path under content/.

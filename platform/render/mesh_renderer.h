@@ -19,7 +19,7 @@ struct Bounds {
   Vec3 max() const { return center + extents; }
 };
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public TriangleSource {
   GLOAM_COMPONENT(MeshRenderer, Component)
  public:
   /// a primitive name (cube, plane, quad, sphere, capsule, cylinder) or an .obj file
@@ -39,6 +39,7 @@ class MeshRenderer : public Component {
   void SetMaterials(std::vector<Asset<Material>> list);
   // World-space box around the mesh.
   Bounds bounds() const;
+  const TriangleMesh* ShownTriangles() const override { return mesh ? mesh->triangles() : nullptr; }
 
  private:
   Asset<Material>& Instance(size_t i);

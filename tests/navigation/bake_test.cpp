@@ -162,7 +162,20 @@ objects:
   }
 }
 
+// The static shapes of one object built from content, as the bake takes them; a scene that does
+// not build gives none.
+NavGeometry StaticShapesOf(const std::string& components, const char* position = "[0, 0, 0]") {
+  std::vector<ContentError> errors;
+  auto scene = BuildSceneFromText(std::string("objects: [{name: O, static: true, position: ") + position +
+                                      ", components: " + components + "}]",
+                                  "shapes.yaml", errors);
+  NavGeometry geo;
+  if (scene) AddStaticShapes(*scene, geo);
+  return geo;
+}
+
 TEST(NavMesh, StaticShapesFromContent) {
+  TestWorld w;
   // Component maps as written in content, to triangles (render meshes by primitive name too).
   struct Case {
     const char* components;
@@ -175,13 +188,8 @@ TEST(NavMesh, StaticShapesFromContent) {
       {"{MeshCollider: {primitive: cylinder}, CapsuleCollider: {direction: 2}}",
        PrimitiveMesh("cylinder")->triangleCount() + PrimitiveMesh("capsule")->triangleCount()},
   };
-  for (auto& c : cases) {
-    NavGeometry geo;
-    AddStaticShapes(YAML::Load(c.components), Mat4(1), geo);
-    EXPECT_EQ(geo.triangleCount(), c.triangles) << c.components;
-  }
-  NavGeometry box;
-  AddStaticShapes(YAML::Load("{BoxCollider: {size: [2, 4, 6], center: [1, 0, 0]}}"), glm::translate(Mat4(1), Vec3(10, 0, 0)), box);
+  for (auto& c : cases) EXPECT_EQ(StaticShapesOf(c.components).triangleCount(), c.triangles) << c.components;
+  const NavGeometry box = StaticShapesOf("{BoxCollider: {size: [2, 4, 6], center: [1, 0, 0]}}", "[10, 0, 0]");
   float x0 = 1e9f, x1 = -1e9f, z1 = -1e9f;
   for (size_t i = 0; i < box.vertices.size(); i += 3)
     x0 = std::min(x0, box.vertices[i]), x1 = std::max(x1, box.vertices[i]), z1 = std::max(z1, box.vertices[i + 2]);

@@ -16,7 +16,7 @@ namespace {
 TEST(Level, CreaturesWalkTheBakedHouse) {
   if (!Kinds::Find("EnemyChase") || !Kinds::Find("MobileFPSController")) GTEST_SKIP() << "game modules not linked";
   TestWorld w;
-  // A background load: the bake runs on the loader's worker thread.
+  // A background load, as the game loads it: the bake runs as the scene is built.
   auto load = w.engine().scenes().LoadAsync("1_MainGame");
   ASSERT_NE(load, nullptr);
   for (int i = 0; i < 1000 && !load->isDone(); ++i) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "physics/collider.h"
+#include "physics/mesh_collider.h"
 #include "physics/physics.h"
 #include "physics/physics_world.h"
+#include "render/mesh_renderer.h"
 #include "support/test_world.h"
 
 namespace engine::test {
@@ -144,6 +146,32 @@ objects:
     EXPECT_EQ(hit.object()->name(), c.expect) << c.what;
     EXPECT_NEAR(hit.distance, c.distance, 0.05f) << c.what;  // tessellated sphere: within a few cm
   }
+}
+
+TEST(MeshCollider, TakesTheTrianglesThatAreDrawn) {
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(R"(
+objects:
+  - {name: ShownCube, components: {MeshRenderer: {mesh: cube}, MeshCollider: {}}}
+  - {name: NamedSphere, components: {MeshCollider: {mesh: sphere}}}
+  - {name: Plane, components: {MeshCollider: {primitive: plane}}}
+  - {name: ShownModel, components: {MeshRenderer: {mesh: meshes/monitor.obj}, MeshCollider: {}}}
+  - {name: NamedModel, components: {MeshCollider: {mesh: meshes/monitor.obj}}}
+)")) << w.ErrorText();
+  // Primitives: the one shared set of triangles, whoever names them.
+  struct Case {
+    const char* path;
+    const char* primitive;
+  } cases[] = {{"/ShownCube", "cube"}, {"/NamedSphere", "sphere"}, {"/Plane", "plane"}};
+  for (auto& c : cases) EXPECT_EQ(w.Get<MeshCollider>(c.path)->Triangles(), PrimitiveMesh(c.primitive)) << c.path;
+  // A model collides with what is drawn of it, whether named on the collider or taken from the renderer.
+  const Mesh& drawn = *w.Get<MeshRenderer>("/ShownModel")->mesh;
+  const TriangleMesh* shown = w.Get<MeshCollider>("/ShownModel")->Triangles();
+  const TriangleMesh* named = w.Get<MeshCollider>("/NamedModel")->Triangles();
+  ASSERT_TRUE(shown && named);
+  EXPECT_EQ(shown->triangleCount(), static_cast<int>(drawn.indices.size() / 3));
+  EXPECT_EQ(named->indices, shown->indices);
+  EXPECT_EQ(named->vertices, shown->vertices);
 }
 
 // Turned, scaled and round shapes, each with something behind it for rays that start inside.
