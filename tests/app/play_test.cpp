@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "support/run_gloam.h"
 
@@ -14,8 +17,22 @@ namespace fs = std::filesystem;
 using engine::test::Result;
 using engine::test::RunGloam;
 
+// One scratch folder per test process, gone when it ends, so parallel runs and clones never meet.
+struct ScratchDir {
+  fs::path path = fs::temp_directory_path() / ("gloam-play-test-" + std::to_string(::getpid()));
+  ~ScratchDir() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+const fs::path& Scratch() {
+  static ScratchDir dir;
+  return dir.path;
+}
+
 fs::path TempFile(const std::string& name, const std::string& text = "") {
-  const fs::path dir = fs::temp_directory_path() / "gloam-play-test";
+  const fs::path& dir = Scratch();
   fs::create_directories(dir);
   const fs::path p = dir / name;
   if (!text.empty()) std::ofstream(p) << text;
@@ -82,7 +99,7 @@ TEST(Playthrough, StepsPassOrFailWithTheirLineAndWhatTheyAwaited) {
 // The player's settings outlive the process: one run changes them through the settings screen,
 // a second process (same pref folder) finds them there.
 TEST(Playthrough, SettingsChangedInOneRunAreThereInTheNext) {
-  const fs::path prefs = fs::temp_directory_path() / "gloam-play-test" / "prefs";
+  const fs::path prefs = Scratch() / "prefs";
   fs::remove_all(prefs);
   fs::create_directories(prefs);
   const std::string toSettings =

@@ -171,6 +171,11 @@ TEST_F(PrefsTest, ASecondBrokenFileIsKeptBesideTheFirst) {
 // Running out of file handles says nothing about the file: it stays, untouched, and is not saved
 // over; once handles are free again it reads as before.
 TEST_F(PrefsTest, AFileThatCannotBeOpenedForAPassingReasonIsKept) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer runtime checks each virtual call's object through a pipe; with no handles left
+  // that check fails and reports every call as one on a broken object.
+  GTEST_SKIP() << "needs free file handles under the sanitizers";
+#endif
   const std::string good = "GraphicsQuality int 4\n";
   WriteFile(file, good);
   rlimit saved{};
