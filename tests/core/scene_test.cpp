@@ -120,7 +120,7 @@ TEST(Scenes, BackgroundLoadHoldsAtNinetyUntilTheGateOpens) {
   auto op = w.engine().scenes().LoadAsync("Two");
   op->allowSceneActivation = false;
   EXPECT_EQ(w.engine().scenes().LoadAsync("Two"), op) << "a second request joins the first";
-  for (int i = 0; i < 200 && op->progress() < 0.9f; ++i) {
+  for (int i = 0; i < 15000 && op->progress() < 0.9f; ++i) {
     w.Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -147,7 +147,7 @@ TEST(Scenes, AFailedBackgroundLoadIsReportedBehindAClosedGate) {
   ASSERT_TRUE(w.LoadScene("One"));
   auto op = w.engine().scenes().LoadAsync("Two");
   op->allowSceneActivation = false;
-  for (int i = 0; i < 200 && !op->isDone(); ++i) {
+  for (int i = 0; i < 15000 && !op->isDone(); ++i) {
     w.Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

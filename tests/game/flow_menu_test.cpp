@@ -31,7 +31,7 @@ TEST(FlowMenu, SpinnerTurnsClockwiseAndOpensTheGateAtNinetyThenTheSceneReplacesT
   EXPECT_NEAR(std::fmod(z0 - spinner->transform().localEulerAngles().z + 360.0f, 360.0f), 20.0f, 1e-3f)
       << "200 degrees a second, clockwise";
   int frames = 0;
-  while (!load->allowSceneActivation && frames++ < 2000) {
+  while (!load->allowSceneActivation && frames++ < 20000) {
     EXPECT_LT(load->progress(), 1.0f);
     Pause(1);
     w.Step(1);

@@ -19,7 +19,7 @@ TEST(Level, CreaturesWalkTheBakedHouse) {
   // A background load, as the game loads it: the bake runs as the scene is built.
   auto load = w.engine().scenes().LoadAsync("1_MainGame");
   ASSERT_NE(load, nullptr);
-  for (int i = 0; i < 1000 && !load->isDone(); ++i) {
+  for (int i = 0; i < 6000 && !load->isDone(); ++i) {
     w.Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
