@@ -16,7 +16,7 @@
 namespace {
 using namespace engine;
 
-// Arg 0: beside the spare battery in the bedroom; arg 1: before the locked bedroom door.
+// Arg 0: beside the spare battery in the bedroom; arg 1: before the locked hall door.
 void BM_LevelItems(benchmark::State& state) {
   Log::SetTerminalEnabled(false);
   InstallContent(ContentDir());
@@ -43,8 +43,8 @@ void BM_LevelItems(benchmark::State& state) {
     player->transform().SetPosition({-10.7f, 1, 4.2f});
     player->transform().SetRotation(Euler(0, 270, 0));
   } else {
-    player->transform().SetPosition({-7.3f, 1, 1.9f});
-    player->transform().SetRotation(kIdentity);
+    player->transform().SetPosition({-10.7f, 1, 1.5f});
+    player->transform().SetRotation(Euler(0, 270, 0));
   }
   bench::RunSteadyFrames(state, e, 300);
 }

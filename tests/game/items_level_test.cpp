@@ -1,12 +1,14 @@
 // The items on the real level, headless, through taps on the HUD and key presses: the flashlight,
-// the stuck drawer's key on the bedroom door, a page read and closed, the crate, the crowbar on
-// the boards, the closet with E, and a battery icon used from the row.
+// a page read and closed, a battery icon used from the row, both item chains (the hall key on the
+// hall door, the stuck drawer's front-door key; the crowbar on the garage boards, the crate off
+// the car keys) and the closet with E.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "animation/animator.h"
 #include "audio/audio_source.h"
+#include "game/creatures/enemy_chase.h"
 #include "game/items/closet_controller.h"
 #include "game/items/hillend.h"
 #include "game/items/inventory_slots.h"
@@ -29,8 +31,9 @@ struct Level {
     EXPECT_TRUE(w.LoadScene("1_MainGame")) << w.engine().scenes().lastError();
     w.Step(2, kDt);
     // The creatures would interrupt the errand; they have their own scenario.
-    for (const char* c : {"/Creature1", "/Creature2"})
-      if (SceneObject* o = w.Find(c)) o->SetActive(false);
+    for (auto& o : w.engine().scene().objects())
+      if (o->Get<EnemyChase>()) o->SetActive(false);
+    w.StepSeconds(4, kDt);  // past the wake-up, which turns the camera
   }
   bool shown(const std::string& path) {
     SceneObject* o = w.Find(path);
@@ -63,14 +66,16 @@ struct Level {
     w.StepSeconds(0.3f, kDt);
   }
   RawImage* icon(int i) { return w.Get<RawImage>("/ItemHUD/Row/Slot" + std::to_string(i) + "/Icon"); }
-  bool holds(const char* picture) {
+  inventory::Picture picture(const char* path) {
     std::string error;
-    const auto p = LoadAsset<Texture>(picture, error);
-    return inventory::Holds(std::vector<inventory::Icon>{icon(0), icon(1), icon(2)}, p);
+    return LoadAsset<Texture>(path, error);
+  }
+  bool holds(const char* path) {
+    return inventory::Holds(std::vector<inventory::Icon>{icon(0), icon(1), icon(2)}, picture(path));
   }
 };
 
-TEST(LevelItems, AnErrandThroughTheHouse) {
+TEST(LevelItems, BothChainsThroughTheHouse) {
   Level l;
   auto* flashlight = l.w.Get<FlashlightPickup>("/Player");
   ASSERT_NE(flashlight, nullptr);
@@ -85,24 +90,10 @@ TEST(LevelItems, AnErrandThroughTheHouse) {
   l.Tap("/ItemHUD/FlashlightButton");
   EXPECT_TRUE(beam->enabled());
 
-  // The stuck drawer: three pulls a second apart give the key.
-  l.StandAndLook({-3.5f, 1, -6.5f}, {-3.5f, 0.6f, -7.5f});
-  for (int i = 0; i < 3; ++i) {
-    l.Tap("/ItemHUD/Use");
-    if (i < 2) l.w.StepSeconds(1.05f, kDt);
-  }
-  EXPECT_TRUE(l.holds("textures/items/key.png"));
-  EXPECT_EQ(l.w.Find("/Dresser/StuckDrawer"), nullptr);
-
-  // The key on the bedroom door: used up, the door swings open, the breathing behind it stops.
-  l.StandAndLook({-7.3f, 1, 1.9f}, {-7.0f, 1.4f, 3});
-  EXPECT_TRUE(l.shown("/ItemHUD/Use"));
-  l.Tap("/ItemHUD/Use");
-  EXPECT_FALSE(l.holds("textures/items/key.png"));
-  EXPECT_EQ(l.w.Find("/BedroomDoorLock"), nullptr);
-  EXPECT_EQ(l.w.Find("/BedroomDoor/Behind")->Get<AudioSource>(), nullptr);
-  l.w.StepSeconds(2, kDt);
-  EXPECT_EQ(l.w.Get<Animator>("/BedroomDoor")->currentStateName(), "open");
+  // The crowbar on the bedroom floor.
+  l.StandAndLook({-6.6f, 1, 5.9f}, {-6.6f, 0.02f, 6.9f});
+  l.Tap("/ItemHUD/PickUp");
+  EXPECT_TRUE(l.holds("textures/items/crowbar.png"));
 
   // The page on the bed: read and closed.
   l.StandAndLook({-9, 1, 4.75f}, {-9, 0.61f, 6.2f});
@@ -119,24 +110,50 @@ TEST(LevelItems, AnErrandThroughTheHouse) {
   flashlight->AddBattery(20 - flashlight->charge());
   const float low = flashlight->charge();
   int slot = 0;
-  while (slot < 3 && !(l.icon(slot)->object().activeSelf())) ++slot;
+  while (slot < 3 && l.icon(slot)->texture != l.picture("textures/items/battery.png")) ++slot;
   ASSERT_LT(slot, 3);
   l.Tap("/ItemHUD/Row/Slot" + std::to_string(slot) + "/Icon");
   EXPECT_NEAR(flashlight->charge(), low + 70, 1.0f) << "less the few frames of drain";
   EXPECT_FALSE(l.holds("textures/items/battery.png"));
 
-  // The crate pushed aside, the crowbar behind it, the boards pried off the study door.
-  l.StandAndLook({9.6f, 1, -4.6f}, {10.9f, 0.45f, -4.6f});
-  l.Tap("/ItemHUD/Push");
-  l.StandAndLook({10.8f, 1, -4.6f}, {11.55f, 0.02f, -4.6f});
+  // The way out. The key on the study desk opens the hall door: used up, the door swings open
+  // and the wind behind it stops.
+  l.StandAndLook({10.2f, 1, 6.4f}, {9.75f, 0.8f, 7.15f});
   l.Tap("/ItemHUD/PickUp");
-  EXPECT_TRUE(l.holds("textures/items/crowbar.png"));
-  l.StandAndLook({7.7f, 1, 1.9f}, {7.7f, 1.2f, 3});
+  EXPECT_TRUE(l.holds("textures/items/key.png"));
+  l.StandAndLook({-10.7f, 1, 1.5f}, {-12, 1.2f, 1.7f});
+  EXPECT_TRUE(l.shown("/ItemHUD/Use"));
   l.Tap("/ItemHUD/Use");
-  EXPECT_TRUE(l.w.Get<Hillend>("/StudyBoardsNails")->won());
-  EXPECT_FALSE(l.shown("/StudyBoards"));
-  EXPECT_TRUE(l.shown("/StudyBoardsBroken"));
+  EXPECT_FALSE(l.holds("textures/items/key.png"));
+  EXPECT_EQ(l.w.Find("/HallDoorLock"), nullptr);
+  EXPECT_EQ(l.w.Find("/HallDoor/Behind")->Get<AudioSource>(), nullptr);
+  l.w.StepSeconds(2, kDt);
+  EXPECT_EQ(l.w.Get<Animator>("/HallDoor")->currentStateName(), "open");
+  // The stuck drawer in the hall: three pulls a second apart give the front-door key.
+  l.StandAndLook({-15, 1, -1.6f}, {-15, 0.6f, -2.4f});
+  for (int i = 0; i < 3; ++i) {
+    l.Tap("/ItemHUD/Use");
+    if (i < 2) l.w.StepSeconds(1.05f, kDt);
+  }
+  EXPECT_TRUE(l.holds("textures/items/exit_key.png"));
+  EXPECT_EQ(l.w.Find("/Dresser/StuckDrawer"), nullptr);
+
+  // The car. The crowbar prises the boards off the garage door and is used up.
+  l.StandAndLook({10.9f, 1, -2.2f}, {12, 1.2f, -2.2f});
+  l.Tap("/ItemHUD/Use");
+  EXPECT_TRUE(l.w.Get<Hillend>("/GarageBoardsNails")->won());
+  EXPECT_FALSE(l.shown("/GarageBoards"));
+  EXPECT_TRUE(l.shown("/GarageBoardsBroken"));
   EXPECT_FALSE(l.holds("textures/items/crowbar.png"));
+  // The crate stands on the car keys: pressed against it, nothing to pick up until it is pushed.
+  const Vec3 crate = l.w.Find("/Crate")->transform().position();
+  l.StandAndLook({19.25f, 1, -3.3f}, crate);
+  EXPECT_FALSE(l.shown("/ItemHUD/PickUp"));
+  l.Tap("/ItemHUD/Push");
+  EXPECT_GT(Distance(l.w.Find("/Crate")->transform().position(), crate), 2.0f);
+  l.StandAndLook({19.9f, 1, -3.3f}, {20.2f, 0.02f, -3.3f});
+  l.Tap("/ItemHUD/PickUp");
+  EXPECT_TRUE(l.holds("textures/items/car_keys.png"));
 
   // The closet, with E: it opens and its lamp goes out.
   auto* closet = l.w.Get<ClosetController>("/Closet");

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The level's items and the things they open: the flashlight and batteries, the inventory row and
-its buttons, the collectable key, crowbar and car keys, the stuck drawer, the locked door, the
+its buttons, the collectable keys, crowbar and car keys, the stuck drawer, the locked door, the
 boarded doorway, the crate, the pages and the closet. make_level.py calls the placement functions
 with positions and an `emit(line)` writer; `hud(emit)` comes last, after every page is placed."""
 
@@ -8,6 +8,7 @@ HUD = "/ItemHUD"
 ICONS = [f"{HUD}/Row/Slot{i}/Icon" for i in range(3)]
 PICTURES = {
     "key": "textures/items/key.png",
+    "exit_key": "textures/items/exit_key.png",
     "crowbar": "textures/items/crowbar.png",
     "car_keys": "textures/items/car_keys.png",
     "battery": "textures/items/battery.png",
@@ -45,6 +46,9 @@ def player_components(emit, light="/Player/Camera/Flashlight"):
     emit(f"        batterySlider: {HUD}/Battery")
     emit(f"        batteryFill: {HUD}/Battery/Fill")
     emit("        lowBatterySound: sounds/battery_beep.wav")
+    # A full charge lasts about two and a half minutes and the level's batteries three more: enough
+    # for a first escape with the light on most of the way, not for leaving it on while exploring.
+    emit("        drainRate: 0.7")
 
 
 def camera_components():
@@ -154,8 +158,8 @@ def crowbar(emit, name, pos, yaw=0):
     collectable(emit, name, pos, yaw, "crowbar", crowbar_parts, radius=1.2)
 
 
-def car_keys(emit, name, pos, yaw=0):
-    collectable(emit, name, pos, yaw, "car_keys", car_keys_parts)
+def car_keys(emit, name, pos, yaw=0, radius=1.1):
+    collectable(emit, name, pos, yaw, "car_keys", car_keys_parts, radius=radius)
 
 
 def battery_item(emit, name, pos, yaw=0):
@@ -165,8 +169,9 @@ def battery_item(emit, name, pos, yaw=0):
 
 # --- Things the items open -------------------------------------------------------------------
 
-def drawer(emit, pos, yaw, gives="key"):
-    """A dresser whose drawer is stuck: three pulls a second apart free it and give the item."""
+def drawer(emit, pos, yaw, gives):
+    """A dresser whose drawer is stuck: three pulls a second apart free it and give the item. Its
+    volume reaches out in front (local +z) and is the only place the Use button answers it."""
     emit("  - name: Dresser")
     emit(f"    position: {vec(pos)}")
     emit(f"    rotation: [0, {yaw:g}, 0]")
@@ -198,9 +203,10 @@ def drawer(emit, pos, yaw, gives="key"):
         emit("            components: {MeshRenderer: {mesh: cube, materials: [materials/items/brass.yaml]}}")
 
 
-def locked_door(emit, name, pos, yaw, width, zone, zone_size, item="key"):
+def locked_door(emit, name, pos, yaw, width, zone, zone_size, item="key", behind="breathing_loop", behind_volume=0.25):
     """A door hung in a doorway at `pos` (the middle of the gap, on the floor), locked until the
-    item is used on it; the "open" animation swings it on its hinge and the sound behind it stops."""
+    item is used on it; the "open" animation swings it on its hinge away from the player (local +z)
+    and the sound behind it stops."""
     emit(f"  - name: {name}")
     emit(f"    position: {vec(pos)}")
     emit(f"    rotation: [0, {yaw:g}, 0]")
@@ -221,7 +227,7 @@ def locked_door(emit, name, pos, yaw, width, zone, zone_size, item="key"):
     emit("            components: {MeshRenderer: {mesh: sphere, materials: [materials/items/brass.yaml]}}")
     emit("      - name: Behind")
     emit("        position: [0, 1.2, 1.2]")
-    emit("        components: {AudioSource: {clip: sounds/breathing_loop.wav, loop: true, volume: 0.25, spatialBlend: 1}}")
+    emit(f"        components: {{AudioSource: {{clip: sounds/{behind}.wav, loop: true, volume: {behind_volume:g}, spatialBlend: 1}}}}")
     emit(f"  - name: {name}Lock")
     emit(f"    position: {vec(zone)}")
     emit("    components:")
@@ -282,17 +288,18 @@ def boards(emit, name, pos, yaw, width, zone, zone_size, item="crowbar"):
     emit(f"        targetObject: /{name}")
 
 
-def crate(emit, pos, new_pos, yaw=0):
-    """A heavy crate the player can push aside once (the Push button while close to it)."""
+def crate(emit, pos, new_pos, yaw=0, size=(0.95, 0.9, 0.95), reach=2.6):
+    """A heavy crate the player can push aside once (the Push button while within the `reach` box
+    round it). It is not baked into the navmesh, so the floor under it is walkable once it moves."""
     emit("  - name: Crate")
     emit(f"    position: {vec(pos)}")
     emit(f"    rotation: [0, {yaw:g}, 0]")
-    emit("    scale: [0.95, 0.9, 0.95]")
+    emit(f"    scale: {vec(size)}")
     emit("    components: {MeshRenderer: {mesh: cube, materials: [materials/items/crate.yaml]}, BoxCollider: {}}")
     emit("  - name: CrateZone")
     emit(f"    position: {vec(pos)}")
     emit("    components:")
-    emit("      BoxCollider: {isTrigger: true, size: [2.6, 2.4, 2.6]}")
+    emit(f"      BoxCollider: {{isTrigger: true, size: [{reach:g}, 2.4, {reach:g}]}}")
     emit(f"      CrateChange: {{uiButton: {HUD}/Push, objectToMove: /Crate, newPosition: {vec(new_pos)}}}")
     emit("    children:")
     emit("      - name: Scrape")

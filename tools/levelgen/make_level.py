@@ -11,10 +11,13 @@ import scares
 # Door gaps (along the wall) and the places other modules are given.
 DOOR_HALL = (0.8, 2.2)          # corridor -> front hall (the locked inner door), on x = -12
 DOOR_GARAGE = (-2.9, -1.5)      # kitchen -> garage (the boards), on x = 12
-HALL_SIDEBOARD = (-15, 0, -2.7)  # the drawer with the exit key is in its front
+HALL_DRAWER = (-15, 0, -2.62)   # the stuck drawer with the exit key, against the hall's south wall
 CAR = (16.8, 0, -1.0)
+# The crate stands on the car keys against the garage's east wall; pushed, it slides north along
+# the wall, far enough that it never lands on a player standing anywhere in its volume.
+GARAGE_CRATE = (20.2, 0.6, -3.3)
+CRATE_PUSHED = (20.2, 0.6, -0.5)
 EXIT_DOOR_ZONE = (-21.1, 1.2, 0)
-items.PICTURES["exit_key"] = "textures/items/exit_key.png"
 INVENTORY_ICONS = items.icons()
 EXIT_KEY_PICTURE = items.PICTURES["exit_key"]
 CAR_KEYS_PICTURE = items.PICTURES["car_keys"]
@@ -216,6 +219,7 @@ def layout():
 def furnish():
     # Living room: sofa facing the coffee table, shelves on the west wall, a standing lamp.
     house.sofa(emit, "Sofa", (-9, 0, -7.3))
+    house.cabinet(emit, "Sideboard", (-3.5, 0, -7.6), size=(1.3, 0.9, 0.5))
     house.table(emit, "CoffeeTable", (-8, 0, -4.5), size=(1.2, 0.5, 0.7))  # the flashlight lies on it
     house.shelves(emit, "Bookcase", (-11.78, 0, -2.5), yaw=90, size=(2.2, 2.1, 0.4))
     house.lamp(emit, "StandingLamp", (-11.4, 0, -7.4))
@@ -238,8 +242,7 @@ def furnish():
     house.chair(emit, "DeskChair", (9, 0, 6.6), yaw=180)
     house.shelves(emit, "StudyShelves", (11.78, 0, 5.4), yaw=-90, size=(1.8, 2.0, 0.4))
     house.cabinet(emit, "FilingCabinet", (4.45, 0, 6.8), yaw=90, size=(0.6, 1.2, 0.5))
-    # Front hall: the sideboard with the drawer, a bench, a coat stand.
-    house.cabinet(emit, "Sideboard", HALL_SIDEBOARD, size=(1.6, 0.9, 0.45))
+    # Front hall: a bench and a coat stand (the stuck drawer comes with the items).
     house.table(emit, "HallBench", (-15.5, 0, 2.7), size=(1.4, 0.45, 0.4))
     house.lamp(emit, "CoatStand", (-17.6, 0, 2.6))
     # Garage: the car, the workbench, shelving, drums, the roller door.
@@ -280,10 +283,13 @@ def endings():
     emit("        audioToDisable: .")
     emit("        objectToActivate: /EndPanel")
     emit(f"        {calm}")
+    # The car's volume is the driver's side only (on the right, towards the crate): the way from
+    # the boards to the crate passes the car's tail, and once entered the car wins the moment the
+    # keys are in the row.
     emit("  - name: CarZone")
-    emit(f"    position: {vec((CAR[0], 1.2, CAR[2]))}")
+    emit(f"    position: {vec((CAR[0] + 1.55, 1.2, CAR[2] + 0.6))}")
     emit("    components:")
-    emit("      BoxCollider: {isTrigger: true, size: [3.8, 2.4, 5.6]}")
+    emit("      BoxCollider: {isTrigger: true, size: [1.4, 2.4, 2.8]}")
     emit("      CarKeys:")
     emit("        watchedObject: /Player")
     emit(f"        inventorySlots: {INVENTORY_ICONS}")
@@ -324,8 +330,9 @@ def endings():
 
 
 def main():
-    emit("# 1_MainGame: a small dark house (living room, kitchen, corridor, bedroom, bathroom, study)")
-    emit("# with two creatures and two healing vials. Written by tools/levelgen/make_level.py.")
+    emit("# 1_MainGame: a dark house (living room, kitchen, corridor, bedroom, bathroom, study, the front")
+    emit("# hall with its vestibule, the garage with the car) with three creatures and three healing vials.")
+    emit("# Written by tools/levelgen/make_level.py: edit that, not this.")
     emit("render:")
     emit("  ambient: [0.035, 0.035, 0.045, 1]")
     emit("  fog: true")
@@ -371,34 +378,38 @@ def main():
     # Three creatures, each far from the start and slower than the player, with a short drift so
     # it haunts its own part of the house: the study, the kitchen, the garage.
     creature("Creature1", (10.5, 0, 4.6), 200, patrol=2.5)
-    creature("Creature2", (9.5, 0, -5.8), 270)
+    creature("Creature2", (9.5, 0, -5.8), 270, patrol=2.5)
     creature("Creature3", (19.5, 0, 1.2), 250, patrol=2.5)
     vial("Vial1", (9, 0.95, -7.6))
     vial("Vial2", (-3, 0.7, 5))
-    # Items and what they open, along the route living room -> bedroom -> kitchen -> study (items.py).
+    # The items and what they open (items.py). The way out: the key on the study desk opens the
+    # hall door, the stuck drawer in the hall gives the front-door key, the front door lets the
+    # player out. The car: the crowbar in the bedroom prises the boards off the garage door, the
+    # crate in the garage stands on the car keys, the car takes the player away.
     items.managers(emit)
     items.flashlight(emit, (-8, 0.53, -4.5), 30)
-    items.drawer(emit, (-3.5, 0, -7.55), 0, gives="key")
     items.closet(emit, (-11.45, 0, -5.6), 90)
-    items.locked_door(emit, "BedroomDoor", (-7.3, 0, 3), 0, 1.4, (-7.3, 1.5, 2.0), (2.4, 3, 1.8), item="key")
-    items.page(emit, "BedPage", (-9, 0.61, 6.2), 15, "Bedroom",
-               "I boarded up the study. The car keys are still on the desk in there.\\n\\n"
-               "There is a crowbar in the kitchen, behind the crate by the wall.\\n\\n"
-               "If you are reading this, I never made it to the car.")
-    items.battery_item(emit, "SpareBattery", (-11.3, 0.02, 4.2), 40)
-    items.crate(emit, (10.9, 0.45, -4.6), (10.2, 0.45, -5.9))  # pushed clear of the garage doorway
-    items.crowbar(emit, "Crowbar", (11.55, 0.02, -4.6), 90)
     items.page(emit, "KitchenPage", (7, 0.81, -3.5), -20, "Kitchen, 3 a.m.",
-               "It came through the walls again tonight. I heard it breathing behind the bedroom door, "
-               "so I locked it and hid the key in the dresser by the sofa.\\n\\nThe drawer sticks. Pull it hard.\\n\\n"
-               "Don't use the lights. It follows the lights.")
+               "It came through the walls again tonight. I locked the door to the front hall and left "
+               "the key on the desk in the study.\\n\\nThe front door key is in the hall, in the drawer "
+               "that sticks. Pull it hard.\\n\\nDon't use the lights. It follows the lights.")
     items.battery(emit, "CounterBattery", (3.5, 1.0, -7.5))
     items.battery(emit, "HallBattery", (-1.5, 0, 2.5))
-    items.boards(emit, "StudyBoards", (7.7, 0, 3), 0, 1.4, (7.7, 1.5, 2.0), (2.4, 3, 1.8), item="crowbar")
-    items.car_keys(emit, "CarKeys", (9.3, 0.81, 7.2), 30)
+    items.key(emit, "HouseKey", (9.75, 0.8, 7.15), 30)
+    items.locked_door(emit, "HallDoor", (-12, 0, 1.5), -90, 1.4, (-11.05, 1.5, 1.5), (1.7, 3, 2.6),
+                      item="key", behind="wind_loop", behind_volume=0.3)
+    items.drawer(emit, HALL_DRAWER, 0, gives="exit_key")
     vial("Vial3", (-15.8, 0.6, 2.7))
-    # Behind the locked bedroom door, on the nightstand: the key to the front door.
-    items.collectable(emit, "ExitKey", (-11.45, 0.6, 7.55), 60, "exit_key", items.key_parts, radius=1.3)
+    items.crowbar(emit, "Crowbar", (-6.6, 0.02, 6.9), 70)
+    items.page(emit, "BedPage", (-9, 0.61, 6.2), 15, "Bedroom",
+               "I nailed the garage shut and left the crowbar in here. It can't use tools.\\n\\n"
+               "The car keys are in the garage, under the big crate by the roller door.\\n\\n"
+               "If you are reading this, I never made it to the car.")
+    items.battery_item(emit, "SpareBattery", (-11.3, 0.02, 4.2), 40)
+    items.boards(emit, "GarageBoards", (12, 0, -2.2), 90, 1.4, (11.05, 1.5, -2.2), (1.7, 3, 2.4), item="crowbar")
+    items.crate(emit, GARAGE_CRATE, CRATE_PUSHED, size=(1.2, 1.2, 1.2), reach=2.8)
+    # Under the crate: its volume is smaller than the crate, so nobody reaches it before the push.
+    items.car_keys(emit, "CarKeys", (GARAGE_CRATE[0], 0.02, GARAGE_CRATE[2]), 30, radius=0.5)
     endings()
     # Scares and ambience along the route living room -> corridor -> east end (scares.py).
     scares.bulb_flickers(emit, [("/LivingBulb", 1.2, 4), ("/KitchenBulb", 0.9, 3), ("/CorridorBulb", 0.7, 2.5),
