@@ -70,7 +70,12 @@ void CollectableItem::TryCollect(PickupManager* manager) {
   }
   if (pickupSound) AudioSource::PlayClipAtPoint(pickupSound, transform().position(), 1);
   inventory::Place(*icon, itemIcon);
-  if (destroyOnCollect) Destroy(&object());
+  if (destroyOnCollect) {
+    Destroy(&object());
+    // The item is gone from the player's reach now, not at the end of the frame: its own view
+    // check would otherwise put the prompt back before the destroy lands, and nothing clears it.
+    isPlayerNearby = false;
+  }
   manager->UnregisterPickup();
   SetPrompt({});
 }

@@ -127,6 +127,21 @@ TEST(Pickup, FillsTheLowestFreeSlotAndReusesFreedOnes) {
   EXPECT_FALSE(iw.icon(2)->object().activeSelf());
 }
 
+// The prompt goes with a collected item: its own view check must not put it back in the frames
+// before the item is destroyed. An item that stays keeps prompting while looked at.
+TEST(Pickup, ACollectedItemTakesItsPromptWithIt) {
+  for (const bool destroyed : {true, false}) {
+    ItemWorld iw(Item("Key", "[0, 1.7, 1]", kKey, destroyed ? "" : ", destroyOnCollect: false"));
+    iw.w.Step(2, kDt);
+    ASSERT_EQ(iw.prompt(), "Press [E] to pick up");
+    iw.manager()->TryCollectCurrent();
+    iw.w.Step(3, kDt);
+    EXPECT_TRUE(inventory::SamePicture(iw.icon(0)->texture, iw.Load(kKey)));
+    EXPECT_EQ(iw.w.Find("/Key") == nullptr, destroyed);
+    EXPECT_EQ(iw.prompt(), destroyed ? "" : "Press [E] to pick up") << destroyed;
+  }
+}
+
 TEST(Pickup, AFullRowKeepsThePromptHidesTheButtonAndKeepsTheItem) {
   ItemWorld iw(Item("Key", "[0, 1.7, 1]", kKey));
   for (int i = 0; i < 3; ++i) inventory::Place(*iw.icon(i), iw.Load(kCrowbar));
