@@ -40,6 +40,9 @@ constexpr float kContactSlop = 0.02f;
 constexpr float kOverlapTolerance = 1e-4f;
 // Moving colliders' query bounds are this much larger, so small moves leave the tree alone.
 constexpr float kFatten = 0.1f;
+// Character bodies walk a few centimetres a frame: in Bullet's broadphase their bounds are this
+// much larger, so most moves re-pair nothing (it only finds pairs the narrow phase then measures).
+constexpr float kCharacterFatten = 0.25f;
 
 btVector3 B(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 G(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -68,6 +71,8 @@ struct ColliderRec {
   uint32_t stamp = 0;   // per-query de-duplication
   btDbvtNode* leaf = nullptr;  // in the query trees
   bool staticLeaf = false;
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};          // tight world bounds at the current placement
+  btVector3 broadLo{1, 1, 1}, broadHi{0, 0, 0};  // a character's bounds in Bullet's broadphase
 };
 
 struct BodyRec {
@@ -103,11 +108,31 @@ struct TouchEvent {
 };
 
 struct PhysicsWorld::Impl {
+  // Character bodies keep their own (padded) broadphase bounds, brought up to date whenever they
+  // are placed; the step refreshes everything else that is awake. Characters are still told their
+  // bounds every step, so the broadphase keeps them among its moving proxies (moving a proxy
+  // between its sets allocates).
+  struct World : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    Impl* impl = nullptr;
+    void updateAabbs() override {
+      for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!o->isActive()) continue;
+        if (o->getUserIndex2() != kKindCollider || !impl->colliders[o->getUserIndex()].character) {
+          updateSingleAabb(o);
+          continue;
+        }
+        const ColliderRec& r = impl->colliders[o->getUserIndex()];
+        getBroadphase()->setAabb(o->getBroadphaseHandle(), r.broadLo, r.broadHi, getDispatcher());
+      }
+    }
+  };
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  World world{&dispatcher, &broadphase, &solver, &config};
 
   struct Filter : btOverlapFilterCallback {
     Impl* impl = nullptr;
@@ -142,6 +167,7 @@ struct PhysicsWorld::Impl {
 
   Impl() {
     filter.impl = this;
+    world.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(btVector3(0, 0, 0));  // per body, so the gravity flag and Physics::gravity apply
     world.setForceUpdateAllAabbs(false);
@@ -291,8 +317,23 @@ struct PhysicsWorld::Impl {
       o->forceActivationState(DISABLE_DEACTIVATION);
     }
     world.addCollisionObject(o, r.group, MaskOf(r.group));
-    world.updateSingleAabb(o);
+    r.broadLo = btVector3(1, 1, 1), r.broadHi = btVector3(0, 0, 0);  // a new proxy: set in full
+    PlaceBounds(r);
     TreeInsert(r);
+  }
+
+  // After the collision object's placement changed: its tight bounds, and Bullet's broadphase.
+  void PlaceBounds(ColliderRec& r) {
+    r.shape->getAabb(r.object->getWorldTransform(), r.lo, r.hi);
+    if (!r.character) return world.updateSingleAabb(r.object.get());
+    const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    const btVector3 lo = r.lo - reach, hi = r.hi + reach;
+    if (!(r.broadLo.x() <= lo.x() && r.broadLo.y() <= lo.y() && r.broadLo.z() <= lo.z() && hi.x() <= r.broadHi.x() &&
+          hi.y() <= r.broadHi.y() && hi.z() <= r.broadHi.z())) {
+      const btVector3 pad(kCharacterFatten, kCharacterFatten, kCharacterFatten);
+      r.broadLo = lo - pad, r.broadHi = hi + pad;
+    }
+    broadphase.setAabb(r.object->getBroadphaseHandle(), r.broadLo, r.broadHi, &dispatcher);
   }
 
   void Reinsert(ColliderRec& r) {
@@ -303,11 +344,7 @@ struct PhysicsWorld::Impl {
 
   // ---- query trees ----
 
-  static btDbvtVolume VolumeOf(const ColliderRec& r) {
-    btVector3 lo, hi;
-    r.shape->getAabb(r.object->getWorldTransform(), lo, hi);
-    return btDbvtVolume::FromMM(lo, hi);
-  }
+  static btDbvtVolume VolumeOf(const ColliderRec& r) { return btDbvtVolume::FromMM(r.lo, r.hi); }
   void TreeInsert(ColliderRec& r) {
     r.staticLeaf = r.group == kFixed && r.collider->object().isStatic();
     btDbvtVolume v = VolumeOf(r);
@@ -511,7 +548,7 @@ struct PhysicsWorld::Impl {
       if (moved) {
         r.version = t.version();
         r.object->setWorldTransform(PlacementOf(*r.collider));
-        world.updateSingleAabb(r.object.get());
+        PlaceBounds(r);
         TreeUpdate(r);
       }
     }
@@ -828,7 +865,7 @@ void PhysicsWorld::Place(Collider& c) {
   if (r.version == c.transform().version()) return;  // where it was put last
   r.object->setWorldTransform(impl_->PlacementOf(c));
   r.version = c.transform().version();
-  impl_->world.updateSingleAabb(r.object.get());
+  impl_->PlaceBounds(r);
   impl_->TreeUpdate(r);
 }
 
@@ -1119,22 +1156,28 @@ bool OutsideAFaceMovingAlong(const btCollisionShape* box, const btTransform& bt,
   return false;
 }
 
-// Distance from a segment to a box (half extents h) in the box's frame: the distance from a point
-// to a box is convex along a line, so a golden-section search finds the nearest point.
-float SegmentBoxDistance(const btVector3& p0, const btVector3& p1, const btVector3& h) {
+// Whether a segment with radius r comes within `slop` of a box (half extents h), in the box's
+// frame. The ends and the segment's bounds settle most cases (a body standing on the floor);
+// otherwise the distance from a point to a box is convex along a line, so a golden-section
+// search finds the nearest point.
+bool SegmentBoxWithin(const btVector3& p0, const btVector3& p1, const btVector3& h, float r, float slop) {
   auto at = [&](float t) {
     const btVector3 p = p0 + (p1 - p0) * t;
     btVector3 q = p;
     q.setMax(-h), q.setMin(h);
     return (p - q).length();
   };
+  if (std::min(at(0), at(1)) - r <= slop) return true;
+  btVector3 gap(0, 0, 0);
+  for (int a = 0; a < 3; ++a) gap[a] = std::max({0.0f, std::min(p0[a], p1[a]) - h[a], -h[a] - std::max(p0[a], p1[a])});
+  if (gap.length() - r > slop) return false;
   constexpr float kGolden = 0.618034f;
   float lo = 0, hi = 1, x1 = hi - kGolden, x2 = lo + kGolden, f1 = at(x1), f2 = at(x2);
   for (int i = 0; i < 28 && hi - lo > 1e-6f; ++i) {
     if (f1 <= f2) hi = x2, x2 = x1, f2 = f1, x1 = hi - kGolden * (hi - lo), f1 = at(x1);
     else lo = x1, x1 = x2, f1 = f2, x2 = lo + kGolden * (hi - lo), f2 = at(x2);
   }
-  return std::min({at(0), at(1), f1, f2});
+  return std::min(f1, f2) - r <= slop;
 }
 
 struct NearestCallback : btCollisionWorld::ContactResultCallback {
@@ -1150,11 +1193,9 @@ struct NearestCallback : btCollisionWorld::ContactResultCallback {
 
 void PhysicsWorld::Impl::TouchesOf(ColliderRec& c) {
   const int self = int(&c - colliders.data());
-  btVector3 lo, hi;
   const btTransform& ct = c.object->getWorldTransform();
-  c.shape->getAabb(ct, lo, hi);
   const btVector3 pad(kContactSlop, kContactSlop, kContactSlop);
-  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo - pad, hi + pad);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(c.lo - pad, c.hi + pad);
   btVector3 a, b;
   float r;
   const bool segment = AsSegment(c.shape.get(), ct, a, b, r);
@@ -1162,14 +1203,16 @@ void PhysicsWorld::Impl::TouchesOf(ColliderRec& c) {
        [&](int slot) {
          ColliderRec& o = colliders[slot];
          if (slot == self || !(o.group == kFixed || o.character) || !Related(c, o)) return;
+         if (!Intersect(btDbvtVolume::FromMM(o.lo, o.hi), bounds)) return;  // moving leaves are padded
          const float slop = o.trigger ? 0.0f : kContactSlop;
          const btTransform& ot = o.object->getWorldTransform();
          float distance;
          btVector3 oa, ob;
          float orad;
          if (segment && o.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-           distance = SegmentBoxDistance(ToLocal(ot, a), ToLocal(ot, b),
-                                         static_cast<const btBoxShape*>(o.shape.get())->getHalfExtentsWithMargin()) - r;
+           const btVector3 h = static_cast<const btBoxShape*>(o.shape.get())->getHalfExtentsWithMargin();
+           if (SegmentBoxWithin(ToLocal(ot, a), ToLocal(ot, b), h, r, slop)) current.push_back(Key(self, slot, o.trigger));
+           return;
          } else if (segment && AsSegment(o.shape.get(), ot, oa, ob, orad)) {
            distance = std::sqrt(SegmentDistance2(a, b, oa, ob)) - r - orad;
          } else {
@@ -1352,9 +1395,7 @@ bool PhysicsWorld::Sweep(const Collider& self, const Vec3& from, const Vec3& to,
            ColliderRec& o = m.colliders[slot];
            if (OwnOrTrigger(o, r.object.get(), &self.object())) return;
            const btTransform& ot = o.object->getWorldTransform();
-           btVector3 olo, ohi;
-           o.shape->getAabb(ot, olo, ohi);
-           if (!Intersect(btDbvtVolume::FromMM(olo, ohi), swept)) return;  // the tree's bounds are padded
+           if (!Intersect(btDbvtVolume::FromMM(o.lo, o.hi), swept)) return;  // the tree's bounds are padded
            if (points == 4) {
              if (o.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
                if (!MayTouch(o.shape.get(), ot, seg, 4, radius, 2e-3f) ||
@@ -1402,9 +1443,7 @@ Vec3 PhysicsWorld::Depenetration(const Collider& self, const Vec3& center) const
            const ColliderRec& o = m.colliders[slot];
            if (overlap || OwnOrTrigger(o, r.object.get(), &self.object())) return;
            const btTransform& ot = o.object->getWorldTransform();
-           btVector3 olo, ohi;
-           o.shape->getAabb(ot, olo, ohi);
-           if (!Intersect(btDbvtVolume::FromMM(olo, ohi), bounds)) return;
+           if (!Intersect(btDbvtVolume::FromMM(o.lo, o.hi), bounds)) return;
            overlap = !segment || MayTouch(o.shape.get(), ot, seg, 2, radius, -kOverlapTolerance);
          });
   if (!overlap) return Vec3(0);
