@@ -39,10 +39,10 @@ constexpr int kKindCollider = 1, kKindBody = 2;
 constexpr float kContactSlop = 0.02f;
 constexpr float kOverlapTolerance = 1e-4f;
 // Moving colliders' query bounds are this much larger, so small moves leave the tree alone.
-constexpr float kFatten = 0.1f;
+constexpr float kFatten = 0.3f;
 // Character bodies walk a few centimetres a frame: in Bullet's broadphase their bounds are this
 // much larger, so most moves re-pair nothing (it only finds pairs the narrow phase then measures).
-constexpr float kCharacterFatten = 0.25f;
+constexpr float kCharacterFatten = 0.5f;
 
 btVector3 B(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 G(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -345,8 +345,12 @@ struct PhysicsWorld::Impl {
   // ---- query trees ----
 
   static btDbvtVolume VolumeOf(const ColliderRec& r) { return btDbvtVolume::FromMM(r.lo, r.hi); }
+  // Many static leaves added one by one (a level loading) make a poor tree: it is rebuilt once
+  // they are in, before the next query. A few (a static collider switched on) are only inserted.
+  int staticInserts = 0;
   void TreeInsert(ColliderRec& r) {
     r.staticLeaf = r.group == kFixed && r.collider->object().isStatic();
+    staticInserts += r.staticLeaf;
     btDbvtVolume v = VolumeOf(r);
     if (!r.staticLeaf) v.Expand(btVector3(kFatten, kFatten, kFatten));
     void* slot = reinterpret_cast<void*>(static_cast<intptr_t>(&r - colliders.data()));
@@ -371,30 +375,34 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<const btDbvtNode*, float>> rayWalk;
   template <class Entry, class Visit>
   void WalkRay(Entry entry, const float& best, Visit visit) {
+    // The walk goes straight on into the nearer child and stacks only the farther one.
     for (const btDbvt* tree : {&staticTree, &movingTree}) {
-      float t;
-      if (!tree->m_root || !entry(tree->m_root->volume, t)) continue;
+      float at = 0;
+      if (!tree->m_root || !entry(tree->m_root->volume, at)) continue;
       rayWalk.clear();
-      rayWalk.push_back({tree->m_root, t});
-      while (!rayWalk.empty()) {
-        const auto [n, at] = rayWalk.back();
+      const btDbvtNode* n = tree->m_root;
+      for (;;) {
+        if (at <= best) {
+          if (n->isleaf()) {
+            visit(SlotOf(n));
+          } else {
+            float t0 = 0, t1 = 0;
+            const bool h0 = entry(n->childs[0]->volume, t0), h1 = entry(n->childs[1]->volume, t1);
+            if (h0 && h1) {
+              const bool firstNearer = t0 <= t1;
+              rayWalk.push_back(firstNearer ? std::make_pair(n->childs[1], t1) : std::make_pair(n->childs[0], t0));
+              n = firstNearer ? n->childs[0] : n->childs[1], at = firstNearer ? t0 : t1;
+              continue;
+            }
+            if (h0 || h1) {
+              n = h0 ? n->childs[0] : n->childs[1], at = h0 ? t0 : t1;
+              continue;
+            }
+          }
+        }
+        if (rayWalk.empty()) break;
+        n = rayWalk.back().first, at = rayWalk.back().second;
         rayWalk.pop_back();
-        if (at > best) continue;
-        if (n->isleaf()) {
-          visit(SlotOf(n));
-          continue;
-        }
-        float t0, t1;
-        const bool h0 = entry(n->childs[0]->volume, t0), h1 = entry(n->childs[1]->volume, t1);
-        if (h0 && h1) {
-          const bool firstNearer = t0 <= t1;
-          rayWalk.push_back(firstNearer ? std::make_pair(n->childs[1], t1) : std::make_pair(n->childs[0], t0));
-          rayWalk.push_back(firstNearer ? std::make_pair(n->childs[0], t0) : std::make_pair(n->childs[1], t1));
-        } else if (h0) {
-          rayWalk.push_back({n->childs[0], t0});
-        } else if (h1) {
-          rayWalk.push_back({n->childs[1], t1});
-        }
       }
     }
   }
@@ -406,17 +414,19 @@ struct PhysicsWorld::Impl {
     for (const btDbvt* tree : {&staticTree, &movingTree}) {
       if (!tree->m_root) continue;
       walk.clear();
-      walk.push_back(tree->m_root);
-      while (!walk.empty()) {
-        const btDbvtNode* n = walk.back();
-        walk.pop_back();
-        if (!test(n->volume)) continue;
-        if (n->isinternal()) {
-          walk.push_back(n->childs[0]);
-          walk.push_back(n->childs[1]);
-        } else {
+      const btDbvtNode* n = tree->m_root;
+      for (;;) {
+        if (test(n->volume)) {
+          if (n->isinternal()) {  // on into the second child, the first waits on the stack
+            walk.push_back(n->childs[0]);
+            n = n->childs[1];
+            continue;
+          }
           visit(SlotOf(n));
         }
+        if (walk.empty()) break;
+        n = walk.back();
+        walk.pop_back();
       }
     }
   }
@@ -529,6 +539,7 @@ struct PhysicsWorld::Impl {
 
   void SyncColliders() {
     syncedFrame = Time::frameCount();
+    if (staticInserts >= 16) staticTree.optimizeTopDown(), staticInserts = 0;
     for (auto& r : colliders) {
       if (!r.live) continue;
       const Transform& t = r.collider->transform();
@@ -1030,22 +1041,21 @@ bool RayCapsule(const btVector3& o, const btVector3& d, int axis, float half, fl
   return true;
 }
 
-bool SlabHit(const btVector3& o, const btVector3& inv, const bool* flat, const btVector3& lo, const btVector3& hi,
-             float tmax, float& entry) {
+// Called twice per tree node a ray passes: inline and without early exits.
+[[gnu::always_inline]] inline bool SlabHit(const btVector3& o, const btVector3& inv, const bool* flat,
+                                           const btVector3& lo, const btVector3& hi, float tmax, float& entry) {
   float t0 = 0, t1 = tmax;
   for (int a = 0; a < 3; ++a) {
     if (flat[a]) {
       if (o[a] < lo[a] || o[a] > hi[a]) return false;
       continue;
     }
-    float ta = (lo[a] - o[a]) * inv[a], tb = (hi[a] - o[a]) * inv[a];
-    if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta);
-    t1 = std::min(t1, tb);
-    if (t0 > t1) return false;
+    const float ta = (lo[a] - o[a]) * inv[a], tb = (hi[a] - o[a]) * inv[a];
+    t0 = std::max(t0, std::min(ta, tb));
+    t1 = std::min(t1, std::max(ta, tb));
   }
   entry = t0;
-  return true;
+  return t0 <= t1;
 }
 
 // Closest points between segments p1-q1 and p2-q2: the squared distance.
