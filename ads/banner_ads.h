@@ -31,9 +31,12 @@ class BannerAds : public engine::Component {
  private:
   // The banner is placed once, before anything else is asked of the service.
   void Place();
+  /// the unit asked for: the platform's identifier
   std::string adUnitId;
   bool placed = false;
+  /// a banner is ready
   bool loaded = false;
+  /// the banner is on screen
   bool shown = false;
   engine::Ref<engine::SceneObject> placeholder;
 };

@@ -18,5 +18,6 @@ class InitializeAds : public engine::Component {
   std::string androidGameId;
   /// run the service in test mode
   bool isTesting = false;
+  /// the identifier the service was started with
   std::string gameId;
 };

@@ -21,8 +21,11 @@ class InterstitialAds : public engine::Component {
   bool loaded() const { return isLoaded; }
 
  private:
+  /// the unit asked for: the platform's identifier
   std::string adUnitId;
+  /// an ad is ready to show
   bool isLoaded = false;
+  /// ads shown so far
   int shows = 0;
   engine::Ref<engine::SceneObject> placeholder;
 };

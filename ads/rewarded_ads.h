@@ -17,6 +17,8 @@ class RewardedAds : public engine::Component {
   const std::string& unitId() const { return adUnitId; }
 
  private:
+  /// the unit asked for: the platform's identifier
   std::string adUnitId;
+  /// an ad is ready to show
   bool isLoaded = false;
 };

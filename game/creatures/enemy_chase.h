@@ -71,11 +71,16 @@ class EnemyChase : public engine::Component {
   float pathUpdateTimer = 0.5f;
   float patrolTimer = 3.0f;
   float patrolPointTimer = 10.0f;
+  /// the patrol point walked to [world units]
   engine::Vec3 patrolTarget{0, 0, 0};
+  /// where the player was last seen [world units]
   engine::Vec3 lastKnownPlayerPosition{0, 0, 0};
   float lastPounceTime = 0;
+  /// heading for the player rather than patrolling
   bool isChasing = false;
+  /// in the leap at the end of a chase
   bool isPouncing = false;
   float breathingTargetVolume = 0;
+  /// nothing blocks the view of the player
   bool hasDirectLineOfSight = false;
 };

@@ -32,6 +32,8 @@ class GaspTriggerZone : public engine::Component {
   bool fired() const { return triggered; }
 
  private:
+  /// the zone has fired (it fires once)
   bool triggered = false;
+  /// objectToActivate was shown
   bool objectActivated = false;
 };

@@ -30,5 +30,6 @@ class JumpscareCube : public engine::Component {
   bool fired() const { return triggered; }
 
  private:
+  /// the scare has fired (it fires once)
   bool triggered = false;
 };

@@ -35,7 +35,9 @@ class ShadowFigure : public engine::Component {
 
  private:
   engine::Asset<engine::Material> shadowMat;
+  /// opacity of the figure [0..1]
   float alpha = 1.0f;
   engine::Ref<engine::AudioSource> audioSource;
+  /// fading out after being seen
   bool isVanishing = false;
 };

@@ -12,7 +12,7 @@
 
 void FPSCounter::Describe(engine::Schema<FPSCounter>& s) {
   s.field("fpsText", &FPSCounter::fpsText).required();
-  s.field("updateInterval", &FPSCounter::updateInterval);
+  s.field("updateInterval", &FPSCounter::updateInterval).positive().unit("s");
   s.state("accum", &FPSCounter::accum);
   s.state("frames", &FPSCounter::frames);
   s.state("timeLeft", &FPSCounter::timeLeft);

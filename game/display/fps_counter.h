@@ -28,8 +28,12 @@ class FPSCounter : public engine::Component {
   static bool StoredShow();
 
  private:
+  /// frame rates added up since the last reading [frames/s]
   float accum = 0;
+  /// frames since the last reading
   int frames = 0;
+  /// time to the next reading [s]
   float timeLeft = 0;
+  /// the reading is shown
   bool isActive = true;
 };

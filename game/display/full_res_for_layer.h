@@ -16,5 +16,6 @@ class FullResForLayer : public engine::Component {
 
  private:
   void SetFullResForUI();
+  /// the layer targetLayerName names; -1 when unknown
   int targetLayerIndex = -1;
 };

@@ -20,7 +20,7 @@ void MainMenu::Describe(Schema<MainMenu>& s) {
   s.group("Loading Spinner");
   s.field("loadingPanel", &MainMenu::loadingPanel).required();
   s.field("spinnerImage", &MainMenu::spinnerImage).required();
-  s.field("spinSpeed", &MainMenu::spinSpeed);
+  s.field("spinSpeed", &MainMenu::spinSpeed).unit("degrees/s");
   s.state("interstitialAds", &MainMenu::interstitialAds);
   s.op("OnPlayButtonClicked", &MainMenu::OnPlayButtonClicked);
   s.op("OnSettingsButtonClicked", &MainMenu::OnSettingsButtonClicked);

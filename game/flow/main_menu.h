@@ -42,6 +42,7 @@ class MainMenu : public engine::Component {
 
  private:
   void StartLoad(const std::string& sceneName);
+  /// the full-screen ad unit found at start (none: no ad before loading)
   engine::Ref<InterstitialAds> interstitialAds;
   flow::SpinnerLoads loads;
 };

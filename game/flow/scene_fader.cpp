@@ -7,7 +7,7 @@
 
 void SceneFader::Describe(engine::Schema<SceneFader>& s) {
   s.field("fadePanel", &SceneFader::fadePanel).required();
-  s.field("fadeSpeed", &SceneFader::fadeSpeed);
+  s.field("fadeSpeed", &SceneFader::fadeSpeed).positive().unit("alpha/s");
 }
 GLOAM_REGISTER(SceneFader)
 

@@ -11,7 +11,7 @@ class SceneFader : public engine::Component {
  public:
   /// the full-screen image that is faded
   engine::Ref<engine::Image> fadePanel;
-  /// fall of its opacity [1/s]
+  /// fall of its opacity [alpha/s, > 0]
   float fadeSpeed = 1;
 
   static void Describe(engine::Schema<SceneFader>& s);

@@ -21,5 +21,6 @@ class SceneLoader : public engine::Component {
   engine::Ref<engine::Text> countdownText;
   /// scene loaded in the background
   std::string targetScene = "1_MainGame";
+  /// seconds left on the countdown [s]
   float timer = 0;
 };

@@ -19,5 +19,6 @@ class SettingsMenu : public engine::Component {
   void EndPause();
   /// the pause panel
   engine::Ref<engine::SceneObject> settingsPanel;
+  /// this menu stopped game time and has not let it go
   bool pausedHere = false;
 };

@@ -10,9 +10,9 @@ void StartOfGame::Describe(engine::Schema<StartOfGame>& s) {
   s.field("panelGroup", &StartOfGame::panelGroup);
   s.field("contentGroup", &StartOfGame::contentGroup);
   s.group("Timings");
-  s.field("fadeInSpeed", &StartOfGame::fadeInSpeed);
-  s.field("waitTimeAfterFadeIn", &StartOfGame::waitTimeAfterFadeIn);
-  s.field("fadeOutSpeed", &StartOfGame::fadeOutSpeed);
+  s.field("fadeInSpeed", &StartOfGame::fadeInSpeed).positive().unit("alpha/s");
+  s.field("waitTimeAfterFadeIn", &StartOfGame::waitTimeAfterFadeIn).unit("s");
+  s.field("fadeOutSpeed", &StartOfGame::fadeOutSpeed).positive().unit("alpha/s");
   s.state("fadingIn", &StartOfGame::fadingIn);
   s.state("waiting", &StartOfGame::waiting);
   s.state("fadingOut", &StartOfGame::fadingOut);

@@ -15,7 +15,7 @@ void TwoButtonSceneLoader::Describe(engine::Schema<TwoButtonSceneLoader>& s) {
   s.group("Loading Spinner");
   s.field("loadingPanel", &TwoButtonSceneLoader::loadingPanel);
   s.field("spinnerImage", &TwoButtonSceneLoader::spinnerImage);
-  s.field("spinSpeed", &TwoButtonSceneLoader::spinSpeed);
+  s.field("spinSpeed", &TwoButtonSceneLoader::spinSpeed).unit("degrees/s");
   s.op("LoadScene", &TwoButtonSceneLoader::LoadScene);
 }
 GLOAM_REGISTER(TwoButtonSceneLoader)

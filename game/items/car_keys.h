@@ -21,9 +21,11 @@ class CarKeys : public engine::Component {
   std::vector<engine::Ref<engine::RawImage>> inventorySlots;
   /// the picture of the required item
   engine::Asset<engine::Texture> requiredTexture;
+  /// change the fog density on winning
   bool enableFogChange = true;
   /// the scene's fog density after winning [>= 0]
   float newFogDensity = 0.05f;
+  /// fade the vignette on winning
   bool enableVignette = true;
   /// the volume whose vignette is faded
   engine::Ref<engine::PostProcessVolume> postProcessVolume;
@@ -49,6 +51,7 @@ class CarKeys : public engine::Component {
   bool polling() const { return poll_.running(); }
 
  private:
+  /// the keys were used (it acts once)
   bool hasTriggered = false;
   bool vignette = false;  // the profile had a vignette on the first frame
   engine::SequenceHandle poll_;

@@ -27,6 +27,7 @@ class carscript : public engine::Component {
   engine::Ref<engine::Text> feedbackText;
   /// time the message stays [s, >= 0]
   float feedbackDuration = 2;
+  /// shown when the required item is missing
   std::string missingItemMessage = "You don't have shit";
 
   static void Describe(engine::Schema<carscript>& s);
@@ -38,5 +39,6 @@ class carscript : public engine::Component {
   engine::Sequence ShowFeedback(std::string message);
 
  private:
+  /// the player is in the zone
   bool playerInRange = false;
 };

@@ -30,6 +30,8 @@ class ClosetController : public engine::Component {
   engine::Sequence Lock();
 
   engine::Ref<engine::Animator> closetAnimation;
+  /// the doors stand open
   bool _isOpen = false;
+  /// not moving: a press is taken
   bool _canInteract = true;
 };

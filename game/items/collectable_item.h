@@ -41,5 +41,6 @@ class CollectableItem : public engine::Component {
 
   engine::Ref<PickupManager> pickupManager;
   engine::Ref<engine::Transform> playerCamera;
+  /// the player is in the pick-up zone
   bool isPlayerNearby = false;
 };

@@ -26,6 +26,8 @@ class CrateChange : public engine::Component {
   bool used() const { return hasClicked; }
 
  private:
+  /// the crate was used (it acts once)
   bool hasClicked = false;
+  /// the player is in the zone
   bool isPlayerInside = false;
 };

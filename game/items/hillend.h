@@ -28,7 +28,9 @@ class Hillend : public engine::Component {
   engine::Ref<engine::Text> feedbackText;
   /// label for the looking-at message
   engine::Ref<engine::Text> lookingAtText;
+  /// shown when the required item is missing
   std::string feedbackMessage = "You don't have the required item";
+  /// shown while the object is looked at
   std::string lookingAtMessage = "Looking at Object";
   /// time the missing-item message stays [s, >= 0]
   float feedbackDuration = 2;
@@ -52,7 +54,10 @@ class Hillend : public engine::Component {
   bool won() const { return hasWon; }
 
  private:
+  /// the player is in the zone
   bool playerInRange = false;
+  /// the view ray hits targetObject
   bool isLookingAtObject = false;
+  /// the required item was used (it acts once)
   bool hasWon = false;
 };

@@ -29,7 +29,9 @@ class InteractiveObject : public engine::Component {
   engine::Ref<engine::Text> feedbackText;
   /// label for the looking-at message
   engine::Ref<engine::Text> lookingAtText;
+  /// shown when the required item is missing
   std::string feedbackMessage = "You don't have the required item";
+  /// shown while the object is looked at
   std::string lookingAtMessage = "Looking at Object";
   /// time the missing-item message stays [s, >= 0]
   float feedbackDuration = 2;
@@ -37,6 +39,7 @@ class InteractiveObject : public engine::Component {
   engine::Ref<engine::Transform> targetObject;
   /// objects whose animation gets the trigger "open" (optional)
   engine::Ref<engine::SceneObject> objectToAnimate1;
+  /// a second object whose animation gets the trigger "open" (optional)
   engine::Ref<engine::SceneObject> objectToAnimate2;
   /// audio source removed on success (optional)
   engine::Ref<engine::AudioSource> audioSourceToDelete;
@@ -52,7 +55,10 @@ class InteractiveObject : public engine::Component {
   bool won() const { return hasWon; }
 
  private:
+  /// the player is in the zone
   bool playerInRange = false;
+  /// the view ray hits targetObject
   bool isLookingAtObject = false;
+  /// the required item was used (it acts once)
   bool hasWon = false;
 };

@@ -47,8 +47,12 @@ class MultiClickTrigger : public engine::Component {
   engine::RawImage* FreeIcon() const;
   void AssignInventorySlot(engine::RawImage& icon);
 
+  /// presses counted towards the goal
   int clickCount = 0;
+  /// time of the last counted press [s]
   float lastClickTime = -999;
+  /// the player is in the zone
   bool playerInside = false;
+  /// the goal was reached (it acts once)
   bool interactionDone = false;
 };

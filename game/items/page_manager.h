@@ -26,5 +26,6 @@ class PageManager : public engine::Component {
   void OnInteractButtonPressed();
 
  private:
+  /// the page in reach, which the interact button reads
   engine::Ref<PagePickup> _nearbyPage;
 };

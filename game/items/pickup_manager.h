@@ -44,7 +44,9 @@ class PickupManager : public engine::Component {
   void CheckViewAngle();
   void SetButtonShown(bool shown);
 
+  /// the item looked at in reach, which the pick-up button takes
   engine::Ref<CollectableItem> currentPickup;
   engine::Ref<engine::Transform> playerCamera;
+  /// time of the last look check [s]
   float lastCheckTime = 0;
 };

@@ -61,8 +61,10 @@ class FlashlightPickup : public engine::Component {
   void PickUpFlashlight();
   void UpdateBatteryUI();
 
+  /// the flashlight was picked up
   bool hasFlashlight = false;
+  /// the beam is on
   bool flashlightOn = false;
-  // Starts at 100 whatever maxBattery says.
+  /// charge left; starts at 100 whatever maxBattery says
   float currentBattery = 100;
 };

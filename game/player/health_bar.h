@@ -49,6 +49,7 @@ class HealthBar : public engine::Component {
   void PlayHurtSound();
   void Die();
 
+  /// health left
   float currentHealth = 100.0f;
   engine::SequenceHandle fade_;
   engine::Ref<engine::AudioSource> audioSource;

@@ -22,5 +22,6 @@ class PlayerInteract : public engine::Component {
   void OnUpdate() override;
 
  private:
+  /// something to interact with is in reach
   bool interactableInRange = false;
 };

@@ -21,6 +21,8 @@ class PlayerLook : public engine::Component {
   bool active() const { return Active; }
 
  private:
+  /// the camera's pitch [degrees]
   float xRot = 0;
+  /// looking follows the drags
   bool Active = true;
 };

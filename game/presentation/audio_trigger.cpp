@@ -9,7 +9,7 @@ using namespace engine;
 void AudioTrigger::Describe(Schema<AudioTrigger>& s) {
   s.group("Audio Settings");
   s.field("soundToPlay", &AudioTrigger::soundToPlay);
-  s.field("volume", &AudioTrigger::volume);
+  s.field("volume", &AudioTrigger::volume).min(0).max(1);
   s.state("plays", &AudioTrigger::plays_);
 }
 GLOAM_REGISTER(AudioTrigger)

@@ -16,5 +16,6 @@ class AudioTrigger : public engine::Component {
   int plays() const { return plays_; }
 
  private:
+  /// times the sound was started
   int plays_ = 0;
 };

@@ -12,10 +12,10 @@
 using namespace engine;
 
 void ParticleBurst::Describe(Schema<ParticleBurst>& s) {
-  s.field("speed", &ParticleBurst::speed);
-  s.field("lift", &ParticleBurst::lift);
-  s.field("drag", &ParticleBurst::drag);
-  s.field("lifetime", &ParticleBurst::lifetime);
+  s.field("speed", &ParticleBurst::speed).unit("units/s");
+  s.field("lift", &ParticleBurst::lift).unit("units/s²");
+  s.field("drag", &ParticleBurst::drag).min(0).max(1).unit("1/s");
+  s.field("lifetime", &ParticleBurst::lifetime).positive().unit("s");
   s.state("age", &ParticleBurst::age_);
 }
 GLOAM_REGISTER(ParticleBurst)

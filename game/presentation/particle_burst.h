@@ -30,5 +30,6 @@ class ParticleBurst : public engine::Component {
     engine::Asset<engine::Material> material;
   };
   std::vector<Piece> pieces_;
+  /// time since the burst [s]
   float age_ = 0;
 };

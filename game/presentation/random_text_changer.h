@@ -27,5 +27,6 @@ class RandomTextChanger : public engine::Component {
 
  private:
   engine::Ref<engine::Text> textDisplay;
-  int shownIndex_ = -1;  // the entry shown; -1 before the first frame or with an empty list
+  /// the entry shown; -1 before the first frame or with an empty list
+  int shownIndex_ = -1;
 };

@@ -14,11 +14,11 @@ void SimpleBulbFlicker::Describe(Schema<SimpleBulbFlicker>& s) {
   s.field("bulbLight", &SimpleBulbFlicker::bulbLight);
   s.field("minIntensity", &SimpleBulbFlicker::minIntensity);
   s.field("maxIntensity", &SimpleBulbFlicker::maxIntensity);
-  s.field("flickerSpeed", &SimpleBulbFlicker::flickerSpeed);
+  s.field("flickerSpeed", &SimpleBulbFlicker::flickerSpeed).positive().unit("s");
   s.group("Randomness");
-  s.field("timeBetweenFlickers", &SimpleBulbFlicker::timeBetweenFlickers);
-  s.field("flickerChance", &SimpleBulbFlicker::flickerChance);
-  s.field("flickerDuration", &SimpleBulbFlicker::flickerDuration);
+  s.field("timeBetweenFlickers", &SimpleBulbFlicker::timeBetweenFlickers).positive().unit("s");
+  s.field("flickerChance", &SimpleBulbFlicker::flickerChance).min(0).max(1);
+  s.field("flickerDuration", &SimpleBulbFlicker::flickerDuration).unit("s");
   s.state("flickering", &SimpleBulbFlicker::flickering_);
   s.state("flickerCount", &SimpleBulbFlicker::flickers_);
   s.op("TriggerFlicker", &SimpleBulbFlicker::TriggerFlicker);

@@ -42,6 +42,8 @@ class SimpleBulbFlicker : public engine::Component {
   // Flickers may overlap; the bulb's own intensity is the one from before the first of them.
   int running_ = 0;
   float restIntensity_ = 0;
+  /// a flicker is running
   bool flickering_ = false;
+  /// flickers begun so far
   int flickers_ = 0;
 };

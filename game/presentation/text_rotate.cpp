@@ -10,7 +10,7 @@ using namespace engine;
 
 void TextRotate::Describe(Schema<TextRotate>& s) {
   s.field("playerCamera", &TextRotate::playerCamera);
-  s.field("maxDistance", &TextRotate::maxDistance);
+  s.field("maxDistance", &TextRotate::maxDistance).positive().unit("units");
 }
 GLOAM_REGISTER(TextRotate)
 

@@ -20,5 +20,6 @@ class ToggleMonitorMaterial : public engine::Component {
 
  private:
   void SetScreen(const engine::Asset<engine::Material>& material);
+  /// the screen shows its lit material
   bool screenOn_ = false;
 };

@@ -10,10 +10,10 @@ void TypewriterEffect::Describe(Schema<TypewriterEffect>& s) {
   s.group("Text Settings");
   s.field("textComponent", &TypewriterEffect::textComponent).required();
   s.field("fullText", &TypewriterEffect::fullText);
-  s.field("typingSpeed", &TypewriterEffect::typingSpeed);
+  s.field("typingSpeed", &TypewriterEffect::typingSpeed).min(0).unit("s");
   s.group("Auto Delete Settings");
   s.field("autoDelete", &TypewriterEffect::autoDelete);
-  s.field("deleteAfterSeconds", &TypewriterEffect::deleteAfterSeconds);
+  s.field("deleteAfterSeconds", &TypewriterEffect::deleteAfterSeconds).min(0).unit("s");
   s.state("typing", &TypewriterEffect::typing_);
   s.op("StartTyping", &TypewriterEffect::StartTyping);
 }

@@ -35,5 +35,6 @@ class TypewriterEffect : public engine::Component {
   engine::Sequence TypeText();
 
   engine::SequenceHandle typingRoutine_;
+  /// letters are still being added
   bool typing_ = false;
 };

@@ -15,6 +15,7 @@ struct EnumNames<LightType> {
 class Light : public Component {
   GLOAM_COMPONENT(Light, Component)
  public:
+  /// point, spot or directional
   LightType type = LightType::Point;
   /// light colour [0..1 each]
   Color color{1, 1, 1, 1};

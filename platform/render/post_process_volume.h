@@ -11,6 +11,7 @@
 namespace engine {
 
 struct VignetteSettings {
+  /// applied at all
   bool active = true;
   /// darkening towards the corners [0..1]
   float intensity = 0;
@@ -22,6 +23,7 @@ struct VignetteSettings {
 };
 
 struct LensDistortionSettings {
+  /// applied at all
   bool active = true;
   /// barrel (> 0) or pincushion (< 0) distortion [-100..100]
   float intensity = 0;
@@ -31,6 +33,7 @@ struct LensDistortionSettings {
 };
 
 struct ChromaticAberrationSettings {
+  /// applied at all
   bool active = true;
   /// colour fringes towards the edges [0..1]
   float intensity = 0;
@@ -38,6 +41,7 @@ struct ChromaticAberrationSettings {
 };
 
 struct ColorGradingSettings {
+  /// applied at all
   bool active = true;
   /// multiplied with the image [0..1 each; alpha ignored]
   Color colorFilter{1, 1, 1, 1};
@@ -51,9 +55,13 @@ struct ColorGradingSettings {
 };
 
 struct PostProcessProfile {
+  /// darkened corners (none: not in this profile)
   std::optional<VignetteSettings> vignette;
+  /// barrel or pincushion bending (none: not in this profile)
   std::optional<LensDistortionSettings> lensDistortion;
+  /// colour fringes (none: not in this profile)
   std::optional<ChromaticAberrationSettings> chromaticAberration;
+  /// colour filter, exposure, saturation and contrast (none: not in this profile)
   std::optional<ColorGradingSettings> colorGrading;
 
   // The settings of one effect, or null when the profile has none.
@@ -97,6 +105,7 @@ class PostProcessVolume : public Component {
   float weight = 1;
   /// higher priorities blend over lower ones
   float priority = 0;
+  /// the effects this volume applies
   PostProcessProfile profile;
 
   static void Describe(Schema<PostProcessVolume>& s);

@@ -22,9 +22,13 @@ class RenderSettings {
 
 // The section as written in a scene file.
 struct RenderSettingsData {
+  /// light reaching every surface from everywhere [0..1 each]
   Color ambient{0.05f, 0.05f, 0.06f, 1};
+  /// distance fog on
   bool fog = false;
+  /// colour far surfaces fade to [0..1 each]
   Color fogColor{0.1f, 0.1f, 0.12f, 1};
+  /// exponential fog density [1/units, >= 0]
   float fogDensity = 0.01f;
   static void Describe(Schema<RenderSettingsData>& s);
   void Apply() const;

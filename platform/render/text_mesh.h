@@ -25,6 +25,7 @@ class TextMesh : public Component {
   float characterSize = 0.25f;
   /// text colour [0..1 each]
   Color color{1, 1, 1, 1};
+  /// the point of the text block placed at the object
   TextMeshAnchor anchor = TextMeshAnchor::MiddleCenter;
   /// shown at all (the object stays active)
   bool visible = true;

@@ -16,7 +16,9 @@ class Selectable : public Component, public PointerHandler {
   Ref<Graphic> targetGraphic;
   /// tints of the target graphic [0..1 each]
   Color normalColor{1, 1, 1, 1};
+  /// while pressed
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  /// while not interactable
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
   static void Describe(Schema<Selectable>& s);

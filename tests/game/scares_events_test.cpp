@@ -275,3 +275,32 @@ TEST(GaspTriggerZone, FiresOnceInOrderAndTypesTheReplacement) {
 }
 
 }  // namespace
+
+namespace {
+
+// Waits, chances and speeds that would stall a fade, spin a routine without waiting or divide by
+// zero are refused at the value, whichever scare, flow or display component holds them.
+TEST(ScareFlowDisplayLimits, ValuesOutsideTheirLimitsAreContentErrors) {
+  struct Case {
+    const char* component;
+    const char* expected;
+  } cases[] = {
+      {"ParticleBurst: {lifetime: 0}", "ParticleBurst.lifetime: lifetime must be greater than 0, got 0"},
+      {"ParticleBurst: {drag: 1.5}", "ParticleBurst.drag: 1.5 is above the maximum 1"},
+      {"SimpleBulbFlicker: {flickerSpeed: 0}", "SimpleBulbFlicker.flickerSpeed: flickerSpeed must be greater than 0"},
+      {"SimpleBulbFlicker: {flickerChance: -0.1}", "SimpleBulbFlicker.flickerChance: -0.1 is below the minimum 0"},
+      {"AudioTrigger: {volume: 2}", "AudioTrigger.volume: 2 is above the maximum 1"},
+      {"TextRotate: {maxDistance: -1}", "TextRotate.maxDistance: maxDistance must be greater than 0"},
+      {"TypewriterEffect: {typingSpeed: -0.05}", "TypewriterEffect.typingSpeed: -0.05 is below the minimum 0"},
+      {"SceneFader: {fadeSpeed: 0}", "SceneFader.fadeSpeed: fadeSpeed must be greater than 0"},
+      {"StartOfGame: {fadeInSpeed: -1}", "StartOfGame.fadeInSpeed: fadeInSpeed must be greater than 0"},
+      {"FPSCounter: {updateInterval: 0}", "FPSCounter.updateInterval: updateInterval must be greater than 0"},
+  };
+  for (const Case& c : cases) {
+    test::TestWorld w;
+    EXPECT_FALSE(w.LoadYaml(std::string("objects: [{name: O, components: {") + c.component + "}}]")) << c.component;
+    EXPECT_NE(w.ErrorText().find(c.expected), std::string::npos) << c.component << "\n got: " << w.ErrorText();
+  }
+}
+
+}  // namespace
