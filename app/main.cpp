@@ -19,9 +19,9 @@
 #include "core/scene.h"
 #include "core/time.h"
 #include "game/kinds.h"
+#include "host/window.h"
 #include "lights/kinds.h"
 #include "lights/light_tags_tools.h"
-#include "render/window.h"
 #if defined(__ANDROID__)
 #include <SDL_main.h>  // SDL's activity calls the game's main as SDL_main
 #endif

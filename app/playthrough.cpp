@@ -21,12 +21,11 @@
 #include "core/log.h"
 #include "core/scene.h"
 #include "core/time.h"
+#include "host/window.h"
 #include "input/input.h"
 #include "navigation/navigation_world.h"
 #include "ui/rect_transform.h"
 #include "ui/ui_system.h"
-
-#include "render/window.h"
 
 namespace gloam {
 using namespace engine;
@@ -603,7 +602,7 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
       runner.pendingShot.clear();
     }
   } else {
-    render::GameWindow window;
+    host::GameWindow window;
     WindowOptions w;
     w.width = o.width, w.height = o.height, w.gles = o.gles, w.fixedDt = script.dt;
     if (!window.Open(engine, w, error)) {

@@ -138,7 +138,7 @@ function(gloam_window_test name)
   add_executable(${name} ${A_SOURCES})
   # `if (x) EXPECT_EQ(...);` is unambiguous; the warning is about the macro's own if/else.
   target_compile_options(${name} PRIVATE -Wno-dangling-else)
-  target_link_libraries(${name} PRIVATE gloam_test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE gloam_test_support gloam_host GTest::gtest GTest::gmock)
   gloam_program(${name})
   gloam_test_main(${name})
   find_program(GLOAM_XVFB_RUN xvfb-run)

@@ -1,7 +1,6 @@
 // The RenderTest room drawn in a real window: time per frame (frames per second), draw calls,
 // triangles and heap allocations per frame, at 1280x720, per quality level.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include "alloc_counter.h"
 #include "content/loader.h"
@@ -9,7 +8,7 @@
 #include "core/scene.h"
 #include "render/quality_settings.h"
 #include "render/render_world.h"
-#include "render/window.h"
+#include "host/window.h"
 
 using namespace engine;
 
@@ -24,7 +23,7 @@ void BM_RenderTestRoom(benchmark::State& state) {
   Engine engine(eo);
   if (!engine.scenes().LoadNow("RenderTest")) return state.SkipWithError("RenderTest did not load");
   QualitySettings::SetQualityLevel(level);
-  render::GameWindow window;
+  host::GameWindow window;
   WindowOptions wo;
   wo.width = 1280;
   wo.height = 720;
@@ -36,7 +35,7 @@ void BM_RenderTestRoom(benchmark::State& state) {
     window.Step(1.0f / 60);
     window.Present();
   }
-  glFinish();
+  window.Finish();
   auto* world = engine.GetSubsystem<RenderWorld>();
   uint64_t allocs = 0, eventAllocs = 0;
   for (auto _ : state) {
@@ -44,7 +43,7 @@ void BM_RenderTestRoom(benchmark::State& state) {
     window.PumpEvents();
     const uint64_t afterEvents = bench::AllocationCount();
     window.Step(1.0f / 60);
-    glFinish();  // count the drawing, not just the submission
+    window.Finish();  // count the drawing, not just the submission
     eventAllocs += afterEvents - before;
     allocs += bench::AllocationCount() - afterEvents;
     window.Present();

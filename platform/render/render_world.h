@@ -1,14 +1,18 @@
 // The render facility's per-engine world: scene render settings on activation, and, when a window
-// attached a device, drawing the main camera's view, the post pass and the interface at frame
-// step 10. Headless runs have no device: the models work and nothing draws.
+// attached a device, drawing the main camera's view and the post pass at frame step 10 (the host
+// has the device draw the interface over it after the frame). Headless runs have no device: the
+// models work and nothing draws.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/engine.h"
 
 namespace engine {
 
 class RenderWorld;
+struct UiDrawList;
 
 // A drawing back end (the GL device). Lives behind this header; components never see it.
 class RenderDevice {
@@ -16,6 +20,14 @@ class RenderDevice {
   virtual ~RenderDevice() = default;
   // Draws the current scene into the window's framebuffer of `width` x `height` pixels.
   virtual void RenderFrame(RenderWorld& world, int width, int height) = 0;
+  // Draws the interface's list over the frame, in window pixels (origin bottom left).
+  virtual void DrawInterface(const UiDrawList& list, int width, int height) = 0;
+  // The drawn, not yet presented frame: RGBA8, rows top to bottom, opaque. False on a device
+  // error.
+  virtual bool ReadPixels(std::vector<uint8_t>& rgba, int width, int height) = 0;
+  // Waits until everything sent has been drawn (benchmarks time the drawing, not the sending).
+  virtual void Finish() = 0;
+  virtual std::string rendererName() const = 0;  // the driver's renderer and version
 };
 
 struct RenderStats {

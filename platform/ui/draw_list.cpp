@@ -7,21 +7,6 @@
 
 namespace engine {
 
-void UiDrawList::Quad(UiBatch::Kind kind, const void* source, const Vec2 corners[4],
-                      const Vec2 uvs[4], const Color& color) {
-  const Texture* tex =
-      kind == UiBatch::Kind::Texture ? static_cast<const Texture*>(source) : nullptr;
-  const FontAtlas* atlas =
-      kind == UiBatch::Kind::Glyphs ? static_cast<const FontAtlas*>(source) : nullptr;
-  if (batches.empty() || batches.back().kind != kind || batches.back().texture != tex ||
-      batches.back().atlas != atlas)
-    batches.push_back({kind, tex, atlas, static_cast<uint32_t>(indices.size()), 0});
-  const auto base = static_cast<uint32_t>(vertices.size());
-  for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], color});
-  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
-  batches.back().indexCount += 6;
-}
-
 void UiDrawContext::Emit(UiBatch::Kind kind, const void* source, const Vec2 local[4],
                          const Vec2 uvs[4], const Mat3& m, const Color& c) {
   if (c.a <= 0) return;
@@ -57,7 +42,7 @@ void UiDrawContext::Glyphs(const FontAtlas& atlas, const std::vector<GlyphQuad>&
     const Vec2 a = g.min * unitsPerPixel, b = g.max * unitsPerPixel;
     const Vec2 local[4] = {a, {a.x, b.y}, b, {b.x, a.y}};
     const Vec2 uvs[4] = {g.uvMin, {g.uvMin.x, g.uvMax.y}, g.uvMax, {g.uvMax.x, g.uvMin.y}};
-    Emit(UiBatch::Kind::Glyphs, &atlas, local, uvs, m, g.color * tint);
+    Emit(UiBatch::Kind::Glyphs, static_cast<const CoverageImage*>(&atlas), local, uvs, m, g.color * tint);
   }
 }
 

@@ -1,46 +1,18 @@
-// The interface's draw list: screen-space quads in pixels (origin bottom left) with batches by
-// texture, rebuilt each frame into reused buffers. The GL back end draws it; tests read it.
+// Building the interface's draw list (geometry/draw_list.h): quads, pictures and laid-out text
+// in screen pixels, rebuilt each frame into reused buffers. The render device draws it; tests
+// read it.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "core/math.h"
+#include "geometry/draw_list.h"
 #include "ui/font.h"
 #include "ui/layout.h"
 #include "ui/markup.h"
 
 namespace engine {
-
-class Texture;
-
-struct UiVertex {
-  Vec2 position;  // px
-  Vec2 uv;
-  Color color;
-};
-
-struct UiBatch {
-  enum class Kind : uint8_t { Solid, Texture, Glyphs };
-  Kind kind = Kind::Solid;
-  const Texture* texture = nullptr;  // Kind::Texture
-  const FontAtlas* atlas = nullptr;  // Kind::Glyphs
-  uint32_t firstIndex = 0, indexCount = 0;
-};
-
-struct UiDrawList {
-  std::vector<UiVertex> vertices;
-  std::vector<uint32_t> indices;
-  std::vector<UiBatch> batches;
-  void Clear() {
-    vertices.clear();
-    indices.clear();
-    batches.clear();
-  }
-  // Corners in order lower left, upper left, upper right, lower right, with their uvs.
-  void Quad(UiBatch::Kind kind, const void* source, const Vec2 corners[4], const Vec2 uvs[4],
-            const Color& color);
-};
 
 struct GlyphQuad {
   Vec2 min, max;  // px, in the text box's space

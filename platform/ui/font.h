@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/math.h"
+#include "geometry/draw_list.h"
 
 namespace engine {
 
@@ -21,13 +22,10 @@ struct GlyphInfo {
 
 // The glyphs of one pixel size. `pixels` is the atlas (one byte of coverage per texel, rows
 // top-down); `version` changes whenever it does, for the device copy.
-struct FontAtlas {
+struct FontAtlas : CoverageImage {
   int pixelSize = 0;
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;
   float ascent = 0, descent = 0, lineGap = 0;  // px; descent negative
   float lineHeight() const { return ascent - descent + lineGap; }
-  uint64_t version = 1;
   const GlyphInfo& Glyph(uint32_t codepoint) const;
 
   static constexpr uint32_t kFirst = 32, kLast = 255;  // Latin-1

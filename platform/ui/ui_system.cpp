@@ -10,7 +10,6 @@
 #include "ui/canvas_scaler.h"
 #include "ui/console.h"
 #include "ui/dropdown.h"
-#include "ui/gl/ui_renderer.h"
 #include "ui/graphic.h"
 #include "ui/pointer.h"
 #include "ui/rect_transform.h"
@@ -18,7 +17,6 @@
 #include "ui/text.h"
 
 #include "render/camera.h"
-#include "render/window.h"
 
 namespace engine {
 
@@ -49,8 +47,6 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), console_(std::make_unique<
   canvases_.reserve(16);
   entries_.reserve(256);
   openDropdowns_.reserve(4);
-  // Installed here rather than at static initialisation, whose order across modules is unknown.
-  if (!render::g_interfaceHook) render::g_interfaceHook = DrawInterface;
 }
 
 UiSystem::~UiSystem() = default;

@@ -13,7 +13,7 @@
 #include "content/loader.h"
 #include "game/flow/settings_menu.h"
 #include "game/flow/start_of_game.h"
-#include "render/window.h"
+#include "host/window.h"
 #include "support/test_world.h"
 
 namespace {
@@ -85,7 +85,7 @@ TEST(FlowWindow, PausePanelDimsTheLevelUnderItsButtons) {
   engine::InstallContent(o.contentDir);
   engine::Engine e(o);
   ASSERT_TRUE(e.scenes().LoadNow("1_MainGame"));
-  engine::render::GameWindow window;
+  engine::host::GameWindow window;
   engine::WindowOptions wo;
   wo.width = 1280;
   wo.height = 720;

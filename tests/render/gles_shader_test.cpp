@@ -9,7 +9,6 @@
 #include <fstream>
 
 #include "render/gl/gl_shaders.h"
-#include "render/window.h"
 
 namespace {
 using engine::gl::ShaderSource;
@@ -37,6 +36,8 @@ TEST(GlesShaders, EveryShaderCompilesForGles3AndDesktopGl) {
       {ShaderSource::SkyVertex, "sky", "vert"},       {ShaderSource::SkyFragment, "sky", "frag"},
       {ShaderSource::PostVertex, "post", "vert"},     {ShaderSource::PostFragment, "post", "frag"},
       {ShaderSource::ShadowVertex, "shadow", "vert"}, {ShaderSource::ShadowFragment, "shadow", "frag"},
+      {ShaderSource::InterfaceVertex, "interface", "vert"},
+      {ShaderSource::InterfaceFragment, "interface", "frag"},
   };
   char tmpl[] = "/tmp/gloam-shaders-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
@@ -49,14 +50,6 @@ TEST(GlesShaders, EveryShaderCompilesForGles3AndDesktopGl) {
     }
   }
   std::filesystem::remove_all(dir);
-}
-
-TEST(GlesShaders, TheArm64BuildDrawsWithGlesByDefault) {
-#if defined(__aarch64__) || defined(__ANDROID__)
-  EXPECT_TRUE(engine::WindowOptions{}.gles);
-#else
-  EXPECT_FALSE(engine::WindowOptions{}.gles);
-#endif
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "render/post_process_volume.h"
 #include "render/quality_settings.h"
 #include "render/render_settings.h"
-#include "render/window.h"
+#include "host/window.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -64,14 +64,14 @@ class Fixture {
     window_.ReadPixels(im.px, im.w, im.h);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "in a frame on " << window_.api();
     if (const char* dir = std::getenv("GLOAM_TEST_SHOTS"); dir && name)
-      render::WritePng(std::string(dir) + "/" + name + ".png", im.px, im.w, im.h);
+      host::WritePng(std::string(dir) + "/" + name + ".png", im.px, im.w, im.h);
     window_.Present();
     return im;
   }
 
  private:
   test::TestWorld world_;
-  render::GameWindow window_;
+  host::GameWindow window_;
   bool ok_ = false;
   std::string error_;
 };

@@ -84,7 +84,7 @@ TEST(TextLayout, DrawListCarriesGroupOpacityAndScale) {
   const UiDrawList& list = f.ui().BuildDrawList();
   ASSERT_EQ(list.batches.size(), 1u);
   ASSERT_EQ(list.batches[0].kind, UiBatch::Kind::Glyphs);
-  EXPECT_EQ(list.batches[0].atlas->pixelSize, 40) << "baked at the on-screen size: 36 × 1200/1080";
+  EXPECT_EQ(static_cast<const FontAtlas*>(list.batches[0].atlas)->pixelSize, 40) << "baked at the on-screen size: 36 × 1200/1080";
   EXPECT_EQ(list.vertices.size(), 8u);
   for (const UiVertex& v : list.vertices) {
     EXPECT_EQ(v.color, Color(0, 1, 0, 0.5f));

@@ -1,6 +1,6 @@
 // Interface drawing in the game window (run under xvfb-run): the HUD sample's controls show
 // their colours where the layout puts them, on desktop GL and on GL ES. Skips without a display.
-#include "render/window.h"
+#include "host/window.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST_P(HudWindow, ControlsDrawWhereTheLayoutSays) {
   SceneObject* icon =
       f.MakeRect("Icon", f.world.Find("/HUD"), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
   icon->Add<RawImage>()->texture = Asset<Texture>(tex, "code");
-  render::GameWindow win;
+  host::GameWindow win;
   WindowOptions opts;
   opts.width = W, opts.height = H, opts.hidden = true, opts.gles = gles, opts.frames = 1;
   std::string error;
@@ -48,7 +48,7 @@ TEST_P(HudWindow, ControlsDrawWhereTheLayoutSays) {
   ASSERT_EQ(w, W);
   const std::string out =
       std::string(GLOAM_BINARY_DIR) + (gles ? "/hud_sample_gles.png" : "/hud_sample_gl.png");
-  EXPECT_TRUE(render::WritePng(out, px, w, h)) << out;
+  EXPECT_TRUE(host::WritePng(out, px, w, h)) << out;
   auto at = [&](Vec2 p) {  // p in pixels, y up; the read rows run top down
     const size_t i =
         (static_cast<size_t>(h - 1 - static_cast<int>(p.y)) * w + static_cast<size_t>(p.x)) * 4;
@@ -129,7 +129,7 @@ TEST_P(HudWindow, ControlsDrawWhereTheLayoutSays) {
   f.ui().console().open = true;
   win.Step(1.0f / 60);
   ASSERT_TRUE(win.ReadPixels(px, w, h));
-  render::WritePng(
+  host::WritePng(
       std::string(GLOAM_BINARY_DIR) + (gles ? "/hud_console_gles.png" : "/hud_console_gl.png"), px,
       w, h);
   Px under = at(rt("/HUD/PauseButton")->ScreenCenter());

@@ -25,7 +25,6 @@
 #include "render/sprite.h"
 #include "render/text_mesh.h"
 #include "render/texture.h"
-#include "render/window.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -73,7 +72,9 @@ GLuint Compile(GLenum type, const std::string& src, std::string& error) {
   return s;
 }
 
-GLuint Link(ShaderSource vs, ShaderSource fs, bool gles, std::string& error) {
+}  // namespace
+
+uint32_t Link(ShaderSource vs, ShaderSource fs, bool gles, std::string& error) {
   GLuint v = Compile(GL_VERTEX_SHADER, ShaderText(vs, gles), error);
   if (!v) return 0;
   GLuint f = Compile(GL_FRAGMENT_SHADER, ShaderText(fs, gles), error);
@@ -99,6 +100,8 @@ GLuint Link(ShaderSource vs, ShaderSource fs, bool gles, std::string& error) {
   }
   return p;
 }
+
+namespace {
 
 Vec3 ToLinear(const Color& c) {
   return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
@@ -237,8 +240,6 @@ GlDevice::~GlDevice() {
   g_deadBuffers.clear();
   g_deadArrays.clear();
 }
-
-GlDevice* GlDevice::Current() { return g_current; }
 
 bool GlDevice::Init(std::string& error) {
   ++g_gpuContext;
@@ -944,23 +945,7 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
   glBindVertexArray(I.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
-
-  // The interface, over everything, in window pixels.
-  if (render::g_interfaceHook) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    render::g_interfaceHook(width, height);
-    glDisable(GL_BLEND);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
   glBindVertexArray(0);
 }
 
 }  // namespace engine::gl
-
-namespace engine::render {
-uint32_t TextureHandle(const Texture& t) {
-  gl::GlDevice* d = gl::GlDevice::Current();
-  return d ? d->TextureName(t) : 0;
-}
-}  // namespace engine::render

@@ -1,5 +1,5 @@
 // The GL back end: draws the render world's scene (forward shading, fog, beams), the post pass
-// and the interface hook into the current context's default framebuffer. GL ES 3.0 or desktop
+// and the interface's draw list into the current context's default framebuffer. GL ES 3.0 or desktop
 // GL 3.3 core; the same shaders for both.
 #pragma once
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "render/gl/gl_shaders.h"
 #include "render/render_world.h"
 
 namespace engine {
@@ -26,17 +27,30 @@ class GlDevice : public RenderDevice {
   // Compiles shaders and makes the fixed objects; needs a current context.
   bool Init(std::string& error);
   void RenderFrame(RenderWorld& world, int width, int height) override;
+  // In gl_ui_pass.cpp.
+  void DrawInterface(const UiDrawList& list, int width, int height) override;
+  bool ReadPixels(std::vector<uint8_t>& rgba, int width, int height) override;
+  void Finish() override;
+  std::string rendererName() const override;
 
   // The GL name of a texture, uploading it first when its copy on the device is stale.
   uint32_t TextureName(const Texture& t);
   bool gles() const { return gles_; }
-  static GlDevice* Current();  // the live device, if any
 
   struct Impl;
 
  private:
+  struct InterfacePass;
+  struct InterfacePassDelete {
+    void operator()(InterfacePass* p) const;
+  };
   bool gles_;
   std::unique_ptr<Impl> impl_;
+  std::unique_ptr<InterfacePass, InterfacePassDelete> interface_;
 };
+
+// Compiles and links a program from two of the back end's sources (attribute 0 is aPos); 0 with
+// `error` set. Needs a current context.
+uint32_t Link(ShaderSource vs, ShaderSource fs, bool gles, std::string& error);
 
 }  // namespace engine::gl

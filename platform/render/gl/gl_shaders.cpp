@@ -339,6 +339,34 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// The interface's draw list, in window pixels over the finished frame.
+const char* kInterfaceVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kInterfaceFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uMode;  // 0 colour, 1 picture, 2 glyph coverage in red
+out vec4 fragColor;
+void main() {
+  if (uMode == 1) fragColor = texture(uTex, vUv) * vColor;
+  else if (uMode == 2) fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
+  else fragColor = vColor;
+}
+)";
+
 }  // namespace
 
 std::string ShaderText(ShaderSource which, bool gles) {
@@ -353,6 +381,8 @@ std::string ShaderText(ShaderSource which, bool gles) {
     case ShaderSource::PostFragment: s += kPostFragment; break;
     case ShaderSource::ShadowVertex: s += kShadowVertex; break;
     case ShaderSource::ShadowFragment: s += kShadowFragment; break;
+    case ShaderSource::InterfaceVertex: s += kInterfaceVertex; break;
+    case ShaderSource::InterfaceFragment: s += kInterfaceFragment; break;
   }
   return s;
 }

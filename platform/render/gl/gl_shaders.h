@@ -6,7 +6,8 @@
 namespace engine::gl {
 
 enum class ShaderSource {
-  SceneVertex, SceneFragment, SkyVertex, SkyFragment, PostVertex, PostFragment, ShadowVertex, ShadowFragment
+  SceneVertex, SceneFragment, SkyVertex, SkyFragment, PostVertex, PostFragment, ShadowVertex, ShadowFragment,
+  InterfaceVertex, InterfaceFragment
 };
 
 constexpr int kMaxLights = 8;  // per object

@@ -1,6 +1,6 @@
 // The SDL bridge: mouse as pointer -1 with y flipped, touches by finger id from normalised
 // coordinates, synthesised duplicates and key repeats dropped.
-#include "input/sdl_input.h"
+#include "host/sdl_input.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

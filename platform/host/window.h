@@ -1,16 +1,14 @@
-// The game window: an SDL2 window with a GL 3.3 core (default) or GL ES 3.0 context, the frame
-// loop, and screenshots. RunWindow is what `gloam` calls for window runs.
+// The game window: an SDL2 window with a GL 3.3 core (default) or GL ES 3.0 context, its event
+// pump, the frame loop and screenshots. The host owns SDL's video side and the context: it feeds
+// input from the events, makes the render device and has it draw the scene and then the
+// interface's draw list. RunWindow is what `gloam` calls for window runs.
 #pragma once
-#include <SDL2/SDL_events.h>
-
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/engine.h"
-#include "render/render_world.h"
 
 struct SDL_Window;
 
@@ -42,22 +40,7 @@ struct WindowOptions {
 // --headless, and 1.
 int RunWindow(Engine& engine, const WindowOptions& opts);
 
-namespace render {
-
-// Every polled SDL event besides quit goes to engine::HandleSdlEvent (input) and then here, for
-// facilities that want raw events. Set before RunWindow; main thread only.
-extern std::function<void(const SDL_Event&)> g_eventHook;
-// Draws the interface after the scene and post pass, into the window's framebuffer: viewport
-// 0,0,w,h in pixels, depth test off, alpha blending on. The GL state it leaves is reset next frame.
-extern std::function<void(int width, int height)> g_interfaceHook;
-
-// Called while the window's context is still current, just before it goes (facilities that
-// hold their own GL objects release them here).
-extern std::function<void()> g_contextClosingHook;
-
-// The device name of a texture for the interface's GL drawing (uploads it when stale); 0 without
-// a window. Only inside g_interfaceHook (or with the window's context current).
-uint32_t TextureHandle(const class Texture& t);
+namespace host {
 
 // A window bound to an engine's render world, for RunWindow, pixel tests and benchmarks.
 class GameWindow {
@@ -69,12 +52,15 @@ class GameWindow {
   void Close();
   bool isOpen() const { return window_ != nullptr; }
 
-  // Polls events; false once the window was asked to close.
+  // Polls events into input; false once the window was asked to close.
   bool PumpEvents();
-  // Engine::Frame(dt), then draws (unless the engine already did) without presenting.
+  // Engine::Frame(dt), then draws (the scene unless the engine already did, then the interface)
+  // without presenting.
   void Step(float dt);
   // Draws the current state again without advancing.
   void Draw();
+  // Waits until the drawing sent so far is done (benchmarks time the drawing, not the sending).
+  void Finish();
   // Shows the drawn frame.
   void Present();
   // The drawn, not yet presented frame: RGBA8, rows top to bottom.
@@ -88,6 +74,8 @@ class GameWindow {
   std::string rendererName() const;
 
  private:
+  void DrawInterface();  // the interface's draw list over the frame
+
   Engine* engine_ = nullptr;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
@@ -100,5 +88,5 @@ class GameWindow {
 // PNG writing (rows top to bottom).
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
 
-}  // namespace render
+}  // namespace host
 }  // namespace engine

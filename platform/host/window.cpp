@@ -1,28 +1,24 @@
 // The SDL window, its GL context, the frame loop and screenshots.
-#include "render/window.h"
+#include "host/window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdio>
 
 #include "core/log.h"
+#include "host/sdl_input.h"
 #include "input/input.h"
-#include "input/sdl_input.h"
-#include "render/gl/gl_device.h"
+#include "render/device.h"
 #include "render/render_world.h"
+#include "ui/ui_system.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
 
 namespace engine {
-namespace render {
-
-std::function<void(const SDL_Event&)> g_eventHook;
-std::function<void(int width, int height)> g_interfaceHook;
-std::function<void()> g_contextClosingHook;
+namespace host {
 
 GameWindow::GameWindow() = default;
 GameWindow::~GameWindow() { Close(); }
@@ -84,9 +80,9 @@ bool GameWindow::Open(Engine& engine, const WindowOptions& opts, std::string& er
   }
   SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(opts.vsync && opts.frames < 0 ? 1 : 0);
-  auto device = std::make_unique<gl::GlDevice>(gles_);
   std::string why;
-  if (!device->Init(why)) {
+  auto device = render::MakeGlDevice(gles_, why);
+  if (!device) {
     error = std::string("GL set-up failed: ") + why;
     Close();
     return false;
@@ -102,10 +98,6 @@ void GameWindow::Close() {
     if (auto* w = engine_->GetSubsystem<RenderWorld>())
       if (w->device() == device_.get()) w->DetachDevice();
   }
-  if (context_ && g_contextClosingHook) {
-    SDL_GL_MakeCurrent(window_, context_);
-    g_contextClosingHook();
-  }
   // Device objects die with the context; forget the names they held.
   device_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
@@ -120,12 +112,7 @@ void GameWindow::Close() {
 
 const char* GameWindow::api() const { return gles_ ? "GL ES 3.0" : "GL 3.3"; }
 
-std::string GameWindow::rendererName() const {
-  if (!context_) return "";
-  const GLubyte* r = glGetString(GL_RENDERER);
-  const GLubyte* v = glGetString(GL_VERSION);
-  return std::string(r ? reinterpret_cast<const char*>(r) : "?") + " / " + (v ? reinterpret_cast<const char*>(v) : "?");
-}
+std::string GameWindow::rendererName() const { return device_ ? device_->rendererName() : ""; }
 
 bool GameWindow::PumpEvents() {
   SDL_Event e;
@@ -136,7 +123,6 @@ bool GameWindow::PumpEvents() {
     }
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
     HandleSdlEvent(e);
-    if (g_eventHook) g_eventHook(e);
   }
   return !quit_;
 }
@@ -152,6 +138,7 @@ void GameWindow::Step(float dt) {
   }
   engine_->Frame(dt);
   if (world && !world->renderedThisFrame) world->Render();
+  DrawInterface();
 }
 
 void GameWindow::Draw() {
@@ -160,6 +147,16 @@ void GameWindow::Draw() {
     world->SetViewport(width_, height_);
     world->Render();
   }
+  DrawInterface();
+}
+
+void GameWindow::DrawInterface() {
+  if (!device_) return;
+  if (auto* ui = engine_->GetSubsystem<UiSystem>()) device_->DrawInterface(ui->BuildDrawList(), width_, height_);
+}
+
+void GameWindow::Finish() {
+  if (device_) device_->Finish();
 }
 
 void GameWindow::SetTitle(const std::string& title) {
@@ -171,25 +168,10 @@ void GameWindow::Present() {
 }
 
 bool GameWindow::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-  if (!window_) return false;
+  if (!window_ || !device_) return false;
   width = width_;
   height = height_;
-  rgba.resize(static_cast<size_t>(width) * height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  // GL rows run bottom to top; images top to bottom.
-  const size_t row = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> tmp(row);
-  for (int y = 0; y < height / 2; ++y) {
-    uint8_t* a = &rgba[y * row];
-    uint8_t* b = &rgba[(height - 1 - y) * row];
-    std::copy(a, a + row, tmp.data());
-    std::copy(b, b + row, a);
-    std::copy(tmp.data(), tmp.data() + row, b);
-  }
-  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-  return glGetError() == GL_NO_ERROR;
+  return device_->ReadPixels(rgba, width, height);
 }
 
 bool GameWindow::SaveScreenshot(const std::string& path, std::string& error) {
@@ -211,10 +193,10 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
   return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
 
-}  // namespace render
+}  // namespace host
 
 int RunWindow(Engine& engine, const WindowOptions& opts) {
-  render::GameWindow window;
+  host::GameWindow window;
   std::string error;
   if (!window.Open(engine, opts, error)) {
     std::fprintf(stderr, "gloam: %s; use --headless to run without a window\n", error.c_str());

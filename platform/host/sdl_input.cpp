@@ -1,5 +1,5 @@
 // SDL event bridge: SDL's y runs top-down, ours bottom-up; touch coordinates are normalised.
-#include "input/sdl_input.h"
+#include "host/sdl_input.h"
 
 #include <SDL2/SDL.h>
 
