@@ -16,9 +16,6 @@
 namespace engine {
 
 class Scene;
-class SceneData;
-class SceneLoader;
-class AsyncLoad;
 
 // A facility's per-engine world (physics, navigation, audio, render, ...). Facilities register
 // a factory; the engine creates one of each and calls them at their points in the frame.

@@ -10,8 +10,6 @@
 
 namespace engine::test {
 
-std::string ReadSample(const std::string& name);
-
 namespace {
 
 struct Course {

@@ -1,23 +1,12 @@
 // The bake from triangles and from scene files, and nearest-point queries.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "navigation/nav_mesh.h"
 #include "navigation/nav_mesh_bake.h"
 #include "navigation/navigation_world.h"
 #include "support/test_world.h"
 
 namespace engine::test {
-
-std::string ReadSample(const std::string& name) {
-  std::ifstream in(std::string(GLOAM_SOURCE_DIR) + "/content/scenes/samples/" + name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 namespace {
 
 TEST(NavMeshBake, RefusesEmptyOrUnwalkableGeometry) {

@@ -3,8 +3,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace engine::test {
+
+std::string ReadSample(const std::string& name) {
+  std::ifstream in(std::string(GLOAM_SOURCE_DIR) + "/content/scenes/samples/" + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 TestWorld::TestWorld(EngineOptions options) {
   Log::SetTerminalEnabled(std::getenv("GLOAM_TEST_LOG") != nullptr);

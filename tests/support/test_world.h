@@ -13,6 +13,10 @@
 
 namespace engine::test {
 
+// The text of a sample scene (content/scenes/samples/NAME) as written in the source tree; empty
+// when it cannot be read.
+std::string ReadSample(const std::string& name);
+
 class TestWorld {
  public:
   // Headless, seeded (1), prefs in a fresh temporary folder, terminal log off.
