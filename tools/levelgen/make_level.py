@@ -377,7 +377,7 @@ def main():
     emit("    components: {SettingsManager: {}}")
     # Three creatures, each far from the start and slower than the player, with a short drift so
     # it haunts its own part of the house: the study, the kitchen, the garage.
-    creature("Creature1", (10.5, 0, 4.6), 200, patrol=2.5)
+    creature("Creature1", (10.5, 0, 4.6), 200)
     creature("Creature2", (9.5, 0, -5.8), 270, patrol=2.5)
     creature("Creature3", (19.5, 0, 1.2), 250, patrol=2.5)
     vial("Vial1", (9, 0.95, -7.6))
