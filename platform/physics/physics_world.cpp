@@ -1212,8 +1212,8 @@ void PhysicsWorld::Impl::TouchesOf(ColliderRec& c) {
   Walk([&](const btDbvtVolume& v) { return Intersect(v, bounds); },
        [&](int slot) {
          ColliderRec& o = colliders[slot];
-         if (slot == self || !(o.group == kFixed || o.character) || !Related(c, o)) return;
-         if (!Intersect(btDbvtVolume::FromMM(o.lo, o.hi), bounds)) return;  // moving leaves are padded
+         if (slot == self || !(o.group == kFixed || o.character)) return;
+         if (!Intersect(btDbvtVolume::FromMM(o.lo, o.hi), bounds) || !Related(c, o)) return;  // moving leaves are padded
          const float slop = o.trigger ? 0.0f : kContactSlop;
          const btTransform& ot = o.object->getWorldTransform();
          float distance;
@@ -1403,9 +1403,10 @@ bool PhysicsWorld::Sweep(const Collider& self, const Vec3& from, const Vec3& to,
   m.Walk([&](const btDbvtVolume& v) { return Intersect(v, swept); },
          [&](int slot) {
            ColliderRec& o = m.colliders[slot];
+           // The tree's bounds are padded; the tight ones first, as they need no pointer chasing.
+           if (&o == &r || !Intersect(btDbvtVolume::FromMM(o.lo, o.hi), swept)) return;
            if (OwnOrTrigger(o, r.object.get(), &self.object())) return;
            const btTransform& ot = o.object->getWorldTransform();
-           if (!Intersect(btDbvtVolume::FromMM(o.lo, o.hi), swept)) return;  // the tree's bounds are padded
            if (points == 4) {
              if (o.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
                if (!MayTouch(o.shape.get(), ot, seg, 4, radius, 2e-3f) ||
@@ -1440,8 +1441,8 @@ Vec3 PhysicsWorld::Depenetration(const Collider& self, const Vec3& center) const
   Impl& m = *impl_;
   const ColliderRec& r = m.colliders[self.slot_];
   const btTransform place(r.object->getWorldTransform().getRotation(), B(center));
-  btVector3 lo, hi;
-  r.shape->getAabb(place, lo, hi);
+  btVector3 lo = r.lo, hi = r.hi;  // the body where it stands, most often
+  if (place.getOrigin() != r.object->getWorldTransform().getOrigin()) r.shape->getAabb(place, lo, hi);
   const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
   btVector3 seg[2];
   float radius = 0;
@@ -1451,9 +1452,9 @@ Vec3 PhysicsWorld::Depenetration(const Collider& self, const Vec3& center) const
   m.Walk([&](const btDbvtVolume& v) { return !overlap && Intersect(v, bounds); },
          [&](int slot) {
            const ColliderRec& o = m.colliders[slot];
-           if (overlap || OwnOrTrigger(o, r.object.get(), &self.object())) return;
+           if (overlap || &o == &r || !Intersect(btDbvtVolume::FromMM(o.lo, o.hi), bounds)) return;
+           if (OwnOrTrigger(o, r.object.get(), &self.object())) return;
            const btTransform& ot = o.object->getWorldTransform();
-           if (!Intersect(btDbvtVolume::FromMM(o.lo, o.hi), bounds)) return;
            overlap = !segment || MayTouch(o.shape.get(), ot, seg, 2, radius, -kOverlapTolerance);
          });
   if (!overlap) return Vec3(0);
