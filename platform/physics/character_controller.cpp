@@ -65,6 +65,8 @@ int CharacterController::Move(const Vec3& delta) {
   w->Place(*this);
   const Vec3 start = worldCenter();
   Vec3 origin = start;
+  // Enough for the step up, the move across and the snap down; a sweep reaching further walks.
+  w->GatherNearby(*this, glm::length(delta) + 2 * std::max(stepOffset, 0.05f) + 0.1f);
   // Out of whatever moved into the body (a door, a creature) before moving on.
   for (int i = 0; i < 3; ++i) {
     const Vec3 push = w->Depenetration(*this, origin);
@@ -179,6 +181,7 @@ int CharacterController::Move(const Vec3& delta) {
   const Vec3 moved = result.pos - start;
   Transform& t = transform();
   t.SetPosition(t.position() + moved);
+  w->ForgetNearby();
   w->Place(*this);
   const float dt = Time::delta();
   velocity_ = dt > 0 ? moved / dt : Vec3(0);

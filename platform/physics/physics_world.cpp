@@ -75,6 +75,18 @@ struct ColliderRec {
   btVector3 broadLo{1, 1, 1}, broadHi{0, 0, 0};  // a character's bounds in Bullet's broadphase
 };
 
+namespace {
+
+// What a character's own queries skip: itself, triggers, and the parts of its own object.
+bool OwnOrTrigger(const ColliderRec& r, const btCollisionObject* self, const SceneObject* selfObject) {
+  if (r.object.get() == self || r.trigger) return true;
+  for (const Transform* t = &r.collider->transform(); t; t = t->parent())
+    if (&t->object() == selfObject) return true;
+  return false;
+}
+
+}  // namespace
+
 struct BodyRec {
   Rigidbody* rb = nullptr;
   Liveness::Handle handle;
@@ -177,6 +189,7 @@ struct PhysicsWorld::Impl {
     current.reserve(256);
     events.reserve(64);
     walk.reserve(256);
+    nearby.slots.reserve(64);
     rayWalk.reserve(256);
   }
 
@@ -324,6 +337,7 @@ struct PhysicsWorld::Impl {
 
   // After the collision object's placement changed: its tight bounds, and Bullet's broadphase.
   void PlaceBounds(ColliderRec& r) {
+    nearby.self = -1;
     r.shape->getAabb(r.object->getWorldTransform(), r.lo, r.hi);
     if (!r.character) return world.updateSingleAabb(r.object.get());
     const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
@@ -349,6 +363,7 @@ struct PhysicsWorld::Impl {
   // they are in, before the next query. A few (a static collider switched on) are only inserted.
   int staticInserts = 0;
   void TreeInsert(ColliderRec& r) {
+    nearby.self = -1;
     r.staticLeaf = r.group == kFixed && r.collider->object().isStatic();
     staticInserts += r.staticLeaf;
     btDbvtVolume v = VolumeOf(r);
@@ -357,11 +372,13 @@ struct PhysicsWorld::Impl {
     r.leaf = (r.staticLeaf ? staticTree : movingTree).insert(v, slot);
   }
   void TreeRemove(ColliderRec& r) {
+    nearby.self = -1;
     if (!r.leaf) return;
     (r.staticLeaf ? staticTree : movingTree).remove(r.leaf);
     r.leaf = nullptr;
   }
   void TreeUpdate(ColliderRec& r) {
+    nearby.self = -1;
     if (!r.leaf) return;
     btDbvtVolume v = VolumeOf(r);
     if (r.staticLeaf) staticTree.update(r.leaf, v);
@@ -429,6 +446,45 @@ struct PhysicsWorld::Impl {
         walk.pop_back();
       }
     }
+  }
+
+  // What lies near one character body, gathered once for the depenetration and sweeps of one
+  // move, which would each walk the trees over nearly the same ground. Whatever changes a tree
+  // or a placement forgets it.
+  struct Nearby {
+    int self = -1;
+    btDbvtVolume volume;
+    std::vector<int> slots;
+  } nearby;
+
+  // Calls visit(o) for the solid colliders of other objects whose tight bounds meet `v`, in the
+  // trees' order, until it returns false.
+  template <class Visit>
+  void Candidates(const ColliderRec& r, const SceneObject& own, const btDbvtVolume& v, Visit visit) {
+    auto meets = [&](const ColliderRec& o) { return Intersect(btDbvtVolume::FromMM(o.lo, o.hi), v); };
+    if (nearby.self == int(&r - colliders.data()) && nearby.volume.Contain(v)) {
+      for (int slot : nearby.slots)
+        if (ColliderRec& o = colliders[slot]; meets(o) && !visit(o)) return;
+      return;
+    }
+    bool more = true;
+    // The trees' bounds are padded: the tight ones first, as they need no pointer chasing.
+    Walk([&](const btDbvtVolume& n) { return more && Intersect(n, v); },
+         [&](int slot) {
+           ColliderRec& o = colliders[slot];
+           if (!more || &o == &r || !meets(o) || OwnOrTrigger(o, r.object.get(), &own)) return;
+           more = visit(o);
+         });
+  }
+  void Gather(const ColliderRec& r, const SceneObject& own, const btDbvtVolume& v) {
+    nearby.self = -1;
+    nearby.slots.clear();
+    Candidates(r, own, v, [&](ColliderRec& o) {
+      nearby.slots.push_back(int(&o - colliders.data()));
+      return true;
+    });
+    nearby.self = int(&r - colliders.data());
+    nearby.volume = v;
   }
 
   // Finds the body a collider belongs to (nearest enabled Rigidbody up the hierarchy).
@@ -539,7 +595,7 @@ struct PhysicsWorld::Impl {
 
   void SyncColliders() {
     syncedFrame = Time::frameCount();
-    if (staticInserts >= 16) staticTree.optimizeTopDown(), staticInserts = 0;
+    if (staticInserts >= 16) staticTree.optimizeTopDown(), staticInserts = 0, nearby.self = -1;
     for (auto& r : colliders) {
       if (!r.live) continue;
       const Transform& t = r.collider->transform();
@@ -580,7 +636,9 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  void SyncBodiesAfter() {
+  // True when it moved any object.
+  bool SyncBodiesAfter() {
+    bool moved = false;
     for (auto& b : bodies) {
       if (!b.live || b.kinematic || !b.body->isActive()) continue;  // resting bodies stay put
       const btTransform& w = b.body->getWorldTransform();
@@ -588,7 +646,9 @@ struct PhysicsWorld::Impl {
       t.SetPosition(G(w.getOrigin()));
       if (!b.freezeRotation) t.SetRotation(G(w.getRotation()));
       b.version = t.version();
+      moved = true;
     }
+    return moved;
   }
 
   // ---- touches ----
@@ -886,8 +946,8 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
   m.SyncBodiesBefore();
   m.world.stepSimulation(dt, 0);
   m.movingTree.optimizeIncremental(1);
-  m.SyncBodiesAfter();
-  m.SyncColliders();
+  // Only the bodies' objects can have moved since the sync before the step.
+  if (m.SyncBodiesAfter()) m.SyncColliders();
   m.DetectTouches();
   m.Deliver();
 }
@@ -1359,17 +1419,6 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Co
   return int(out.size());
 }
 
-namespace {
-
-// What a character's own queries skip: itself, triggers, and the parts of its own object.
-bool OwnOrTrigger(const ColliderRec& r, const btCollisionObject* self, const SceneObject* selfObject) {
-  if (r.object.get() == self || r.trigger) return true;
-  for (const Transform* t = &r.collider->transform(); t; t = t->parent())
-    if (&t->object() == selfObject) return true;
-  return false;
-}
-
-}  // namespace
 
 bool PhysicsWorld::Sweep(const Collider& self, const Vec3& from, const Vec3& to, SweepHit& hit) const {
   hit = SweepHit{};
@@ -1400,41 +1449,48 @@ bool PhysicsWorld::Sweep(const Collider& self, const Vec3& from, const Vec3& to,
   SweepCallback cb(a, b);
   cb.dir = (b - a).normalized();
   float orad = 0;
-  m.Walk([&](const btDbvtVolume& v) { return Intersect(v, swept); },
-         [&](int slot) {
-           ColliderRec& o = m.colliders[slot];
-           // The tree's bounds are padded; the tight ones first, as they need no pointer chasing.
-           if (&o == &r || !Intersect(btDbvtVolume::FromMM(o.lo, o.hi), swept)) return;
-           if (OwnOrTrigger(o, r.object.get(), &self.object())) return;
-           const btTransform& ot = o.object->getWorldTransform();
-           if (points == 4) {
-             if (o.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-               if (!MayTouch(o.shape.get(), ot, seg, 4, radius, 2e-3f) ||
-                   OutsideAFaceMovingAlong(o.shape.get(), ot, seg[0], seg[1], radius, b - a))
-                 return;
-             } else if (btVector3 oa, ob; AsSegment(o.shape.get(), ot, oa, ob, orad)) {
-               bool found;
-               float t;
-               btVector3 n, p;
-               if (SweepUprightPair(seg[0], seg[1], radius, b - a, oa, ob, orad, found, t, n, p)) {
-                 if (found && n.dot(cb.dir) <= -1e-4f && t < cb.m_closestHitFraction) {
-                   cb.m_closestHitFraction = t;
-                   cb.m_hitCollisionObject = o.object.get();
-                   cb.m_hitNormalWorld = n;
-                   cb.m_hitPointWorld = p;
-                 }
-                 return;
-               }
-             }
-           }
-           btCollisionWorld::objectQuerySingle(shape, ta, tb, o.object.get(), o.shape.get(), ot, cb, 0);
-         });
+  m.Candidates(r, self.object(), swept, [&](ColliderRec& o) {
+    const btTransform& ot = o.object->getWorldTransform();
+    if (points == 4) {
+      if (o.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        if (!MayTouch(o.shape.get(), ot, seg, 4, radius, 2e-3f) ||
+            OutsideAFaceMovingAlong(o.shape.get(), ot, seg[0], seg[1], radius, b - a))
+          return true;
+      } else if (btVector3 oa, ob; AsSegment(o.shape.get(), ot, oa, ob, orad)) {
+        bool found;
+        float t;
+        btVector3 n, p;
+        if (SweepUprightPair(seg[0], seg[1], radius, b - a, oa, ob, orad, found, t, n, p)) {
+          if (found && n.dot(cb.dir) <= -1e-4f && t < cb.m_closestHitFraction) {
+            cb.m_closestHitFraction = t;
+            cb.m_hitCollisionObject = o.object.get();
+            cb.m_hitNormalWorld = n;
+            cb.m_hitPointWorld = p;
+          }
+          return true;
+        }
+      }
+    }
+    btCollisionWorld::objectQuerySingle(shape, ta, tb, o.object.get(), o.shape.get(), ot, cb, 0);
+    return true;
+  });
   if (!cb.hasHit()) return false;
   hit.fraction = cb.m_closestHitFraction;
   hit.normal = G(cb.m_hitNormalWorld.normalized());
   hit.point = G(cb.m_hitPointWorld);
   return true;
 }
+
+void PhysicsWorld::GatherNearby(const Collider& self, float reach) {
+  if (self.slot_ < 0) return;
+  Impl& m = *impl_;
+  m.SyncIfStale();
+  const ColliderRec& r = m.colliders[self.slot_];
+  const btVector3 pad(reach, reach, reach);
+  m.Gather(r, self.object(), btDbvtVolume::FromMM(r.lo - pad, r.hi + pad));
+}
+
+void PhysicsWorld::ForgetNearby() { impl_->nearby.self = -1; }
 
 Vec3 PhysicsWorld::Depenetration(const Collider& self, const Vec3& center) const {
   if (self.slot_ < 0) return Vec3(0);
@@ -1449,26 +1505,20 @@ Vec3 PhysicsWorld::Depenetration(const Collider& self, const Vec3& center) const
   const bool segment = AsSegment(r.shape.get(), place, seg[0], seg[1], radius);
   // Only a body that overlaps something pays for the contact test.
   bool overlap = false;
-  m.Walk([&](const btDbvtVolume& v) { return !overlap && Intersect(v, bounds); },
-         [&](int slot) {
-           const ColliderRec& o = m.colliders[slot];
-           if (overlap || &o == &r || !Intersect(btDbvtVolume::FromMM(o.lo, o.hi), bounds)) return;
-           if (OwnOrTrigger(o, r.object.get(), &self.object())) return;
-           const btTransform& ot = o.object->getWorldTransform();
-           overlap = !segment || MayTouch(o.shape.get(), ot, seg, 2, radius, -kOverlapTolerance);
-         });
+  m.Candidates(r, self.object(), bounds, [&](const ColliderRec& o) {
+    overlap = !segment || MayTouch(o.shape.get(), o.object->getWorldTransform(), seg, 2, radius, -kOverlapTolerance);
+    return !overlap;
+  });
   if (!overlap) return Vec3(0);
   btCollisionObject probe;
   probe.setCollisionShape(r.shape.get());
   probe.setWorldTransform(place);
   PenetrationCallback cb;
   cb.self = &probe;
-  m.Walk([&](const btDbvtVolume& v) { return Intersect(v, bounds); },
-         [&](int slot) {
-           ColliderRec& o = m.colliders[slot];
-           if (OwnOrTrigger(o, r.object.get(), &self.object())) return;
-           m.world.contactPairTest(&probe, o.object.get(), cb);
-         });
+  m.Candidates(r, self.object(), bounds, [&](ColliderRec& o) {
+    m.world.contactPairTest(&probe, o.object.get(), cb);
+    return true;
+  });
   return G(cb.push);
 }
 

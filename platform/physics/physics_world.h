@@ -45,6 +45,10 @@ class PhysicsWorld : public Subsystem {
   bool Sweep(const Collider& self, const Vec3& from, const Vec3& to, SweepHit& hit) const;
   // The smallest push that moves the collider (centred at `center`) out of solid colliders.
   Vec3 Depenetration(const Collider& self, const Vec3& center) const;
+  // One move's queries: what lies within `reach` of the collider is gathered once and serves
+  // the depenetration and sweeps that stay inside it, until ForgetNearby.
+  void GatherNearby(const Collider& self, float reach);
+  void ForgetNearby();
   // Moves the collider's world shape to its object's current placement now.
   void Place(Collider& c);
 

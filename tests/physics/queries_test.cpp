@@ -1,6 +1,9 @@
 // Ray casts and sphere overlaps against a small fixed world.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "physics/box_collider.h"
 #include "physics/collider.h"
 #include "physics/mesh_collider.h"
 #include "physics/physics.h"
@@ -97,6 +100,44 @@ TEST(Raycast, FollowsMovedAndDisabledColliders) {
   // A layer change applies to the next query.
   w.Find("/Far")->SetLayer(0);
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, Layers::GetMask({"Obstruction"})));
+}
+
+// A level's worth of static boxes along +z (its tree is rebuilt once they are in), then one
+// switched off and one added while it runs.
+TEST(Raycast, AFieldOfStaticCollidersAndItsChanges) {
+  std::string yaml = "objects:\n";
+  for (int i = 1; i <= 24; ++i)
+    yaml += "  - {name: B" + std::to_string(i) + ", static: true, position: [" + std::to_string(i % 3 - 1) + ", 0, " +
+            std::to_string(4 * i) + "], components: {BoxCollider: {}}}\n";
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(yaml)) << w.ErrorText();
+  w.Step();
+  RaycastHit hit;
+  struct Case {
+    Vec3 origin;
+    const char* expect;
+    float distance;
+  };
+  // Box i stands at x = i % 3 - 1, z = 4i.
+  const Case cases[] = {{{0, 0, 0}, "B1", 3.5f},   {{1, 0, 0}, "B2", 7.5f},    {{-1, 0, 0}, "B3", 11.5f},
+                        {{0, 0, 50}, "B13", 1.5f}, {{1, 0, 97}, nullptr, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.origin.x << ", " << c.origin.z);
+    ASSERT_EQ(Physics::Raycast(c.origin, {0, 0, 1}, hit, 200), c.expect != nullptr);
+    if (!c.expect) continue;
+    EXPECT_EQ(hit.object()->name(), c.expect);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+  }
+  w.Find("/B1")->Get<Collider>()->SetEnabled(false);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 200));
+  EXPECT_EQ(hit.object()->name(), "B4");
+  SceneObject* late = w.engine().CreateObject("Late");
+  late->SetStatic(true);
+  late->transform().SetPosition({0, 0, 2});
+  late->Add<BoxCollider>();
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 200));
+  EXPECT_EQ(hit.object()->name(), "Late");
+  EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
 }
 
 TEST(Raycast, ASceneChangeReplacesTheWorld) {

@@ -92,6 +92,30 @@ TEST(Touch, ContactWhenTheBodyWalksUpToASolid) {
   EXPECT_EQ(f.crate->Take(), Events{"ContactExit Player"});
 }
 
+// The body's bounds in the broadphase run ahead of it: stepping back a little from a rigid
+// body still ends the contact, and walking up to it again starts one.
+TEST(Touch, ACharacterAndARigidBodyTouchAndPartBySmallSteps) {
+  Fixture f;
+  Rigidbody* rb = f.w.Find("/Crate")->Add<Rigidbody>();
+  rb->useGravity = false;
+  rb->isKinematic = true;
+  f.w.Step(2);
+  auto* body = f.w.Get<CharacterController>("/Player");
+  f.MovePlayer({3.5f, 0, 0});  // against the crate's face at x = 4
+  EXPECT_EQ(f.player->Take(), Events{"ContactEnter Crate"});
+  // Solids within 0.02 of each other touch.
+  const std::pair<float, Events> steps[] = {{3.4f, {"ContactExit Crate"}},
+                                            {3.5f, {"ContactEnter Crate"}},
+                                            {3.49f, {}},
+                                            {3.45f, {"ContactExit Crate"}}};
+  for (const auto& [x, events] : steps) {
+    SCOPED_TRACE(x);
+    body->Move({x - f.w.Find("/Player")->transform().position().x, 0, 0});
+    f.w.Step(2);
+    EXPECT_EQ(f.player->Take(), events);
+  }
+}
+
 TEST(Touch, LeavingByDestroyDeactivateOrDisable) {
   // Each way of leaving, for a trigger pair (the zone) and a contact pair (the rock, with the
   // zone moved out of the way).
