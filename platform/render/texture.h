@@ -66,6 +66,7 @@ class Texture {
   mutable uint64_t gpuVersion = 0;
   mutable int gpuSampler = -1;  // packed filter/aniso/wrap last applied
   mutable bool gpuHasMips = false;
+  mutable bool gpuOpaque = true;  // every texel opaque at the last upload (it may join the depth pre-pass)
   mutable uint32_t gpuContext = 0;  // which device made the handle
 
  private:

@@ -38,15 +38,20 @@ TEST(GlesShaders, EveryShaderCompilesForGles3AndDesktopGl) {
       {ShaderSource::ShadowVertex, "shadow", "vert"}, {ShaderSource::ShadowFragment, "shadow", "frag"},
       {ShaderSource::InterfaceVertex, "interface", "vert"},
       {ShaderSource::InterfaceFragment, "interface", "frag"},
+      {ShaderSource::BeamFragment, "beam", "frag"},
   };
+  // Every variant the device compiles: with and without shadow lookups and the beam texture.
+  const char* variants[] = {"", "#define SHADOWS\n", "#define BEAM_TEXTURE\n", "#define SHADOWS\n#define BEAM_TEXTURE\n"};
   char tmpl[] = "/tmp/gloam-shaders-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   for (bool gles : {true, false}) {
     for (const auto& s : shaders) {
-      const std::string file = dir + "/" + s.name + (gles ? "-es." : "-gl.") + s.stage;
-      std::ofstream(file) << engine::gl::ShaderText(s.source, gles);
-      const std::string out = Shell("glslangValidator " + file, status);
-      EXPECT_EQ(status, 0) << file << ":\n" << out;
+      for (int v = 0; v < 4; ++v) {
+        const std::string file = dir + "/" + s.name + std::to_string(v) + (gles ? "-es." : "-gl.") + s.stage;
+        std::ofstream(file) << engine::gl::ShaderText(s.source, gles, variants[v]);
+        const std::string out = Shell("glslangValidator " + file, status);
+        EXPECT_EQ(status, 0) << file << " (" << variants[v] << "):\n" << out;
+      }
     }
   }
   std::filesystem::remove_all(dir);

@@ -74,10 +74,10 @@ GLuint Compile(GLenum type, const std::string& src, std::string& error) {
 
 }  // namespace
 
-uint32_t Link(ShaderSource vs, ShaderSource fs, bool gles, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, ShaderText(vs, gles), error);
+uint32_t Link(ShaderSource vs, ShaderSource fs, bool gles, std::string& error, const std::string& defines) {
+  GLuint v = Compile(GL_VERTEX_SHADER, ShaderText(vs, gles, defines), error);
   if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, ShaderText(fs, gles), error);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, ShaderText(fs, gles, defines), error);
   if (!f) {
     glDeleteShader(v);
     return 0;
@@ -164,6 +164,26 @@ struct DrawItem {
   uint32_t textFirst, textCount;  // glyph vertices in the text buffer
 };
 
+// The scene program's uniforms, one set per compiled variant.
+struct SceneProgram {
+  GLuint prog = 0;
+  GLint model, viewProj, normalMat, uvTransform, lightCount, lightPos, lightColor, lightSpot, lightSpot2, ambient,
+      color, emission, smoothness, lit, texMode, tex, beams, beamTexel;
+  FogUniforms fog;
+  bool Build(bool gles, const std::string& defines, std::string& error) {
+    prog = Link(ShaderSource::SceneVertex, ShaderSource::SceneFragment, gles, error, defines);
+    if (!prog) return false;
+    auto u = [this](const char* n) { return glGetUniformLocation(prog, n); };
+    model = u("uModel"), viewProj = u("uViewProj"), normalMat = u("uNormalMat"), uvTransform = u("uUvTransform");
+    lightCount = u("uLightCount"), lightPos = u("uLightPos"), lightColor = u("uLightColor");
+    lightSpot = u("uLightSpot"), lightSpot2 = u("uLightSpot2"), ambient = u("uAmbient"), color = u("uColor");
+    emission = u("uEmission"), smoothness = u("uSmoothness"), lit = u("uLit"), texMode = u("uTexMode");
+    tex = u("uTex"), beams = u("uBeams"), beamTexel = u("uBeamTexel");
+    fog.Find(prog);
+    return true;
+  }
+};
+
 struct FontAtlas {
   GLuint texture = 0;
   stbtt_bakedchar chars[96];
@@ -176,21 +196,23 @@ struct FontAtlas {
 
 struct GlDevice::Impl {
   bool gles;
-  GLuint sceneProg = 0, skyProg = 0, postProg = 0, shadowProg = 0;
+  // Opaque surfaces read the beam pass; blended ones march the beams themselves (they are few and
+  // lie in front of the depth the beam pass saw). [0] without shadow lookups, [1] with.
+  SceneProgram opaqueProg[2], blendedProg[2];
+  GLuint skyProg = 0, postProg = 0, shadowProg = 0, beamProg[2] = {};
   GLint shadowModel = -1, shadowViewProj = -1;
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;
   Mat4 shadowMatrix{1};
-  GLuint emptyVao = 0;
+  GLuint emptyVao = 0, whiteTex = 0;
   struct {
-    GLint model, viewProj, normalMat, uvTransform, lightCount, lightPos, lightColor, lightSpot, lightSpot2, ambient,
-        color, emission, smoothness, lit, texMode, tex;
-    FogUniforms fog;
-  } su{};
-  struct {
-    GLint invViewProj, background, skyDistance;
+    GLint invViewProj, background, beams, beamTexel;
     FogUniforms fog;
   } ku{};
+  struct {
+    GLint depth, invViewProj, skyDistance;
+    FogUniforms fog;
+  } bu[2]{};
   struct {
     GLint scene, aspect, vignette, vignetteSmooth, vignetteColor, lens, lensScale, chroma, filter, exposure,
         saturation, contrast;
@@ -198,7 +220,11 @@ struct GlDevice::Impl {
 
   // Off-screen targets at the render scale.
   int rtW = 0, rtH = 0, rtSamples = -1;
-  GLuint colorTex = 0, colorFbo = 0, depthRbo = 0;
+  GLuint colorTex = 0, colorFbo = 0, depthTex = 0;
+  // The beam pass's target: half the scene target on each side.
+  int beamW = 0, beamH = 0;
+  GLuint beamTex = 0, beamFbo = 0;
+  std::vector<const DrawItem*> prepass;
   GLuint msFbo = 0, msColorRbo = 0, msDepthRbo = 0;
   int maxSamples = 0;
   bool anisotropy = false;
@@ -222,7 +248,8 @@ struct GlDevice::Impl {
   void AppendText(const TextMesh& t, DrawItem& item);
   void PickLights(const Vec3& center, float radius, int maxLights, GpuLight* out, int& count) const;
   void SetFogUniforms(const FogUniforms& u, const Vec3& camPos, int beamSteps);
-  void Draw(const DrawItem& d, int maxLights, RenderStats& stats);
+  void Draw(const SceneProgram& p, const DrawItem& d, int maxLights, RenderStats& stats);
+  void SetCull(const DrawItem& d);
   void EnsureShadowMap(int size);
   void RenderShadows(Engine& engine, const Light& light, int size, RenderStats& stats);
 };
@@ -251,9 +278,18 @@ bool GlDevice::Init(std::string& error) {
 }
 
 bool GlDevice::Impl::Init(std::string& error) {
-  sceneProg = Link(ShaderSource::SceneVertex, ShaderSource::SceneFragment, gles, error);
-  if (!sceneProg) return false;
-  skyProg = Link(ShaderSource::SkyVertex, ShaderSource::SkyFragment, gles, error);
+  for (int sh = 0; sh < 2; ++sh) {
+    const std::string shadows = sh ? "#define SHADOWS\n" : "";
+    if (!opaqueProg[sh].Build(gles, shadows + "#define BEAM_TEXTURE\n", error)) return false;
+    if (!blendedProg[sh].Build(gles, shadows, error)) return false;
+    beamProg[sh] = Link(ShaderSource::PostVertex, ShaderSource::BeamFragment, gles, error, shadows);
+    if (!beamProg[sh]) return false;
+    bu[sh].depth = glGetUniformLocation(beamProg[sh], "uDepth");
+    bu[sh].invViewProj = glGetUniformLocation(beamProg[sh], "uInvViewProj");
+    bu[sh].skyDistance = glGetUniformLocation(beamProg[sh], "uSkyDistance");
+    bu[sh].fog.Find(beamProg[sh]);
+  }
+  skyProg = Link(ShaderSource::SkyVertex, ShaderSource::SkyFragment, gles, error, "#define BEAM_TEXTURE\n");
   if (!skyProg) return false;
   postProg = Link(ShaderSource::PostVertex, ShaderSource::PostFragment, gles, error);
   if (!postProg) return false;
@@ -264,26 +300,10 @@ bool GlDevice::Impl::Init(std::string& error) {
   EnsureShadowMap(1);  // a valid depth texture for the samplers even without shadows
 
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  su.model = u(sceneProg, "uModel");
-  su.viewProj = u(sceneProg, "uViewProj");
-  su.normalMat = u(sceneProg, "uNormalMat");
-  su.uvTransform = u(sceneProg, "uUvTransform");
-  su.lightCount = u(sceneProg, "uLightCount");
-  su.lightPos = u(sceneProg, "uLightPos");
-  su.lightColor = u(sceneProg, "uLightColor");
-  su.lightSpot = u(sceneProg, "uLightSpot");
-  su.lightSpot2 = u(sceneProg, "uLightSpot2");
-  su.ambient = u(sceneProg, "uAmbient");
-  su.color = u(sceneProg, "uColor");
-  su.emission = u(sceneProg, "uEmission");
-  su.smoothness = u(sceneProg, "uSmoothness");
-  su.lit = u(sceneProg, "uLit");
-  su.texMode = u(sceneProg, "uTexMode");
-  su.tex = u(sceneProg, "uTex");
-  su.fog.Find(sceneProg);
   ku.invViewProj = u(skyProg, "uInvViewProj");
   ku.background = u(skyProg, "uBackground");
-  ku.skyDistance = u(skyProg, "uSkyDistance");
+  ku.beams = u(skyProg, "uBeams");
+  ku.beamTexel = u(skyProg, "uBeamTexel");
   ku.fog.Find(skyProg);
   pu.scene = u(postProg, "uScene");
   pu.aspect = u(postProg, "uAspect");
@@ -299,6 +319,14 @@ bool GlDevice::Impl::Init(std::string& error) {
   pu.contrast = u(postProg, "uContrast");
 
   glGenVertexArrays(1, &emptyVao);
+  {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTex);
+    glBindTexture(GL_TEXTURE_2D, whiteTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
   glGenVertexArrays(1, &textVao);
   glGenBuffers(1, &textVbo);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -329,7 +357,9 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int samples) {
   if (colorFbo) {
     glDeleteFramebuffers(1, &colorFbo);
     glDeleteTextures(1, &colorTex);
-    glDeleteRenderbuffers(1, &depthRbo);
+    glDeleteTextures(1, &depthTex);
+    glDeleteFramebuffers(1, &beamFbo);
+    glDeleteTextures(1, &beamTex);
   }
   if (msFbo) {
     glDeleteFramebuffers(1, &msFbo);
@@ -345,13 +375,29 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int samples) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenRenderbuffers(1, &depthRbo);
-  glBindRenderbuffer(GL_RENDERBUFFER, depthRbo);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  // A texture, so the beam pass can read how far each pixel's surface is.
+  glGenTextures(1, &depthTex);
+  glBindTexture(GL_TEXTURE_2D, depthTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenFramebuffers(1, &colorFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, colorFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTex, 0);
+  beamW = std::max(1, (w + 1) / 2), beamH = std::max(1, (h + 1) / 2);
+  glGenTextures(1, &beamTex);
+  glBindTexture(GL_TEXTURE_2D, beamTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, beamW, beamH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &beamFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, beamFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, beamTex, 0);
   if (samples > 1) {
     glGenRenderbuffers(1, &msColorRbo);
     glBindRenderbuffer(GL_RENDERBUFFER, msColorRbo);
@@ -407,6 +453,9 @@ GLuint GlDevice::Impl::Texture(const engine::Texture& t) {
   if (stale && t.isReadable()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    t.gpuOpaque = true;
+    const std::vector<uint8_t>& px = t.pixels();
+    for (size_t i = 3; i < px.size() && t.gpuOpaque; i += 4) t.gpuOpaque = px[i] == 255;
     // Without a rebuild the old chain stays only when there was one; a first upload always gets one.
     if (t.mipmaps && (t.wantsMipRebuild() || !t.gpuHasMips)) {
       glGenerateMipmap(GL_TEXTURE_2D);
@@ -644,7 +693,14 @@ void GlDevice::Impl::SetFogUniforms(const FogUniforms& u, const Vec3& camPos, in
   }
 }
 
-void GlDevice::Impl::Draw(const DrawItem& d, int maxLights, RenderStats& stats) {
+void GlDevice::Impl::SetCull(const DrawItem& d) {
+  if (d.cull) glEnable(GL_CULL_FACE);
+  else glDisable(GL_CULL_FACE);
+  // A mirroring scale turns the winding over.
+  glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CW : GL_CCW);
+}
+
+void GlDevice::Impl::Draw(const SceneProgram& su, const DrawItem& d, int maxLights, RenderStats& stats) {
   GpuLight picked[kMaxLights];
   int n = 0;
   if (d.lit) PickLights(d.center, d.radius, maxLights, picked, n);
@@ -668,12 +724,8 @@ void GlDevice::Impl::Draw(const DrawItem& d, int maxLights, RenderStats& stats) 
   glUniform1i(su.lit, d.lit ? 1 : 0);
   glUniform1i(su.texMode, d.texMode);
   glActiveTexture(GL_TEXTURE0);
-  if (d.texMode == 1) glBindTexture(GL_TEXTURE_2D, Texture(*d.texture));
-  else if (d.texMode == 2) glBindTexture(GL_TEXTURE_2D, d.rawTexture);
-  if (d.cull) glEnable(GL_CULL_FACE);
-  else glDisable(GL_CULL_FACE);
-  // A mirroring scale turns the winding over.
-  glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CW : GL_CCW);
+  glBindTexture(GL_TEXTURE_2D, d.texMode == 1 ? Texture(*d.texture) : d.texMode == 2 ? d.rawTexture : whiteTex);
+  SetCull(d);
   if (d.textCount) {
     glBindVertexArray(textVao);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.textFirst), static_cast<GLsizei>(d.textCount));
@@ -879,25 +931,88 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
       glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
       glViewport(0, 0, rw, rh);
     }
+    const int sh = shadowLight ? 1 : 0;
+
+    // Depth first, near to far: the shading pass then colours each pixel once.
+    I.prepass.clear();
+    for (const DrawItem& d : I.opaque)
+      // Cut-out textures leave holes the depth must keep; the upload tells which those are.
+      if (d.texMode != 1 || (I.Texture(*d.texture), d.texture->gpuOpaque)) I.prepass.push_back(&d);
+    std::sort(I.prepass.begin(), I.prepass.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth < b->depth; });
+    glUseProgram(I.shadowProg);
+    glUniformMatrix4fv(I.shadowViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (const DrawItem* d : I.prepass) {
+      I.UploadMesh(*d->mesh);
+      I.SetCull(*d);
+      glUniformMatrix4fv(I.shadowModel, 1, GL_FALSE, &d->model[0][0]);
+      glBindVertexArray(d->mesh->gpuVao);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d->sub->indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(d->sub->firstIndex) * sizeof(uint32_t)));
+      ++stats.drawCalls;
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const Mat4 inv = glm::inverse(viewProj);
+    const float skyDistance = std::min(cam->farClipPlane, 60.0f);
+
+    // The beams, once per pixel of the half-size target.
+    glBindFramebuffer(GL_FRAMEBUFFER, I.beamFbo);
+    glViewport(0, 0, I.beamW, I.beamH);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (I.beams.empty() || !RenderSettings::fog) {
+      glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+      if (I.msFbo) {
+        // Multisampled depth cannot be sampled: resolve it into the plain target's texture.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, I.colorFbo);
+        glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, I.beamFbo);
+      }
+      glUseProgram(I.beamProg[sh]);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, I.shadowTex);
+      glActiveTexture(GL_TEXTURE3);
+      glBindTexture(GL_TEXTURE_2D, I.depthTex);
+      glUniform1i(I.bu[sh].depth, 3);
+      glUniformMatrix4fv(I.bu[sh].invViewProj, 1, GL_FALSE, &inv[0][0]);
+      glUniform1f(I.bu[sh].skyDistance, skyDistance);
+      I.SetFogUniforms(I.bu[sh].fog, camPos, q.beamSteps);
+      glBindVertexArray(I.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats.drawCalls;
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glViewport(0, 0, rw, rh);
+    glEnable(GL_DEPTH_TEST);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, I.shadowTex);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, I.beamTex);
     glActiveTexture(GL_TEXTURE0);
 
-    glUseProgram(I.sceneProg);
-    glUniformMatrix4fv(I.su.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     const Vec3 amb = Vec3(RenderSettings::ambientLight);
-    glUniform3fv(I.su.ambient, 1, &amb[0]);
-    glUniform1i(I.su.tex, 0);
-    I.SetFogUniforms(I.su.fog, camPos, q.beamSteps);
-    for (const DrawItem& d : I.opaque) I.Draw(d, q.pixelLightCount, stats);
+    auto begin = [&](const SceneProgram& p) {
+      glUseProgram(p.prog);
+      glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+      glUniform3fv(p.ambient, 1, &amb[0]);
+      glUniform1i(p.tex, 0);
+      glUniform1i(p.beams, 2);
+      glUniform2f(p.beamTexel, 1.0f / rw, 1.0f / rh);
+      I.SetFogUniforms(p.fog, camPos, q.beamSteps);
+    };
+    begin(I.opaqueProg[sh]);
+    for (const DrawItem& d : I.opaque) I.Draw(I.opaqueProg[sh], d, q.pixelLightCount, stats);
 
     // Sky: where nothing was drawn, the fog (or background) colour and the beams to the far distance.
     glUseProgram(I.skyProg);
-    const Mat4 inv = glm::inverse(viewProj);
     glUniformMatrix4fv(I.ku.invViewProj, 1, GL_FALSE, &inv[0][0]);
     const Vec3 bg = ToLinear(cam->backgroundColor);
     glUniform3fv(I.ku.background, 1, &bg[0]);
-    glUniform1f(I.ku.skyDistance, std::min(cam->farClipPlane, 60.0f));
+    glUniform1i(I.ku.beams, 2);
+    glUniform2f(I.ku.beamTexel, 1.0f / rw, 1.0f / rh);
     I.SetFogUniforms(I.ku.fog, camPos, q.beamSteps);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -906,10 +1021,10 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
     ++stats.drawCalls;
 
     if (!I.blended.empty()) {
-      glUseProgram(I.sceneProg);
+      begin(I.blendedProg[sh]);
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      for (const DrawItem& d : I.blended) I.Draw(d, q.pixelLightCount, stats);
+      for (const DrawItem& d : I.blended) I.Draw(I.blendedProg[sh], d, q.pixelLightCount, stats);
       glDisable(GL_BLEND);
     }
     glDepthMask(GL_TRUE);

@@ -49,8 +49,8 @@ class GlDevice : public RenderDevice {
   std::unique_ptr<InterfacePass, InterfacePassDelete> interface_;
 };
 
-// Compiles and links a program from two of the back end's sources (attribute 0 is aPos); 0 with
-// `error` set. Needs a current context.
-uint32_t Link(ShaderSource vs, ShaderSource fs, bool gles, std::string& error);
+// Compiles and links a program from two of the back end's sources (attribute 0 is aPos), with
+// `defines` as ShaderText takes them; 0 with `error` set. Needs a current context.
+uint32_t Link(ShaderSource vs, ShaderSource fs, bool gles, std::string& error, const std::string& defines = {});
 
 }  // namespace engine::gl

@@ -25,6 +25,8 @@ uniform vec4 uUvTransform;  // xy scale, zw offset
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+// The depth pre-pass and the shading pass must land on the same depths.
+invariant gl_Position;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
@@ -143,7 +145,9 @@ vec3 InScatter(vec3 ro, vec3 rd, float len) {
         float cone = smoothstep(uBeamSpot[i].w, uBeamSpot2[i].x, dot(v / max(d, 1e-4), uBeamSpot[i].xyz));
         float lit = cone * Attenuation(d, invRange);
         // Shadowed parts of the air stay dark: shafts behind whatever stands in the beam.
+#ifdef SHADOWS
         if (uBeamSpot2[i].y > 0.5 && lit > 0.0) lit *= ShadowAt(p);
+#endif
         acc += lit;
       }
       sum += uBeamColor[i].rgb * acc * dt;
@@ -170,6 +174,19 @@ vec3 ToDisplay(vec3 x) {
   return pow(t, vec3(1.0 / 2.2));
 }
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+
+// The beam target holds sqrt(s / (1 + s)): any radiance fits in 8 bits, with most of the steps
+// in the dark where banding would show.
+vec3 EncodeBeams(vec3 s) { return sqrt(s / (1.0 + s)); }
+vec3 DecodeBeams(vec3 e) {
+  vec3 q = min(e * e, vec3(0.998));
+  return q / (1.0 - q);
+}
+#ifdef BEAM_TEXTURE
+uniform sampler2D uBeams;   // the beam pass, at a fraction of the scene's resolution
+uniform vec2 uBeamTexel;    // 1 / the scene target's size
+vec3 BeamsHere() { return DecodeBeams(texture(uBeams, gl_FragCoord.xy * uBeamTexel).rgb); }
+#endif
 )";
 
 const char* kSceneFragment = R"(
@@ -192,9 +209,9 @@ uniform int uTexMode;      // 0 none, 1 colour, 2 coverage in red (text)
 uniform sampler2D uTex;
 
 void main() {
-  vec4 albedo = uColor;
-  if (uTexMode == 1) albedo *= texture(uTex, vUv);
-  else if (uTexMode == 2) albedo.a *= texture(uTex, vUv).r;
+  // One fetch for both modes: the software rasteriser takes every branch.
+  vec4 t = texture(uTex, vUv);
+  vec4 albedo = uColor * (uTexMode == 1 ? t : uTexMode == 2 ? vec4(1.0, 1.0, 1.0, t.r) : vec4(1.0));
   if (albedo.a <= 0.002) discard;
   vec3 base = ToLinear(albedo.rgb);
   vec3 toEye = uCamPos - vWorld;
@@ -221,7 +238,9 @@ void main() {
         att = Attenuation(d, uLightColor[i].w);
         if (uLightPos[i].w < 0.5) att *= smoothstep(uLightSpot[i].w, uLightSpot2[i].x, dot(-L, uLightSpot[i].xyz));
         // Offset along the normal against self-shadowing; more at grazing angles.
+#ifdef SHADOWS
         if (uLightSpot2[i].y > 0.5 && att > 0.0) att *= ShadowAt(vWorld + N * (0.02 + 0.04 * (1.0 - max(dot(N, L), 0.0))));
+#endif
       }
       float ndl = max(dot(N, L), 0.0);
       vec3 radiance = uLightColor[i].rgb * att;
@@ -234,7 +253,11 @@ void main() {
     c = base;
   }
   c += ToLinear(uEmission);
+#ifdef BEAM_TEXTURE
+  c = ApplyFog(c, dist) + BeamsHere();
+#else
   c = ApplyFog(c, dist) + InScatter(uCamPos, -V, dist);
+#endif
   fragColor = vec4(ToDisplay(c), albedo.a);
 }
 )";
@@ -257,10 +280,31 @@ out vec4 fragColor;
 uniform vec3 uBackground;  // linear
 uniform float uSkyDistance;
 void main() {
-  vec3 rd = normalize(vDir);
   vec3 c = uFog.a > 0.0 ? uFog.rgb : uBackground;
-  c += InScatter(uCamPos, rd, uSkyDistance);
+#ifdef BEAM_TEXTURE
+  c += BeamsHere();
+#else
+  c += InScatter(uCamPos, normalize(vDir), uSkyDistance);
+#endif
   fragColor = vec4(ToDisplay(c), 1.0);
+}
+)";
+
+// The light scattered towards the eye, once per pixel of a reduced target: the view ray runs to
+// the surface the depth pre-pass left there, or to the sky distance.
+const char* kBeamFragment = R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uDepth;
+uniform mat4 uInvViewProj;
+uniform float uSkyDistance;
+void main() {
+  float z = texture(uDepth, vUv).r;
+  vec4 w = uInvViewProj * vec4(vUv * 2.0 - 1.0, z * 2.0 - 1.0, 1.0);
+  vec3 d = w.xyz / w.w - uCamPos;
+  float len = length(d);
+  if (z >= 1.0) len = uSkyDistance;
+  fragColor = vec4(EncodeBeams(InScatter(uCamPos, d / max(length(d), 1e-6), len)), 1.0);
 }
 )";
 
@@ -331,7 +375,11 @@ const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * (uModel * vec4(aPos, 1.0)); }
+invariant gl_Position;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  gl_Position = uLightViewProj * w;
+}
 )";
 
 const char* kShadowFragment = R"(
@@ -369,8 +417,9 @@ void main() {
 
 }  // namespace
 
-std::string ShaderText(ShaderSource which, bool gles) {
+std::string ShaderText(ShaderSource which, bool gles, const std::string& defines) {
   std::string s = gles ? "#version 300 es\n" : "#version 330 core\n";
+  s += defines;
   s += kHeader;
   switch (which) {
     case ShaderSource::SceneVertex: s += kSceneVertex; break;
@@ -383,6 +432,7 @@ std::string ShaderText(ShaderSource which, bool gles) {
     case ShaderSource::ShadowFragment: s += kShadowFragment; break;
     case ShaderSource::InterfaceVertex: s += kInterfaceVertex; break;
     case ShaderSource::InterfaceFragment: s += kInterfaceFragment; break;
+    case ShaderSource::BeamFragment: s += kFogAndBeams; s += kBeamFragment; break;
   }
   return s;
 }

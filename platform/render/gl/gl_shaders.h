@@ -7,13 +7,16 @@ namespace engine::gl {
 
 enum class ShaderSource {
   SceneVertex, SceneFragment, SkyVertex, SkyFragment, PostVertex, PostFragment, ShadowVertex, ShadowFragment,
-  InterfaceVertex, InterfaceFragment
+  InterfaceVertex, InterfaceFragment,
+  BeamFragment  // with PostVertex
 };
 
 constexpr int kMaxLights = 8;  // per object
 constexpr int kMaxBeams = 4;   // lights scattering in fog, per frame
 
-// The source with the #version line for the context (`gles` true: "300 es", else "330 core").
-std::string ShaderText(ShaderSource which, bool gles);
+// The source with the #version line for the context (`gles` true: "300 es", else "330 core"),
+// then `defines` (whole "#define NAME\n" lines): SHADOWS compiles in the shadow-map lookups,
+// BEAM_TEXTURE makes the scene and sky read the beam pass instead of marching the beams.
+std::string ShaderText(ShaderSource which, bool gles, const std::string& defines = {});
 
 }  // namespace engine::gl
