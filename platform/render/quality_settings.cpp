@@ -7,17 +7,20 @@ namespace engine {
 
 namespace {
 // Phones at the low end draw at reduced resolution with two lights per object; the top levels
-// add multisampling, sharper textures and finer beams.
+// add multisampling, sharper textures and finer beams. Beams are soft: a quarter of the scene's
+// resolution per side hides no detail in them, a half does at the top levels.
 constexpr QualityLevel kLevels[] = {
-    {"Very Low", 0.5f, 0, 2, 1, 4, 0},
-    {"Low", 0.7f, 0, 4, 2, 6, 0},
-    {"Medium", 0.85f, 0, 6, 4, 8, 512},
-    {"High", 1.0f, 2, 8, 8, 12, 1024},
-    {"Very High", 1.0f, 4, 8, 16, 16, 1024},
-    {"Ultra", 1.0f, 4, 8, 16, 24, 2048},
+    {"Very Low", 0.5f, 0, 2, 1, 4, 0, 4},
+    {"Low", 0.7f, 0, 4, 2, 6, 0, 4},
+    {"Medium", 0.85f, 0, 6, 4, 8, 512, 4},
+    {"High", 1.0f, 2, 8, 8, 12, 1024, 2},
+    {"Very High", 1.0f, 4, 8, 16, 16, 1024, 2},
+    {"Ultra", 1.0f, 4, 8, 16, 24, 2048, 2},
 };
 constexpr int kCount = sizeof(kLevels) / sizeof(kLevels[0]);
-int g_level = 3;
+// A first run of the game applies "Medium" (QualityLoader's default); scenes started on their
+// own get the same.
+int g_level = 2;
 }  // namespace
 
 int QualitySettings::count() { return kCount; }

@@ -1,6 +1,7 @@
 // Quality levels 0..5, "Very Low" to "Ultra": render scale, multisampling, lights per object,
-// the anisotropic filtering cap, the fog-beam sample count and the spot-light shadow size. A new level applies at once
-// (the next frame is drawn with it).
+// the anisotropic filtering cap, the fog-beam sample count and resolution, and the spot-light
+// shadow size. A new level applies at once (the next frame is drawn with it). The engine starts at
+// "Medium", the level a first run of the game picks.
 #pragma once
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct QualityLevel {
   int anisotropicCap;    // highest anisotropic level any texture gets
   int beamSteps;         // samples along the view ray for spot-light beams in fog
   int shadowMapSize;     // pixels on a side of the spot-light shadow map; 0 = no shadows
+  int beamDivisor;       // the fog beams are worked out on a target this many times smaller per side
 };
 
 class QualitySettings {

@@ -219,9 +219,9 @@ struct GlDevice::Impl {
   } pu{};
 
   // Off-screen targets at the render scale.
-  int rtW = 0, rtH = 0, rtSamples = -1;
+  int rtW = 0, rtH = 0, rtSamples = -1, rtBeamDivisor = 0;
   GLuint colorTex = 0, colorFbo = 0, depthTex = 0;
-  // The beam pass's target: half the scene target on each side.
+  // The beam pass's target: the scene target divided by the quality level's beam divisor.
   int beamW = 0, beamH = 0;
   GLuint beamTex = 0, beamFbo = 0;
   std::vector<const DrawItem*> prepass;
@@ -240,7 +240,7 @@ struct GlDevice::Impl {
   std::shared_ptr<Mesh> quad;
 
   bool Init(std::string& error);
-  void EnsureTargets(int w, int h, int samples);
+  void EnsureTargets(int w, int h, int samples, int beamDivisor);
   void UploadMesh(const Mesh& m);
   GLuint Texture(const engine::Texture& t);
   void FlushDead();
@@ -351,9 +351,10 @@ void GlDevice::Impl::FlushDead() {
   g_deadArrays.clear();
 }
 
-void GlDevice::Impl::EnsureTargets(int w, int h, int samples) {
+void GlDevice::Impl::EnsureTargets(int w, int h, int samples, int beamDivisor) {
   samples = std::min(samples, maxSamples);
-  if (w == rtW && h == rtH && samples == rtSamples) return;
+  beamDivisor = std::max(beamDivisor, 1);
+  if (w == rtW && h == rtH && samples == rtSamples && beamDivisor == rtBeamDivisor) return;
   if (colorFbo) {
     glDeleteFramebuffers(1, &colorFbo);
     glDeleteTextures(1, &colorTex);
@@ -367,7 +368,7 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int samples) {
     glDeleteRenderbuffers(1, &msDepthRbo);
     msFbo = msColorRbo = msDepthRbo = 0;
   }
-  rtW = w, rtH = h, rtSamples = samples;
+  rtW = w, rtH = h, rtSamples = samples, rtBeamDivisor = beamDivisor;
   glGenTextures(1, &colorTex);
   glBindTexture(GL_TEXTURE_2D, colorTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -387,7 +388,7 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int samples) {
   glBindFramebuffer(GL_FRAMEBUFFER, colorFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTex, 0);
-  beamW = std::max(1, (w + 1) / 2), beamH = std::max(1, (h + 1) / 2);
+  beamW = std::max(1, (w + beamDivisor - 1) / beamDivisor), beamH = std::max(1, (h + beamDivisor - 1) / beamDivisor);
   glGenTextures(1, &beamTex);
   glBindTexture(GL_TEXTURE_2D, beamTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, beamW, beamH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -750,7 +751,7 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
   const QualityLevel& q = QualitySettings::current();
   const int rw = std::max(1, static_cast<int>(std::lround(width * q.renderScale)));
   const int rh = std::max(1, static_cast<int>(std::lround(height * q.renderScale)));
-  I.EnsureTargets(rw, rh, q.msaa);
+  I.EnsureTargets(rw, rh, q.msaa, q.beamDivisor);
   const GLuint sceneFbo = I.msFbo ? I.msFbo : I.colorFbo;
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
   glViewport(0, 0, rw, rh);
@@ -955,7 +956,7 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
     const Mat4 inv = glm::inverse(viewProj);
     const float skyDistance = std::min(cam->farClipPlane, 60.0f);
 
-    // The beams, once per pixel of the half-size target.
+    // The beams, once per pixel of their smaller target.
     glBindFramebuffer(GL_FRAMEBUFFER, I.beamFbo);
     glViewport(0, 0, I.beamW, I.beamH);
     glDisable(GL_DEPTH_TEST);
