@@ -23,6 +23,12 @@ std::string ContentError::ToString() const {
   return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
 }
 
+std::string JoinErrors(const std::vector<ContentError>& errors) {
+  std::string s;
+  for (auto& e : errors) s += (s.empty() ? "" : "\n") + e.ToString();
+  return s;
+}
+
 bool ReadFileText(const std::string& path, std::string& out, std::string& error) {
   return ReadFile(path, out, error);
 }
@@ -159,14 +165,34 @@ static ContentError MakeError(const LoadContext& ctx, const YAML::Mark& m, std::
 }
 
 // A missing key's node throws when asked for its place; the error then has none.
-static YAML::Mark MarkOf(const YAML::Node& n) { return n.IsDefined() ? n.Mark() : YAML::Mark::null_mark(); }
+static YAML::Mark YamlMarkOf(const YAML::Node& n) { return n.IsDefined() ? n.Mark() : YAML::Mark::null_mark(); }
 
-void LoadContext::Error(const YAML::Node& at, std::string_view message) { Error(MarkOf(at), message); }
+SourceMark MarkOf(const YAML::Node& n) {
+  const YAML::Mark m = YamlMarkOf(n);
+  return {m.line >= 0 ? m.line + 1 : 0, m.column >= 0 ? m.column + 1 : 0};
+}
+
+void LoadContext::Error(const YAML::Node& at, std::string_view message) { Error(YamlMarkOf(at), message); }
 void LoadContext::Error(const YAML::Mark& at, std::string_view message) {
   errors.push_back(MakeError(*this, at, message));
 }
+void LoadContext::Error(const SourceMark& at, std::string_view message) {
+  YAML::Mark m = YAML::Mark::null_mark();
+  if (at.line > 0) m.line = at.line - 1, m.column = at.column - 1;
+  errors.push_back(MakeError(*this, m, message));
+}
+void LoadContext::Warning(const SourceMark& at, std::string_view message) {
+  YAML::Mark m = YAML::Mark::null_mark();
+  if (at.line > 0) m.line = at.line - 1, m.column = at.column - 1;
+  warnings.push_back(MakeError(*this, m, message));
+}
+std::string YamlQuoted(std::string_view text) {
+  YAML::Emitter out;
+  out << YAML::DoubleQuoted << std::string(text);
+  return out.c_str();
+}
 void LoadContext::Warning(const YAML::Node& at, std::string_view message) {
-  warnings.push_back(MakeError(*this, MarkOf(at), message));
+  warnings.push_back(MakeError(*this, YamlMarkOf(at), message));
 }
 
 void LoadContext::RunDeferred() {

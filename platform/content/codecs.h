@@ -27,11 +27,23 @@ struct ContentError {
   std::string message;
   std::string ToString() const;
 };
+// One message per line, as logs and asset load failures carry a list of errors.
+std::string JoinErrors(const std::vector<ContentError>& errors);
+
+// Where a value was written (1-based; 0 when not known), kept for checks made after reading.
+struct SourceMark {
+  int line = 0;
+  int column = 0;
+};
+SourceMark MarkOf(const YAML::Node& n);
 
 // Reads a whole file into `out` through the one file reader (content/files.h); false, with the
 // reason in `error`, when it cannot be read.
 bool ReadFileText(const std::string& path, std::string& out, std::string& error);
 bool ReadFileText(const std::string& path, std::string& out);
+// `text` as a double-quoted YAML scalar that reads back as exactly `text`, for tools that
+// write content files.
+std::string YamlQuoted(std::string_view text);
 // Parses YAML text; on a syntax error false, with `error` at the file, line and column.
 bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, ContentError& error);
 
@@ -47,7 +59,9 @@ class LoadContext {
 
   void Error(const YAML::Node& at, std::string_view message);
   void Error(const YAML::Mark& at, std::string_view message);
+  void Error(const SourceMark& at, std::string_view message);
   void Warning(const YAML::Node& at, std::string_view message);
+  void Warning(const SourceMark& at, std::string_view message);
   bool failed() const { return !errors.empty(); }
   std::vector<ContentError> errors;
   std::vector<ContentError> warnings;
@@ -268,6 +282,32 @@ struct FieldCodec<std::vector<T>> {
   }
 };
 
+// Named values written as a map {name: value}, kept in file order.
+template <class T>
+struct FieldCodec<std::vector<std::pair<std::string, T>>> {
+  static const char* TypeName() { return "map"; }
+  static void Read(const YAML::Node& n, std::vector<std::pair<std::string, T>>& v, LoadContext& ctx) {
+    if (!n.IsMap()) return ctx.Error(n, "expected a map {name: value}");
+    v.clear();
+    for (auto it = n.begin(); it != n.end(); ++it) {
+      if (!it->first.IsScalar()) {
+        ctx.Error(it->first, "expected a name");
+        continue;
+      }
+      T value{};
+      FieldCodec<T>::Read(it->second, value, ctx);
+      v.emplace_back(it->first.Scalar(), std::move(value));
+    }
+  }
+  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static bool Present(const std::vector<std::pair<std::string, T>>& v) { return !v.empty(); }
+  static std::string Show(const std::vector<std::pair<std::string, T>>& v) {
+    std::string s = "{";
+    for (auto& [k, x] : v) s += (s.size() > 1 ? ", " : "") + k + ": " + FieldCodec<T>::Show(x);
+    return s + "}";
+  }
+};
+
 template <class T>
 struct FieldCodec<Asset<T>> {
   static const char* TypeName() { return "asset"; }
@@ -328,6 +368,25 @@ struct FieldCodec<Ref<T>> {
     if constexpr (std::is_same_v<T, SceneObject>) return v->path();
     else return v->object().path();
   }
+};
+
+// A value together with where content wrote it, for checks that run after the file is read
+// (a name that must match another part of the file).
+template <class T>
+struct Marked {
+  T value{};
+  SourceMark at;
+};
+template <class T>
+struct FieldCodec<Marked<T>> {
+  static const char* TypeName() { return FieldCodec<T>::TypeName(); }
+  static void Read(const YAML::Node& n, Marked<T>& v, LoadContext& ctx) {
+    v.at = MarkOf(n);
+    FieldCodec<T>::Read(n, v.value, ctx);
+  }
+  static void Prefetch(const YAML::Node& n, LoadContext& ctx) { FieldCodec<T>::Prefetch(n, ctx); }
+  static bool Present(const Marked<T>& v) { return FieldCodec<T>::Present(v.value); }
+  static std::string Show(const Marked<T>& v) { return FieldCodec<T>::Show(v.value); }
 };
 
 }  // namespace engine

@@ -5,36 +5,6 @@
 
 namespace engine {
 
-namespace {
-OpArg ReadArg(const YAML::Node& n) {
-  if (n.IsSequence() && n.size() == 2) {
-    try {
-      return Vec2{n[0].as<float>(), n[1].as<float>()};
-    } catch (...) {
-      return {};
-    }
-  }
-  if (!n.IsScalar()) return {};
-  const std::string& s = n.Scalar();
-  if (n.Tag() == "!") return s;  // quoted: always text
-  if (s == "true") return true;
-  if (s == "false") return false;
-  try {
-    size_t used = 0;
-    int i = std::stoi(s, &used);
-    if (used == s.size()) return i;
-  } catch (...) {
-  }
-  try {
-    size_t used = 0;
-    float f = std::stof(s, &used);
-    if (used == s.size()) return f;
-  } catch (...) {
-  }
-  return s;
-}
-}  // namespace
-
 void ReadBinding(const YAML::Node& n, EventBinding& b, LoadContext& ctx) {
   if (!n.IsMap()) return ctx.Error(n, "expected {target: path, call: Kind.Operation}");
   for (auto it = n.begin(); it != n.end(); ++it) {
@@ -43,11 +13,7 @@ void ReadBinding(const YAML::Node& n, EventBinding& b, LoadContext& ctx) {
   }
   if (!n["call"] || !n["call"].IsScalar()) return ctx.Error(n, "event binding needs 'call: Kind.Operation'");
   b.call = n["call"].Scalar();
-  if (const YAML::Node a = n["arg"]) {
-    b.arg = ReadArg(a);
-    if (std::holds_alternative<std::monostate>(b.arg) && !a.IsNull())
-      ctx.Error(a, "expected an argument: true/false, a number, text or [x, y]");
-  }
+  if (const YAML::Node a = n["arg"]) FieldCodec<OpArg>::Read(a, b.arg, ctx);
   const size_t dot = b.call.find('.');
   if (dot == std::string::npos) return ctx.Error(n["call"], "expected 'Kind.Operation', got '" + b.call + "'");
   const std::string kindName = b.call.substr(0, dot), opName = b.call.substr(dot + 1);

@@ -275,12 +275,6 @@ class Builder {
   int level_ = 0;  // depth in the object hierarchy
 };
 
-std::string JoinErrors(const std::vector<ContentError>& errors) {
-  std::string s;
-  for (auto& e : errors) s += (s.empty() ? "" : "\n") + e.ToString();
-  return s;
-}
-
 // Builds the objects and sections of a parsed scene file into a new (not live) scene.
 std::unique_ptr<Scene> BuildScene(ContentPrepared& data, std::vector<ContentError>& errors,
                                   std::vector<ContentError>* warnings) {
@@ -439,46 +433,75 @@ void RegisterContentCheck(ContentCheck check) {
 
 // ---- the build list and the scene backend ----
 
+namespace {
+
+// Layer names by index, written as a map {index: name}.
+struct UserLayers {
+  std::vector<std::pair<int, std::string>> names;
+};
+
+}  // namespace
+
+template <>
+struct FieldCodec<UserLayers> {
+  static const char* TypeName() { return "layers"; }
+  static void Read(const YAML::Node& n, UserLayers& v, LoadContext& ctx) {
+    if (!n.IsMap()) return ctx.Error(n, "'layers' is a map {index: name}");
+    for (auto it = n.begin(); it != n.end(); ++it) {
+      int idx = -1;
+      FieldCodec<int>::Read(it->first, idx, ctx);
+      std::string name;
+      FieldCodec<std::string>::Read(it->second, name, ctx);
+      if (idx < 8 || idx > 31) ctx.Error(it->first, "user layers are 8..31");
+      else v.names.emplace_back(idx, name);
+    }
+  }
+  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static bool Present(const UserLayers& v) { return !v.names.empty(); }
+  static std::string Show(const UserLayers& v) { return std::to_string(v.names.size()) + " layers"; }
+};
+
+namespace {
+
+struct BuildListScene {
+  std::string name;
+  Marked<std::string> path;
+  static void Describe(Schema<BuildListScene>& s) {
+    s.field("name", &BuildListScene::name).mustBeGiven();
+    s.field("path", &BuildListScene::path).mustBeGiven();
+    s.check([](BuildListScene& e, const SourceMark&, LoadContext& ctx) {
+      if (!e.path.value.empty() && !IsSafeContentPath(e.path.value))
+        ctx.Error(e.path.at, "scene path must stay inside content/");
+    });
+  }
+};
+
+struct BuildList {
+  UserLayers layers;
+  std::vector<BuildListScene> scenes;
+  static void Describe(Schema<BuildList>& s) {
+    s.field("layers", &BuildList::layers);
+    s.field("scenes", &BuildList::scenes).mustBeGiven();
+  }
+};
+
+}  // namespace
+
 static bool ReadBuildList(std::vector<ContentError>& errors) {
   const std::string file = "content/build.yaml";
-  std::string text, why;
   Reg().build.clear();
-  if (!ReadFileText(ContentPath("build.yaml"), text, why)) {
+  std::string why;
+  if (!CanReadFile(ContentPath("build.yaml"), why)) {
     errors.push_back({file, 0, 0, why == "not found" ? "missing build list" : "build list " + why});
     return false;
   }
-  YAML::Node root;
-  if (!Parse(text, file, root, errors)) return false;
-  LoadContext ctx;
-  ctx.file = file;
-  if (const YAML::Node layers = root["layers"]) {
-    if (!layers.IsMap()) ctx.Error(layers, "'layers' is a map {index: name}");
-    else
-      for (auto it = layers.begin(); it != layers.end(); ++it) {
-        int idx = -1;
-        FieldCodec<int>::Read(it->first, idx, ctx);
-        if (idx < 8 || idx > 31) ctx.Error(it->first, "user layers are 8..31");
-        else Layers::Set(idx, it->second.Scalar());
-      }
-  }
-  const YAML::Node scenes = root["scenes"];
-  if (!scenes || !scenes.IsSequence()) ctx.Error(root, "'scenes' must list {name, path}");
-  else
-    for (size_t i = 0; i < scenes.size(); ++i) {
-      const YAML::Node s = scenes[i];
-      BuildEntry e;
-      e.index = static_cast<int>(i);
-      if (!s.IsMap() || !s["name"] || !s["path"]) {
-        ctx.Error(s, "expected {name, path}");
-        continue;
-      }
-      e.name = s["name"].Scalar();
-      e.path = s["path"].Scalar();
-      if (!IsSafeContentPath(e.path)) ctx.Error(s["path"], "scene path must stay inside content/");
-      Reg().build.push_back(e);
-    }
-  for (auto& e : ctx.errors) errors.push_back(e);
-  return !ctx.failed();
+  BuildList list;
+  const bool ok = ReadRecordFile(ContentPath("build.yaml"), file, "build list", list, errors);
+  for (auto& [index, name] : list.layers.names) Layers::Set(index, name);
+  for (size_t i = 0; i < list.scenes.size(); ++i)
+    if (!list.scenes[i].name.empty() && IsSafeContentPath(list.scenes[i].path.value))
+      Reg().build.push_back({list.scenes[i].name, list.scenes[i].path.value, static_cast<int>(i)});
+  return ok;
 }
 
 static bool ResolveScene(std::string_view name, BuildEntry& out) {
@@ -545,6 +568,27 @@ bool LoadSceneFromText(const std::string& text, const std::string& fileName, std
   if (!scene) return false;
   Engine::Current().ActivateScene(std::move(scene));
   return true;
+}
+
+// ---- one-record files ----
+
+bool ReadRecordText(const std::string& text, const std::string& file, const std::string& label,
+                    const SchemaData& schema, void* record, std::vector<ContentError>& errors, bool emptyIsValid) {
+  YAML::Node root;
+  if (!Parse(text, file, root, errors)) return false;
+  LoadContext ctx;
+  ctx.file = file;
+  ctx.component = label;
+  if (root.IsNull() && emptyIsValid) root = YAML::Node(YAML::NodeType::Map);
+  if (!root.IsMap()) {
+    ctx.component.clear();
+    ctx.Error(root, "expected a map of " + label + " fields at the top of the file");
+  } else {
+    ReadFields(schema, record, root, ctx, label.c_str());
+    CheckRequiredFields(schema, record, root, ctx, root);
+  }
+  for (auto& e : ctx.errors) errors.push_back(e);
+  return !ctx.failed();
 }
 
 // ---- the content checker ----

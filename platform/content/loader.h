@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/codecs.h"
+#include "content/schema.h"
 #include "core/engine.h"
 #include "core/scene.h"
 
@@ -58,6 +59,30 @@ std::unique_ptr<Scene> BuildSceneFromText(const std::string& text, const std::st
 // Builds and makes it the engine's current scene (replacing the old one). False on errors.
 bool LoadSceneFromText(const std::string& text, const std::string& fileName,
                        std::vector<ContentError>& errors);
+
+// Content files that hold one record (materials, clips, controllers, light tag lists, the build
+// list): the text must be a map of the record's fields; syntax, unknown keys, wrong types,
+// limits, fields that must be given and the record's own checks are errors at file:line:column,
+// their component shown as `label`. An empty text is an empty map when `emptyIsValid`.
+bool ReadRecordText(const std::string& text, const std::string& file, const std::string& label,
+                    const SchemaData& schema, void* record, std::vector<ContentError>& errors,
+                    bool emptyIsValid = false);
+template <ContentRecord R>
+bool ReadRecordText(const std::string& text, const std::string& file, const std::string& label, R& record,
+                    std::vector<ContentError>& errors, bool emptyIsValid = false) {
+  return ReadRecordText(text, file, label, RecordSchemaOf<R>(), &record, errors, emptyIsValid);
+}
+// The same for a file on disk; a file that cannot be read is one error naming `shownFile`.
+template <ContentRecord R>
+bool ReadRecordFile(const std::string& fullPath, const std::string& shownFile, const std::string& label, R& record,
+                    std::vector<ContentError>& errors, bool emptyIsValid = false) {
+  std::string text, why;
+  if (!ReadFileText(fullPath, text, why)) {
+    errors.push_back({shownFile, 0, 0, why});
+    return false;
+  }
+  return ReadRecordText(text, shownFile, label, record, errors, emptyIsValid);
+}
 
 // Hooks the content checker calls on every loaded scene (the light toolkit's tag warnings...).
 using ContentCheck = std::function<void(Scene& scene, LoadContext& ctx)>;

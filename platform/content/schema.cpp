@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -83,6 +84,8 @@ void CheckLimits(const FieldDesc& f, const void* obj, const YAML::Node& n, LoadC
 
 void ReadFields(const SchemaData& schema, void* obj, const YAML::Node& map, LoadContext& ctx, const char* what) {
   const std::string savedField = ctx.field;
+  const SourceMark at = MarkOf(map);
+  if (schema.place) schema.place(obj, at);
   std::vector<std::string> seen;
   for (auto it = map.begin(); it != map.end(); ++it) {
     const std::string key = it->first.Scalar();
@@ -112,6 +115,7 @@ void ReadFields(const SchemaData& schema, void* obj, const YAML::Node& map, Load
     CheckLimits(*f, obj, it->second, ctx);
   }
   ctx.field = savedField;
+  for (auto& check : schema.checks) check(obj, at, ctx);
 }
 
 void PrefetchFields(const SchemaData& schema, const YAML::Node& map, LoadContext& ctx) {
@@ -128,9 +132,50 @@ void CheckRequiredFields(const SchemaData& schema, const void* obj, const YAML::
     ctx.field = saved.empty() ? f.name : saved + "." + f.name;
     // A reference that was given but did not resolve has had its own error already.
     if (f.required && !given && !f.present(obj)) ctx.Error(at, "required reference is not set");
+    if (f.mustBeGiven && !given) ctx.Error(at, "'" + f.name + "' must be given");
     if (given && f.checkNested) f.checkNested(obj, map[f.name], ctx);
   }
   ctx.field = saved;
+}
+
+void FieldCodec<OpArg>::Read(const YAML::Node& n, OpArg& v, LoadContext& ctx) {
+  v = {};
+  if (n.IsNull()) return;
+  const char* expected = "expected an argument: true/false, a number, text or [x, y]";
+  if (n.IsSequence()) {
+    if (n.size() != 2) return ctx.Error(n, expected);
+    Vec2 xy;
+    LoadContext quiet;
+    FieldCodec<Vec2>::Read(n, xy, quiet);
+    if (quiet.failed()) return ctx.Error(n, expected);
+    return void(v = xy);
+  }
+  if (!n.IsScalar()) return ctx.Error(n, expected);
+  const std::string& s = n.Scalar();
+  if (n.Tag() == "!") return void(v = s);  // quoted: always text
+  if (s == "true" || s == "false") return void(v = s == "true");
+  try {
+    size_t used = 0;
+    const long long i = std::stoll(s, &used);
+    if (used == s.size() && i >= INT32_MIN && i <= INT32_MAX) return void(v = static_cast<int>(i));
+  } catch (...) {
+  }
+  try {
+    size_t used = 0;
+    const float f = std::stof(s, &used);
+    if (used == s.size()) return void(v = f);
+  } catch (...) {
+  }
+  v = s;
+}
+
+std::string FieldCodec<OpArg>::Show(const OpArg& v) {
+  if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+  if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);
+  if (auto* f = std::get_if<float>(&v)) return FieldCodec<float>::Show(*f);
+  if (auto* s = std::get_if<std::string>(&v)) return *s;
+  if (auto* xy = std::get_if<Vec2>(&v)) return FieldCodec<Vec2>::Show(*xy);
+  return "none";
 }
 
 }  // namespace engine

@@ -30,6 +30,8 @@ struct FieldDesc {
   std::string typeName;
   std::string tooltip;
   bool required = false;
+  // Must be written in the content (a key's time): a default would hide the mistake.
+  bool mustBeGiven = false;
   // Run-time state (health, charge, ...): shown by the console and dumps, never set by content.
   bool readOnly = false;
   // Marks a string field as a choice from a named list (the content checker warns about values
@@ -61,6 +63,9 @@ struct OpDesc {
 struct SchemaData {
   std::vector<FieldDesc> fields;
   std::vector<OpDesc> ops;
+  // Records: keeps where the map was written, and checks across fields once they are read.
+  std::function<void(void* obj, const SourceMark& at)> place;
+  std::vector<std::function<void(void* obj, const SourceMark& at, LoadContext&)>> checks;
   const FieldDesc* FindField(std::string_view name) const;
   const OpDesc* FindOp(std::string_view name) const;
 };
@@ -101,6 +106,10 @@ class Schema {
     explicit FieldRef(SchemaData& d, size_t i) : d_(d), i_(i) {}
     FieldRef& required() {
       d_.fields[i_].required = true;
+      return *this;
+    }
+    FieldRef& mustBeGiven() {
+      d_.fields[i_].mustBeGiven = true;
       return *this;
     }
     FieldRef& tooltip(std::string t) {
@@ -216,6 +225,18 @@ class Schema {
     return *this;
   }
 
+  // Records: where the map was written, kept in `member` for messages after loading.
+  Schema& at(SourceMark T::*member) {
+    d_.place = [member](void* obj, const SourceMark& m) { static_cast<T*>(obj)->*member = m; };
+    return *this;
+  }
+  // Records: a check across fields, run after the map is read; errors go to ctx at `at` or at
+  // marks the record kept.
+  Schema& check(void (*fn)(T&, const SourceMark& at, LoadContext&)) {
+    d_.checks.push_back([fn](void* obj, const SourceMark& m, LoadContext& ctx) { fn(*static_cast<T*>(obj), m, ctx); });
+    return *this;
+  }
+
   Schema& op(std::string name, void (T::*fn)()) {
     d_.ops.push_back({std::move(name), 0, [fn](Component* c, const OpArg&) { (static_cast<T*>(c)->*fn)(); }});
     return *this;
@@ -262,6 +283,17 @@ bool FromOpArg(const OpArg& in, A& out) {
 }  // namespace engine
 
 namespace engine {
+
+// An argument written in content: true/false, an int, a float, text ("quoted" is always text)
+// or [x, y].
+template <>
+struct FieldCodec<OpArg> {
+  static const char* TypeName() { return "argument"; }
+  static void Read(const YAML::Node& n, OpArg& v, LoadContext& ctx);
+  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static bool Present(const OpArg& v) { return !std::holds_alternative<std::monostate>(v); }
+  static std::string Show(const OpArg& v);
+};
 
 // Records: any struct with `static void Describe(engine::Schema<R>&)` is read as a map of its
 // fields (unknown keys are errors).

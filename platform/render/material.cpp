@@ -1,6 +1,8 @@
 // Material files and named values.
 #include "render/material.h"
 
+#include "content/loader.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -32,51 +34,24 @@ bool Material::HasFloat(std::string_view key) const {
 
 float Material::opacity() const { return std::clamp(color.a * GetFloat("_Alpha"), 0.0f, 1.0f); }
 
+void Material::Describe(Schema<Material>& s) {
+  s.field("shader", &Material::shader);
+  s.field("color", &Material::color);
+  s.field("texture", &Material::mainTexture);
+  s.field("tiling", &Material::tiling);
+  s.field("emission", &Material::emission);
+  s.field("smoothness", &Material::smoothness);
+  s.field("transparent", &Material::transparent);
+  s.field("doubleSided", &Material::doubleSided);
+  s.field("floats", &Material::floats_);
+}
+
 std::shared_ptr<Material> Material::Parse(const std::string& text, const std::string& file, std::string& error) {
-  YAML::Node root;
-  ContentError syntax;
-  if (!ParseYaml(text, file, root, syntax)) {
-    error = syntax.ToString();
-    return nullptr;
-  }
-  if (!root.IsMap()) {
-    error = file + ": a material file is a map of settings";
-    return nullptr;
-  }
   auto m = std::make_shared<Material>();
   m->name = file;
-  LoadContext ctx;
-  ctx.file = file;
-  ctx.component = "Material";
-  for (auto it = root.begin(); it != root.end(); ++it) {
-    const std::string key = it->first.Scalar();
-    const YAML::Node v = it->second;  // a copy: the iterator hands out a temporary
-    ctx.field = key;
-    if (key == "shader") FieldCodec<MaterialShader>::Read(v, m->shader, ctx);
-    else if (key == "color") FieldCodec<Color>::Read(v, m->color, ctx);
-    else if (key == "texture") FieldCodec<Asset<Texture>>::Read(v, m->mainTexture, ctx);
-    else if (key == "tiling") FieldCodec<Vec2>::Read(v, m->tiling, ctx);
-    else if (key == "emission") FieldCodec<Color>::Read(v, m->emission, ctx);
-    else if (key == "smoothness") FieldCodec<float>::Read(v, m->smoothness, ctx);
-    else if (key == "transparent") FieldCodec<bool>::Read(v, m->transparent, ctx);
-    else if (key == "doubleSided") FieldCodec<bool>::Read(v, m->doubleSided, ctx);
-    else if (key == "floats") {
-      if (!v.IsMap()) {
-        ctx.Error(v, "expected a map of names to numbers");
-        continue;
-      }
-      for (auto f = v.begin(); f != v.end(); ++f) {
-        float x = 0;
-        FieldCodec<float>::Read(f->second, x, ctx);
-        m->SetFloat(f->first.Scalar(), x);
-      }
-    } else {
-      ctx.Error(it->first, "unknown material setting '" + key +
-                               "' (shader, color, texture, tiling, emission, smoothness, transparent, doubleSided, floats)");
-    }
-  }
-  if (ctx.failed()) {
-    error = ctx.errors.front().ToString();
+  std::vector<ContentError> errors;
+  if (!ReadRecordText(text, file, "Material", *m, errors)) {
+    error = JoinErrors(errors);
     return nullptr;
   }
   return m;

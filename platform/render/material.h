@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/codecs.h"
+#include "content/schema.h"
 #include "render/texture.h"
 
 namespace engine {
@@ -57,6 +57,8 @@ class Material {
   bool blended() const { return transparent || opacity() < 0.999f; }
 
   std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
+
+  static void Describe(Schema<Material>& s);
 
  private:
   std::vector<std::pair<std::string, float>> floats_;

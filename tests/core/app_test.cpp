@@ -74,4 +74,28 @@ TEST(App, CheckContentPassesOnShippedContentAndReportsPositions) {
   fs::remove_all(dir);
 }
 
+TEST(App, BuildListProblemsAreReportedWhereTheyAreWritten) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "gloam-check-build-list";
+  struct Case {
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"scenes:\n  - {name: A, path: ../A.yaml}\n", "content/build.yaml:2:21: build list.scenes: scene path must stay inside content/"},
+      {"scenes:\n  - {name: A, file: a.yaml}\n", "content/build.yaml:2:15: build list.scenes: unknown field 'file'"},
+      {"scenes:\n  - {name: A}\n", "content/build.yaml:2:5: build list.scenes.path: 'path' must be given"},
+      {"layers: {3: Low}\nscenes: []\n", "content/build.yaml:1:10: build list.layers: user layers are 8..31"},
+      {"layers: [Low]\n", "content/build.yaml:1:1: build list.scenes: 'scenes' must be given"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "build.yaml") << c.text;
+    const Result r = RunGloam("check-content --content " + dir.string());
+    EXPECT_NE(r.code, 0) << c.text;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.text << r.out;
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
