@@ -1,9 +1,9 @@
 // Tag list assets and their validation rules.
 #include "lights/light_tags.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <sstream>
+
+#include "content/loader.h"
 
 #include "lights/quorvel_console.h"
 
@@ -66,45 +66,61 @@ void LightTagsContainer::OnValidate() {
   for (int i = 0; i < reserved; ++i) QuorvelConsole::SendWarning("Tag \"ALL\" is unavaible");
 }
 
-bool LightTagsContainer::Parse(const std::string& text, std::vector<std::string>& tags,
-                               std::string& error) {
+namespace {
+
+// The list of a tag list file: empty when written without entries ("Tags:").
+struct TagNames {
+  std::vector<engine::Marked<std::string>> names;
+};
+
+}  // namespace
+}  // namespace Quorvel
+
+template <>
+struct engine::FieldCodec<Quorvel::TagNames> {
+  static const char* TypeName() { return "list"; }
+  static void Read(const YAML::Node& n, Quorvel::TagNames& v, LoadContext& ctx) {
+    v.names.clear();
+    if (!n.IsNull()) FieldCodec<std::vector<Marked<std::string>>>::Read(n, v.names, ctx);
+  }
+  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static bool Present(const Quorvel::TagNames& v) { return !v.names.empty(); }
+  static std::string Show(const Quorvel::TagNames& v) { return std::to_string(v.names.size()) + " tags"; }
+};
+
+namespace Quorvel {
+namespace {
+
+struct TagListFile {
+  TagNames Tags;
+  engine::SourceMark at;
+  static void Describe(engine::Schema<TagListFile>& s) {
+    s.at(&TagListFile::at);
+    s.field("Tags", &TagListFile::Tags);
+  }
+};
+
+}  // namespace
+
+bool LightTagsContainer::Parse(const std::string& text, const std::string& file, std::vector<std::string>& tags,
+                               std::vector<engine::ContentError>& errors, TagListPlaces* places) {
   tags.clear();
-  YAML::Node root;
-  engine::ContentError syntax;  // the content files' own rules: no key given twice, no alias bombs
-  if (!engine::ParseYaml(text, "", root, syntax)) {
-    error = "line " + std::to_string(syntax.line) + ": " + syntax.message;
-    return false;
+  TagListFile list;
+  const bool ok = engine::ReadRecordText(text, file, "light tag list", list, errors, true);
+  if (places) {
+    if (list.at.line > 0) places->list = {list.at.line, list.at.column};
+    for (auto& n : list.Tags.names) places->entries.push_back({n.at.line, n.at.column});
   }
-  if (root.IsNull()) return true;  // an empty file is an empty list
-  if (!root.IsMap()) {
-    error = "a light tag list is a map with one key 'Tags'";
-    return false;
-  }
-  for (auto it = root.begin(); it != root.end(); ++it) {
-    const std::string key = it->first.Scalar();
-    if (key != "Tags") {
-      error = "line " + std::to_string(it->first.Mark().line + 1) + ": unknown key '" + key +
-              "' (a light tag list has only 'Tags')";
-      return false;
-    }
-    const YAML::Node list = it->second;
-    if (list.IsNull()) continue;
-    if (!list.IsSequence()) {
-      error = "line " + std::to_string(list.Mark().line + 1) + ": 'Tags' must be a list of names";
-      return false;
-    }
-    for (const auto& n : list) {
-      if (n.IsNull()) {
-        tags.emplace_back();
-      } else if (n.IsScalar()) {
-        tags.push_back(n.Scalar());
-      } else {
-        error = "line " + std::to_string(n.Mark().line + 1) + ": a tag must be a plain name";
-        return false;
-      }
-    }
-  }
+  if (!ok) return false;
+  for (auto& n : list.Tags.names) tags.push_back(n.value);
   return true;
+}
+
+bool LightTagsContainer::Parse(const std::string& text, std::vector<std::string>& tags, std::string& error) {
+  std::vector<engine::ContentError> errors;
+  if (Parse(text, "light tag list", tags, errors)) return true;
+  error = engine::JoinErrors(errors);
+  return false;
 }
 
 std::shared_ptr<LightTagsContainer> LightTagsContainer::LoadAsset(const std::string& fullPath,
@@ -116,8 +132,9 @@ std::shared_ptr<LightTagsContainer> LightTagsContainer::LoadAsset(const std::str
     return nullptr;
   }
   auto asset = std::make_shared<LightTagsContainer>();
-  if (!Parse(text, asset->Tags, why)) {
-    error = "light tag list '" + relPath + "': " + why;
+  std::vector<engine::ContentError> errors;
+  if (!Parse(text, "content/" + relPath, asset->Tags, errors)) {
+    error = engine::JoinErrors(errors);
     return nullptr;
   }
   asset->OnEnable();

@@ -5,7 +5,21 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+struct ContentError;
+}
+
 namespace Quorvel {
+
+// Where a tag list file wrote its names (1-based line and column) and its list; 1:1 when the
+// text does not say.
+struct TagListPlaces {
+  std::vector<std::pair<int, int>> entries;
+  std::pair<int, int> list{1, 1};
+  std::pair<int, int> For(int entry) const {
+    return entry >= 0 && entry < static_cast<int>(entries.size()) ? entries[entry] : list;
+  }
+};
 
 // The reserved tag naming every registered controller.
 inline constexpr const char* kAllTag = "ALL";
@@ -34,6 +48,9 @@ class LightTagsContainer {
                                                        const std::string& relPath, std::string& error);
   // Parses the text of a tag list file without the enable rule; false with `error` on failure.
   static bool Parse(const std::string& text, std::vector<std::string>& tags, std::string& error);
+  // The same with each problem at `file`:line:column, and where the names stand when `places`.
+  static bool Parse(const std::string& text, const std::string& file, std::vector<std::string>& tags,
+                    std::vector<engine::ContentError>& errors, TagListPlaces* places = nullptr);
 };
 
 // Marks a string field as a choice from a named static list, `MyType::PropertyName`.

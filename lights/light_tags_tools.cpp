@@ -1,8 +1,6 @@
 // The light toolkit's content checks and the tag list fixer.
 #include "lights/light_tags_tools.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -47,33 +45,6 @@ std::vector<TagChange> DescribeChanges(const std::vector<std::string>& before, c
   return out;
 }
 
-// Where a tag list file's entries stand (1-based line and column), and its 'Tags' key; line 1
-// column 1 when the text does not say.
-struct TagListMarks {
-  std::vector<std::pair<int, int>> entries;
-  std::pair<int, int> list{1, 1};
-  std::pair<int, int> For(int entry) const {
-    return entry >= 0 && entry < static_cast<int>(entries.size()) ? entries[entry] : list;
-  }
-};
-TagListMarks MarksOf(const std::string& text) {
-  TagListMarks m;
-  try {
-    const YAML::Node root = YAML::Load(text);
-    if (!root.IsMap()) return m;
-    for (const auto& kv : root) {
-      const YAML::Node key = kv.first, value = kv.second;
-      if (key.Scalar() != "Tags") continue;
-      m.list = {key.Mark().line + 1, key.Mark().column + 1};
-      if (value.IsSequence())
-        for (const auto& e : value) m.entries.push_back({e.Mark().line + 1, e.Mark().column + 1});
-    }
-  } catch (const YAML::Exception& e) {
-    if (!e.mark.is_null()) m.list = {e.mark.line + 1, e.mark.column + 1};
-  }
-  return m;
-}
-
 // The tag list files: the .yaml files directly in content/lights/ (its subfolders hold other
 // light content, such as the demo's animations).
 std::vector<fs::path> TagListFiles() {
@@ -113,12 +84,16 @@ void SweepTagListFiles(engine::LoadContext& ctx) {
   if (!swept.insert(engine::ContentDir()).second) return;
   for (const auto& file : TagListFiles()) {
     const std::string shown = "content/lights/" + file.filename().string();
-    std::string text, error;
+    std::string text, why;
     std::vector<std::string> tags;
-    const bool read = engine::ReadFileText(file.string(), text);
-    const TagListMarks marks = MarksOf(text);
-    if (!read || !LightTagsContainer::Parse(text, tags, error)) {
-      ctx.warnings.push_back(AtFile(shown, marks.list, "not a light tag list: " + error));
+    std::vector<engine::ContentError> errors;
+    TagListPlaces marks;
+    if (!engine::ReadFileText(file.string(), text, why)) {
+      ctx.warnings.push_back(AtFile(shown, marks.list, "not a light tag list: " + why));
+      continue;
+    }
+    if (!LightTagsContainer::Parse(text, shown, tags, errors, &marks)) {
+      for (auto& e : errors) ctx.warnings.push_back(AtFile(shown, {e.line, e.column}, "not a light tag list: " + e.message));
       continue;
     }
     std::vector<std::string> fixed = tags;
@@ -163,16 +138,15 @@ int FixLightTagsFile(const std::string& path) {
     if (line.rfind('#', 0) != 0) break;
     head += line + "\n";
   }
-  YAML::Emitter out;
-  out << YAML::BeginMap << YAML::Key << "Tags" << YAML::Value << YAML::BeginSeq;
-  for (const auto& t : tags) out << YAML::DoubleQuoted << t;
-  out << YAML::EndSeq << YAML::EndMap;
+  std::string out = "Tags:";
+  for (const auto& t : tags) out += "\n  - " + engine::YamlQuoted(t);
+  if (tags.empty()) out += " []";
 
   // Written aside and renamed over the original, so a failed write never leaves half a file.
   const std::string tmp = path + ".tmp";
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << head << out.c_str() << "\n";
+    f << head << out << "\n";
     f.flush();
     if (!f) {
       std::error_code ec;
@@ -193,7 +167,7 @@ int FixLightTagsFile(const std::string& path) {
 }
 
 void CheckLightContent(engine::Scene& scene, engine::LoadContext& ctx) {
-  const YAML::Node nowhere;
+  const engine::SourceMark nowhere;
   SweepTagListFiles(ctx);
   std::set<std::string> declared{kAllTag};
   CollectDeclaredLists(declared);
