@@ -55,13 +55,13 @@ transitions:
 void BM_AnimatedRigs(benchmark::State& state) {
   Log::SetTerminalEnabled(false);
   Engine e;
-  std::vector<std::string> errors;
+  std::vector<ContentError> errors;
   auto controller = AnimatorController::Parse(
-      YAML::Load(kController), "bench.controller.yaml",
+      kController, "bench.controller.yaml",
       [](const std::string&, std::string& err) -> std::shared_ptr<const AnimationClip> { return err = "none", nullptr; },
       errors);
   if (!controller) {
-    state.SkipWithError(errors.empty() ? "controller" : errors.front().c_str());
+    state.SkipWithError(errors.empty() ? "controller" : errors.front().message.c_str());
     return;
   }
   const Asset<AnimatorController> asset(controller, "bench");

@@ -8,8 +8,6 @@
 //     - {time: 0.45, call: EnemyChase.DealDamage}    # a schema operation on the animated object
 //     - {time: 0.5, call: HealthBar.TakeDamage, arg: 10}
 #pragma once
-#include <yaml-cpp/yaml.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +19,10 @@ namespace engine {
 
 enum class AnimProperty : uint8_t { LocalPosition, LocalEulerAngles, LocalScale };
 const char* AnimPropertyName(AnimProperty p);
+template <>
+struct EnumNames<AnimProperty> {
+  static const std::vector<std::pair<const char*, AnimProperty>>& values();
+};
 
 struct AnimKey {
   float time = 0;
@@ -46,6 +48,34 @@ struct ClipEvent {
   std::string where;  // "file:line:col", for messages
 };
 
+// A clip as written (a clip file, or a controller state's inline clip).
+struct ClipFileKey {
+  float time = 0;
+  Vec3 value{0, 0, 0};
+  SourceMark at;
+  static void Describe(Schema<ClipFileKey>& s);
+};
+struct ClipFileTrack {
+  Marked<std::string> path;
+  AnimProperty property = AnimProperty::LocalPosition;
+  std::vector<ClipFileKey> keys;
+  SourceMark at;
+  static void Describe(Schema<ClipFileTrack>& s);
+};
+struct ClipFileEvent {
+  float time = 0;
+  Marked<std::string> call;
+  OpArg arg;
+  SourceMark at;
+  static void Describe(Schema<ClipFileEvent>& s);
+};
+struct ClipFile {
+  Marked<float> length;  // seconds; else the last key or event
+  std::vector<ClipFileTrack> tracks;
+  std::vector<ClipFileEvent> events;
+  static void Describe(Schema<ClipFile>& s);
+};
+
 class AnimationClip {
  public:
   float length = 0;  // seconds
@@ -55,9 +85,11 @@ class AnimationClip {
 
   static std::shared_ptr<AnimationClip> LoadAsset(const std::string& fullPath, const std::string& relPath,
                                                   std::string& error);
-  // Reads a clip map; problems are appended to `errors` as "file:line:col: message".
-  static std::shared_ptr<AnimationClip> Parse(const YAML::Node& node, const std::string& file,
-                                              std::vector<std::string>& errors);
+  // Reads the text of a clip file; problems are appended to `errors`.
+  static std::shared_ptr<AnimationClip> Parse(const std::string& text, const std::string& file,
+                                              std::vector<ContentError>& errors);
+  // Makes a clip of what a file wrote, resolving event calls; null with errors in ctx.
+  static std::shared_ptr<AnimationClip> Build(const ClipFile& written, LoadContext& ctx);
 
   // Clip time at unwrapped playhead time `t` (looping wraps, otherwise clamps to the length).
   float LocalTime(double t, bool loop) const;
@@ -66,17 +98,5 @@ class AnimationClip {
   // yields each event once per pass, so a long step over several passes repeats them in order.
   void CollectEvents(double from, double to, bool loop, bool fromStart, std::vector<const ClipEvent*>& out) const;
 };
-
-namespace anim_detail {
-// "file:line:col: message"
-std::string At(const std::string& file, const YAML::Mark& m, const std::string& message);
-// Reads the YAML map at `fullPath` into `out`; false with `error` when it cannot.
-bool LoadYamlFile(const std::string& fullPath, const std::string& shownFile, YAML::Node& out, std::string& error);
-std::string JoinErrors(const std::vector<std::string>& errors);
-bool ReadFloat(const YAML::Node& n, float& out);
-bool ReadBool(const YAML::Node& n, bool& out);
-bool ReadInt(const YAML::Node& n, int& out);
-bool ReadVec3(const YAML::Node& n, Vec3& out);
-}  // namespace anim_detail
 
 }  // namespace engine

@@ -2,12 +2,12 @@
 // typo is a content error with its line, not a silent state machine that never moves.
 #include "animation/animator_controller.h"
 
+#include "content/loader.h"
+
 #include <cmath>
 #include <limits>
 
 namespace engine {
-
-using anim_detail::At;
 
 const char* AnimParamTypeName(AnimParamType t) {
   switch (t) {
@@ -38,49 +38,150 @@ int AnimatorController::FindState(std::string_view name) const {
   return -1;
 }
 
-namespace {
-
-void CheckKeys(const YAML::Node& map, std::initializer_list<const char*> allowed, const std::string& file,
-               const char* what, std::vector<std::string>& errors) {
-  for (auto it = map.begin(); it != map.end(); ++it) {
-    const std::string key = it->first.Scalar();
-    bool known = false;
-    for (const char* a : allowed) known |= key == a;
-    if (!known) errors.push_back(At(file, it->first.Mark(), std::string("unknown key '") + key + "' in " + what));
-  }
+const std::vector<std::pair<const char*, AnimParamType>>& EnumNames<AnimParamType>::values() {
+  static const std::vector<std::pair<const char*, AnimParamType>> v{{"bool", AnimParamType::Bool},
+                                                                     {"float", AnimParamType::Float},
+                                                                     {"int", AnimParamType::Int},
+                                                                     {"trigger", AnimParamType::Trigger}};
+  return v;
 }
 
-void ReadParams(const YAML::Node& list, AnimatorController& c, std::vector<std::string>& errors) {
-  const std::string& file = c.file;
-  if (!list.IsSequence()) return errors.push_back(At(file, list.Mark(), "parameters must be a list of {name, type, default}"));
-  for (size_t i = 0; i < list.size(); ++i) {
-    const YAML::Node p = list[i];
-    if (!p.IsMap() || !p["name"] || !p["name"].IsScalar() || !p["type"] || !p["type"].IsScalar()) {
-      errors.push_back(At(file, p.Mark(), "a parameter is {name, type: bool|float|int|trigger, default}"));
-      continue;
-    }
-    CheckKeys(p, {"name", "type", "default"}, file, "a parameter", errors);
+namespace {
+
+// A state's clip: a clip file's path, or a clip written inline (built while reading).
+struct ClipSource {
+  std::string path;
+  std::shared_ptr<AnimationClip> inlineClip;
+  SourceMark at;
+};
+
+}  // namespace
+
+template <>
+struct FieldCodec<ClipSource> {
+  static const char* TypeName() { return "clip"; }
+  static void Read(const YAML::Node& n, ClipSource& v, LoadContext& ctx) {
+    v = {};
+    v.at = MarkOf(n);
+    if (n.IsNull()) return;
+    if (n.IsScalar()) return void(v.path = n.Scalar());
+    ClipFile written;
+    const size_t before = ctx.errors.size();
+    FieldCodec<ClipFile>::Read(n, written, ctx);
+    CheckRequiredFields(RecordSchemaOf<ClipFile>(), &written, n, ctx, n);
+    if (ctx.errors.size() != before) return;
+    const std::string component = ctx.component, field = ctx.field;
+    ctx.component.clear();
+    ctx.field.clear();
+    v.inlineClip = AnimationClip::Build(written, ctx);
+    ctx.component = component;
+    ctx.field = field;
+  }
+  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static bool Present(const ClipSource& v) { return !v.path.empty() || v.inlineClip; }
+  static std::string Show(const ClipSource& v) { return v.inlineClip ? "inline" : v.path; }
+};
+
+namespace {
+
+struct ParamFile {
+  Marked<std::string> name;
+  AnimParamType type = AnimParamType::Bool;
+  Marked<OpArg> initial;
+  SourceMark at;
+  static void Describe(Schema<ParamFile>& s) {
+    s.at(&ParamFile::at);
+    s.field("name", &ParamFile::name).mustBeGiven();
+    s.field("type", &ParamFile::type).mustBeGiven();
+    s.field("default", &ParamFile::initial);
+  }
+};
+
+struct StateFile {
+  Marked<std::string> name;
+  ClipSource clip;
+  bool loop = false;
+  float speed = 1;
+  static void Describe(Schema<StateFile>& s) {
+    s.field("name", &StateFile::name).mustBeGiven();
+    s.field("clip", &StateFile::clip);
+    s.field("loop", &StateFile::loop);
+    s.field("speed", &StateFile::speed).min(0);
+  }
+};
+
+struct ConditionFile {
+  Marked<std::string> param;
+  Marked<bool> is;
+  Marked<float> greater, less, equals, notEqual;
+  SourceMark at;
+  static void Describe(Schema<ConditionFile>& s) {
+    s.at(&ConditionFile::at);
+    s.field("param", &ConditionFile::param).mustBeGiven();
+    s.field("is", &ConditionFile::is);
+    s.field("greater", &ConditionFile::greater);
+    s.field("less", &ConditionFile::less);
+    s.field("equals", &ConditionFile::equals);
+    s.field("notEqual", &ConditionFile::notEqual);
+  }
+};
+
+struct TransitionFile {
+  Marked<std::string> from, to;
+  std::vector<ConditionFile> conditions;
+  Marked<float> exitTime;
+  float blend = 0;
+  SourceMark at;
+  static void Describe(Schema<TransitionFile>& s) {
+    s.at(&TransitionFile::at);
+    s.field("from", &TransitionFile::from).mustBeGiven();
+    s.field("to", &TransitionFile::to).mustBeGiven();
+    s.field("conditions", &TransitionFile::conditions);
+    s.field("exitTime", &TransitionFile::exitTime);
+    s.field("blend", &TransitionFile::blend).min(0).unit("s");
+  }
+};
+
+struct ControllerFile {
+  std::vector<ParamFile> parameters;
+  std::vector<StateFile> states;
+  Marked<std::string> defaultState;
+  std::vector<TransitionFile> transitions;
+  static void Describe(Schema<ControllerFile>& s) {
+    s.field("parameters", &ControllerFile::parameters);
+    s.field("states", &ControllerFile::states);
+    s.field("default", &ControllerFile::defaultState);
+    s.field("transitions", &ControllerFile::transitions);
+  }
+};
+
+// The spellings a bool field takes (true/True/yes/on, false/False/no/off).
+bool ReadBoolDefault(const OpArg& d, bool& out) {
+  if (auto* b = std::get_if<bool>(&d)) return out = *b, true;
+  if (auto* s = std::get_if<std::string>(&d)) {
+    if (*s == "True" || *s == "yes" || *s == "on") return out = true, true;
+    if (*s == "False" || *s == "no" || *s == "off") return out = false, true;
+  }
+  return false;
+}
+
+void ReadParams(const ControllerFile& f, AnimatorController& c, LoadContext& ctx) {
+  for (const ParamFile& p : f.parameters) {
     AnimParam param;
-    param.name = p["name"].Scalar();
-    const std::string type = p["type"].Scalar();
-    if (type == "bool") param.type = AnimParamType::Bool;
-    else if (type == "float") param.type = AnimParamType::Float;
-    else if (type == "int") param.type = AnimParamType::Int;
-    else if (type == "trigger") param.type = AnimParamType::Trigger;
-    else {
-      errors.push_back(At(file, p["type"].Mark(), "unknown parameter type '" + type + "' (bool, float, int, trigger)"));
-      continue;
-    }
-    if (c.FindParam(param.name) >= 0) errors.push_back(At(file, p["name"].Mark(), "parameter '" + param.name + "' is declared twice"));
-    if (const YAML::Node d = p["default"]) {
+    param.name = p.name.value;
+    param.type = p.type;
+    if (c.FindParam(param.name) >= 0) ctx.Error(p.name.at, "parameter '" + param.name + "' is declared twice");
+    if (p.initial.given) {
+      const OpArg& d = p.initial.value;
       bool ok = true;
       switch (param.type) {
         case AnimParamType::Bool:
-        case AnimParamType::Trigger: ok = anim_detail::ReadBool(d, param.initial.b); break;
-        case AnimParamType::Float: ok = anim_detail::ReadFloat(d, param.initial.f); break;
-        case AnimParamType::Int: ok = anim_detail::ReadInt(d, param.initial.i); break;
+        case AnimParamType::Trigger: ok = ReadBoolDefault(d, param.initial.b); break;
+        case AnimParamType::Float: ok = detail::FromOpArg(d, param.initial.f); break;
+        case AnimParamType::Int: ok = std::holds_alternative<int>(d) && detail::FromOpArg(d, param.initial.i); break;
       }
-      if (!ok) errors.push_back(At(file, d.Mark(), "default does not fit a " + type + " parameter"));
+      if (!ok)
+        ctx.Error(p.initial.at, std::string("default does not fit a ") + AnimParamTypeName(param.type) + " parameter");
     }
     c.params.push_back(std::move(param));
   }
@@ -93,35 +194,21 @@ int ChannelFor(AnimatorController& c, const AnimTrack& t) {
   return static_cast<int>(c.channels.size() - 1);
 }
 
-void ReadStates(const YAML::Node& list, AnimatorController& c, const AnimatorController::ClipLoader& loadClip,
-                std::vector<std::string>& errors) {
-  const std::string& file = c.file;
-  if (!list.IsSequence()) return errors.push_back(At(file, list.Mark(), "states must be a list of {name, clip, loop, speed}"));
-  for (size_t i = 0; i < list.size(); ++i) {
-    const YAML::Node s = list[i];
-    if (!s.IsMap() || !s["name"] || !s["name"].IsScalar()) {
-      errors.push_back(At(file, s.Mark(), "a state is {name, clip, loop, speed}"));
-      continue;
-    }
-    CheckKeys(s, {"name", "clip", "loop", "speed"}, file, "a state", errors);
+void ReadStates(const ControllerFile& f, AnimatorController& c, const AnimatorController::ClipLoader& loadClip,
+                LoadContext& ctx) {
+  for (const StateFile& s : f.states) {
     AnimState state;
-    state.name = s["name"].Scalar();
-    if (state.name.empty() || state.name == "any")
-      errors.push_back(At(file, s["name"].Mark(), "'" + state.name + "' cannot name a state"));
-    if (c.FindState(state.name) >= 0)
-      errors.push_back(At(file, s["name"].Mark(), "state '" + state.name + "' is declared twice"));
-    if (const YAML::Node n = s["loop"]; n && !anim_detail::ReadBool(n, state.loop))
-      errors.push_back(At(file, n.Mark(), "loop must be true or false"));
-    if (const YAML::Node n = s["speed"]; n && (!anim_detail::ReadFloat(n, state.speed) || state.speed < 0))
-      errors.push_back(At(file, n.Mark(), "speed must be a number, 0 or more"));
-    if (const YAML::Node clip = s["clip"]; clip && !clip.IsNull()) {
-      if (clip.IsScalar()) {
-        std::string error;
-        state.clip = loadClip(clip.Scalar(), error);
-        if (!state.clip) errors.push_back(At(file, clip.Mark(), "clip '" + clip.Scalar() + "': " + error));
-      } else {
-        state.clip = AnimationClip::Parse(clip, file, errors);
-      }
+    state.name = s.name.value;
+    if (state.name.empty() || state.name == "any") ctx.Error(s.name.at, "'" + state.name + "' cannot name a state");
+    if (c.FindState(state.name) >= 0) ctx.Error(s.name.at, "state '" + state.name + "' is declared twice");
+    state.loop = s.loop;
+    state.speed = s.speed;
+    if (s.clip.inlineClip) {
+      state.clip = s.clip.inlineClip;
+    } else if (!s.clip.path.empty()) {
+      std::string error;
+      state.clip = loadClip(s.clip.path, error);
+      if (!state.clip) ctx.Error(s.clip.at, "clip '" + s.clip.path + "': " + error);
     }
     if (state.clip)
       for (size_t t = 0; t < state.clip->tracks.size(); ++t)
@@ -130,121 +217,89 @@ void ReadStates(const YAML::Node& list, AnimatorController& c, const AnimatorCon
   }
 }
 
-void ReadCondition(const YAML::Node& n, AnimatorController& c, AnimTransition& tr, std::vector<std::string>& errors) {
-  const std::string& file = c.file;
-  if (!n.IsMap() || !n["param"] || !n["param"].IsScalar()) {
-    return errors.push_back(
-        At(file, n.Mark(), "a condition is {param, is: true|false} / {param, greater|less: x} / {param} for a trigger"));
-  }
-  CheckKeys(n, {"param", "is", "greater", "less", "equals", "notEqual"}, file, "a condition", errors);
-  const std::string name = n["param"].Scalar();
+void ReadCondition(const ConditionFile& n, AnimatorController& c, AnimTransition& tr, LoadContext& ctx) {
+  const std::string& name = n.param.value;
   AnimCondition cond;
   cond.param = c.FindParam(name);
-  if (cond.param < 0) return errors.push_back(At(file, n["param"].Mark(), "no parameter named '" + name + "'"));
+  if (cond.param < 0) return ctx.Error(n.param.at, "no parameter named '" + name + "'");
   const AnimParamType type = c.params[cond.param].type;
-  int tests = 0;
-  for (const char* k : {"is", "greater", "less", "equals", "notEqual"}) tests += n[k] ? 1 : 0;
+  const int tests = n.is.given + n.greater.given + n.less.given + n.equals.given + n.notEqual.given;
   const auto wrong = [&](const std::string& what) {
-    errors.push_back(At(file, n.Mark(), std::string(AnimParamTypeName(type)) + " parameter '" + name + "' " + what));
+    ctx.Error(n.at, std::string(AnimParamTypeName(type)) + " parameter '" + name + "' " + what);
   };
   switch (type) {
     case AnimParamType::Trigger:
       cond.op = AnimCondOp::TriggerSet;
       if (tests) wrong("takes no test: the condition is that it is set");
       break;
-    case AnimParamType::Bool: {
-      bool v = true;
-      if (tests != 1 || !n["is"] || !anim_detail::ReadBool(n["is"], v)) return wrong("needs is: true or is: false");
-      cond.op = v ? AnimCondOp::IsTrue : AnimCondOp::IsFalse;
+    case AnimParamType::Bool:
+      if (tests != 1 || !n.is.given) return wrong("needs is: true or is: false");
+      cond.op = n.is.value ? AnimCondOp::IsTrue : AnimCondOp::IsFalse;
       break;
-    }
     case AnimParamType::Float:
-      if (tests != 1 || !(n["greater"] || n["less"])) return wrong("needs greater: x or less: x");
-      cond.op = n["greater"] ? AnimCondOp::Greater : AnimCondOp::Less;
-      if (!anim_detail::ReadFloat(n["greater"] ? n["greater"] : n["less"], cond.threshold)) return wrong("compares with a number");
+      if (tests != 1 || !(n.greater.given || n.less.given)) return wrong("needs greater: x or less: x");
+      cond.op = n.greater.given ? AnimCondOp::Greater : AnimCondOp::Less;
+      cond.threshold = n.greater.given ? n.greater.value : n.less.value;
       break;
     case AnimParamType::Int: {
-      const char* key = nullptr;
-      for (auto [k, op] : {std::pair{"greater", AnimCondOp::Greater}, std::pair{"less", AnimCondOp::Less},
-                           std::pair{"equals", AnimCondOp::Equals}, std::pair{"notEqual", AnimCondOp::NotEqual}})
-        if (n[k]) key = k, cond.op = op;
-      if (tests != 1 || !key) return wrong("needs one of greater, less, equals, notEqual");
-      if (!anim_detail::ReadInt(n[key], cond.ithreshold)) return wrong("compares with a whole number");
+      const Marked<float>* test = nullptr;
+      for (auto [m, op] : {std::pair{&n.greater, AnimCondOp::Greater}, std::pair{&n.less, AnimCondOp::Less},
+                           std::pair{&n.equals, AnimCondOp::Equals}, std::pair{&n.notEqual, AnimCondOp::NotEqual}})
+        if (m->given) test = m, cond.op = op;
+      if (tests != 1 || !test) return wrong("needs one of greater, less, equals, notEqual");
+      if (test->value != std::floor(test->value) || std::fabs(test->value) > 1e9f) return wrong("compares with a whole number");
+      cond.ithreshold = static_cast<int>(test->value);
       break;
     }
   }
   tr.conditions.push_back(cond);
 }
 
-void ReadTransitions(const YAML::Node& list, AnimatorController& c, std::vector<std::string>& errors) {
-  const std::string& file = c.file;
-  if (!list.IsSequence()) return errors.push_back(At(file, list.Mark(), "transitions must be a list"));
-  for (size_t i = 0; i < list.size(); ++i) {
-    const YAML::Node t = list[i];
-    if (!t.IsMap()) {
-      errors.push_back(At(file, t.Mark(), "a transition is {from, to, conditions, exitTime, blend}"));
-      continue;
-    }
-    CheckKeys(t, {"from", "to", "conditions", "exitTime", "blend"}, file, "a transition", errors);
+void ReadTransitions(const ControllerFile& f, AnimatorController& c, LoadContext& ctx) {
+  for (const TransitionFile& t : f.transitions) {
     AnimTransition tr;
     bool ok = true;
-    const YAML::Node from = t["from"];
-    if (!from || !from.IsScalar()) {
-      errors.push_back(At(file, t.Mark(), "a transition needs from: <state> or from: any"));
-      ok = false;
-    } else if (from.Scalar() != "any" && (tr.from = c.FindState(from.Scalar())) < 0) {
-      errors.push_back(At(file, from.Mark(), "no state named '" + from.Scalar() + "'"));
+    const bool fromAny = t.from.value == "any";
+    if (!fromAny && (tr.from = c.FindState(t.from.value)) < 0) {
+      ctx.Error(t.from.at, "no state named '" + t.from.value + "'");
       ok = false;
     }
-    const YAML::Node to = t["to"];
-    if (!to || !to.IsScalar()) {
-      errors.push_back(At(file, t.Mark(), "a transition needs to: <state>"));
-      ok = false;
-    } else if ((tr.to = c.FindState(to.Scalar())) < 0) {
-      errors.push_back(At(file, to.Mark(), "no state named '" + to.Scalar() + "'"));
+    if ((tr.to = c.FindState(t.to.value)) < 0) {
+      ctx.Error(t.to.at, "no state named '" + t.to.value + "'");
       ok = false;
     }
-    if (const YAML::Node conds = t["conditions"]) {
-      if (!conds.IsSequence()) errors.push_back(At(file, conds.Mark(), "conditions must be a list"));
-      for (size_t k = 0; conds.IsSequence() && k < conds.size(); ++k) ReadCondition(conds[k], c, tr, errors);
-    }
-    if (const YAML::Node e = t["exitTime"]) {
+    for (const ConditionFile& k : t.conditions) ReadCondition(k, c, tr, ctx);
+    if (t.exitTime.given) {
       tr.hasExitTime = true;
-      if (!anim_detail::ReadFloat(e, tr.exitTime) || tr.exitTime < 0)
-        errors.push_back(At(file, e.Mark(), "exitTime is a fraction of the state, 0 or more"));
-      if (from && from.IsScalar() && from.Scalar() == "any")
-        errors.push_back(At(file, e.Mark(), "a transition from any state cannot have an exit time"));
+      tr.exitTime = t.exitTime.value;
+      if (tr.exitTime < 0) ctx.Error(t.exitTime.at, "exitTime is a fraction of the state, 0 or more");
+      if (fromAny) ctx.Error(t.exitTime.at, "a transition from any state cannot have an exit time");
     }
-    if (const YAML::Node b = t["blend"]; b && (!anim_detail::ReadFloat(b, tr.blend) || tr.blend < 0))
-      errors.push_back(At(file, b.Mark(), "blend is seconds of crossfade, 0 or more"));
+    tr.blend = t.blend;
     // Neither conditions nor an exit time would leave the state on the very first frame.
-    if (tr.conditions.empty() && !tr.hasExitTime)
-      errors.push_back(At(file, t.Mark(), "a transition needs conditions or an exit time"));
+    if (t.conditions.empty() && !tr.hasExitTime) ctx.Error(t.at, "a transition needs conditions or an exit time");
     if (ok) c.transitions.push_back(std::move(tr));
   }
 }
 
 }  // namespace
 
-std::shared_ptr<AnimatorController> AnimatorController::Parse(const YAML::Node& node, const std::string& file,
+std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string& text, const std::string& file,
                                                               const ClipLoader& loadClip,
-                                                              std::vector<std::string>& errors) {
-  const size_t errorsBefore = errors.size();
+                                                              std::vector<ContentError>& errors) {
+  ControllerFile written;
+  if (!ReadRecordText(text, file, "controller", written, errors)) return nullptr;
   auto c = std::make_shared<AnimatorController>();
   c->file = file;
-  if (!node.IsMap()) {
-    errors.push_back(At(file, node.Mark(), "expected a controller map {parameters, states, default, transitions}"));
-    return nullptr;
-  }
-  CheckKeys(node, {"parameters", "states", "default", "transitions"}, file, "a controller", errors);
-  if (const YAML::Node p = node["parameters"]) ReadParams(p, *c, errors);
-  if (const YAML::Node s = node["states"]) ReadStates(s, *c, loadClip, errors);
-  if (const YAML::Node d = node["default"]) {
-    if (!d.IsScalar() || (c->defaultState = c->FindState(d.Scalar())) < 0)
-      errors.push_back(At(file, d.Mark(), "default names no state"));
-  }
-  if (const YAML::Node t = node["transitions"]) ReadTransitions(t, *c, errors);
-  if (errors.size() != errorsBefore) return nullptr;
+  LoadContext ctx;
+  ctx.file = file;
+  ReadParams(written, *c, ctx);
+  ReadStates(written, *c, loadClip, ctx);
+  if (written.defaultState.given && (c->defaultState = c->FindState(written.defaultState.value)) < 0)
+    ctx.Error(written.defaultState.at, "default names no state");
+  ReadTransitions(written, *c, ctx);
+  for (auto& e : ctx.errors) errors.push_back(e);
+  if (ctx.failed()) return nullptr;
 
   c->outgoing.assign(c->states.size(), {});
   for (size_t i = 0; i < c->transitions.size(); ++i) {
@@ -257,15 +312,18 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const YAML::Node& 
 std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(const std::string& fullPath,
                                                                   const std::string& relPath, std::string& error) {
   const std::string shown = "content/" + relPath;
-  YAML::Node root;
-  if (!anim_detail::LoadYamlFile(fullPath, shown, root, error)) return nullptr;
+  std::string text, why;
+  if (!ReadFileText(fullPath, text, why)) {
+    error = shown + ": " + why;
+    return nullptr;
+  }
   // Clips go through the shared cache: a clip used by several controllers loads once.
   const ClipLoader loadClip = [](const std::string& rel, std::string& err) -> std::shared_ptr<const AnimationClip> {
     return engine::LoadAsset<AnimationClip>(rel, err).shared();
   };
-  std::vector<std::string> errors;
-  auto c = Parse(root, shown, loadClip, errors);
-  if (!c) error = anim_detail::JoinErrors(errors);
+  std::vector<ContentError> errors;
+  auto c = Parse(text, shown, loadClip, errors);
+  if (!c) error = JoinErrors(errors);
   return c;
 }
 

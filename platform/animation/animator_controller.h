@@ -11,8 +11,6 @@
 //     - {from: idle, to: run, conditions: [{param: isChasing, is: true}, {param: speed, greater: 1}]}
 //     - {from: attack, to: idle, exitTime: 1}  # fraction of the state; ints also take equals/notEqual
 #pragma once
-#include <yaml-cpp/yaml.h>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +23,10 @@ namespace engine {
 
 enum class AnimParamType : uint8_t { Bool, Float, Int, Trigger };
 const char* AnimParamTypeName(AnimParamType t);
+template <>
+struct EnumNames<AnimParamType> {
+  static const std::vector<std::pair<const char*, AnimParamType>>& values();
+};
 
 struct AnimParamValue {
   bool b = false;  // bool and trigger
@@ -94,9 +96,9 @@ class AnimatorController {
                                                        std::string& error);
   // Loads a clip named by content-relative path (from a state's `clip:`); null with `error`.
   using ClipLoader = std::function<std::shared_ptr<const AnimationClip>(const std::string& rel, std::string& error)>;
-  // Reads a controller map; problems are appended as "file:line:col: message".
-  static std::shared_ptr<AnimatorController> Parse(const YAML::Node& node, const std::string& file,
-                                                   const ClipLoader& loadClip, std::vector<std::string>& errors);
+  // Reads the text of a controller file; problems are appended to `errors`.
+  static std::shared_ptr<AnimatorController> Parse(const std::string& text, const std::string& file,
+                                                   const ClipLoader& loadClip, std::vector<ContentError>& errors);
 };
 
 }  // namespace engine

@@ -376,12 +376,14 @@ template <class T>
 struct Marked {
   T value{};
   SourceMark at;
+  bool given = false;  // written in the content (else `value` is the default)
 };
 template <class T>
 struct FieldCodec<Marked<T>> {
   static const char* TypeName() { return FieldCodec<T>::TypeName(); }
   static void Read(const YAML::Node& n, Marked<T>& v, LoadContext& ctx) {
     v.at = MarkOf(n);
+    v.given = true;
     FieldCodec<T>::Read(n, v.value, ctx);
   }
   static void Prefetch(const YAML::Node& n, LoadContext& ctx) { FieldCodec<T>::Prefetch(n, ctx); }

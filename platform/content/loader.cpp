@@ -575,7 +575,8 @@ bool LoadSceneFromText(const std::string& text, const std::string& fileName, std
 bool ReadRecordText(const std::string& text, const std::string& file, const std::string& label,
                     const SchemaData& schema, void* record, std::vector<ContentError>& errors, bool emptyIsValid) {
   YAML::Node root;
-  if (!Parse(text, file, root, errors)) return false;
+  ContentError syntax;
+  if (!ParseYaml(text, file, root, syntax)) return errors.push_back(syntax), false;
   LoadContext ctx;
   ctx.file = file;
   ctx.component = label;

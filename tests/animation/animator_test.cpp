@@ -66,12 +66,12 @@ objects:
 )";
 
 Asset<AnimatorController> Inline(const std::string& yaml) {
-  std::vector<std::string> errors;
+  std::vector<ContentError> errors;
   auto c = AnimatorController::Parse(
-      YAML::Load(yaml), "inline.controller.yaml",
+      yaml, "inline.controller.yaml",
       [](const std::string&, std::string& e) -> std::shared_ptr<const AnimationClip> { return e = "none", nullptr; },
       errors);
-  EXPECT_TRUE(c) << (errors.empty() ? "" : errors.front());
+  EXPECT_TRUE(c) << JoinErrors(errors);
   return Asset<AnimatorController>(c, "inline");
 }
 

@@ -6,14 +6,14 @@
 namespace engine {
 namespace {
 
-std::shared_ptr<AnimationClip> ParseClip(const std::string& yaml, std::vector<std::string>& errors) {
-  return AnimationClip::Parse(YAML::Load(yaml), "clip.yaml", errors);
+std::shared_ptr<AnimationClip> ParseClip(const std::string& yaml, std::vector<ContentError>& errors) {
+  return AnimationClip::Parse(yaml, "clip.yaml", errors);
 }
 
 std::shared_ptr<AnimationClip> ParseClip(const std::string& yaml) {
-  std::vector<std::string> errors;
+  std::vector<ContentError> errors;
   auto c = ParseClip(yaml, errors);
-  EXPECT_TRUE(c) << (errors.empty() ? "" : errors.front());
+  EXPECT_TRUE(c) << JoinErrors(errors);
   return c;
 }
 
@@ -97,12 +97,13 @@ TEST(AnimationClip, BrokenClipsAreErrorsWithTheirLine) {
     const char* yaml;
     const char* error;
   } cases[] = {
-      {"length: 1\ncolour: red\n", "clip.yaml:2:1: unknown key 'colour' in a clip"},
-      {"length: -1\n", "clip.yaml:1:9: length must be"},
+      {"length: 1\ncolour: red\n", "clip.yaml:2:1: clip: unknown field 'colour'"},
+      {"length: -1\n", "clip.yaml:1:9: clip: length must be"},
       {"tracks:\n  - {property: localRotation, keys: [{time: 0, value: [0, 0, 0]}]}\n",
-       "clip.yaml:2:16: property must be localPosition, localEulerAngles or localScale"},
-      {"tracks:\n  - {property: localScale}\n", "a track needs a list of keys"},
-      {"tracks:\n  - property: localScale\n    keys: [{time: 0, value: [1, 1]}]\n", "clip.yaml:3:12: a key is"},
+       "clip.yaml:2:16: clip.tracks.property: unknown value 'localRotation' (one of: localPosition, localEulerAngles, localScale)"},
+      {"tracks:\n  - {property: localScale}\n", "'keys' must be given"},
+      {"tracks:\n  - {property: localScale, keys: []}\n", "a track needs a list of keys"},
+      {"tracks:\n  - property: localScale\n    keys: [{time: 0, value: [1, 1]}]\n", "clip.yaml:3:29: clip.tracks.keys.value: expected [x, y, z]"},
       {"tracks:\n  - property: localScale\n    keys: [{time: 1, value: [1, 1, 1]}, {time: 0.5, value: [1, 1, 1]}]\n",
        "keys must be in time order"},
       {"tracks:\n  - {path: /Arm, property: localScale, keys: [{time: 0, value: [1, 1, 1]}]}\n",
@@ -114,14 +115,14 @@ TEST(AnimationClip, BrokenClipsAreErrorsWithTheirLine) {
       {"events:\n  - {time: 0, call: Animator.SetTrigger}\n", "Animator.SetTrigger needs an arg"},
       {"events:\n  - {time: 0, call: Animator.RemoveController, arg: 3}\n", "takes no arg"},
       {"events:\n  - {time: 0, call: SceneObject.SetActive}\n", "SceneObject only offers SetActive"},
-      {"length: [1]\n", "length must be"},
+      {"length: [1]\n", "clip.yaml:1:9: clip.length: expected a number"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> errors;
+    std::vector<ContentError> errors;
     EXPECT_FALSE(ParseClip(c.yaml, errors)) << c.yaml;
     bool found = false;
-    for (auto& e : errors) found |= e.find(c.error) != std::string::npos;
-    EXPECT_TRUE(found) << "wanted '" << c.error << "' for:\n" << c.yaml << "got:\n" << (errors.empty() ? "" : errors[0]);
+    for (auto& e : errors) found |= e.ToString().find(c.error) != std::string::npos;
+    EXPECT_TRUE(found) << "wanted '" << c.error << "' for:\n" << c.yaml << "got:\n" << JoinErrors(errors);
   }
 }
 

@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 
-std::shared_ptr<AnimatorController> Parse(const std::string& yaml, std::vector<std::string>& errors) {
+std::shared_ptr<AnimatorController> Parse(const std::string& yaml, std::vector<ContentError>& errors) {
   // Clips by path: "N.clip" is a clip of N seconds with one root position track 0 -> N.
   const AnimatorController::ClipLoader loader = [](const std::string& rel,
                                                    std::string& err) -> std::shared_ptr<const AnimationClip> {
@@ -18,13 +18,13 @@ std::shared_ptr<AnimatorController> Parse(const std::string& yaml, std::vector<s
     c->tracks.push_back({"", AnimProperty::LocalPosition, {{0, Vec3(0)}, {len, Vec3(len)}}});
     return c;
   };
-  return AnimatorController::Parse(YAML::Load(yaml), "test.controller.yaml", loader, errors);
+  return AnimatorController::Parse(yaml, "test.controller.yaml", loader, errors);
 }
 
 std::shared_ptr<AnimatorController> Parse(const std::string& yaml) {
-  std::vector<std::string> errors;
+  std::vector<ContentError> errors;
   auto c = Parse(yaml, errors);
-  EXPECT_TRUE(c) << (errors.empty() ? "" : errors.front());
+  EXPECT_TRUE(c) << JoinErrors(errors);
   return c;
 }
 
@@ -294,23 +294,23 @@ TEST(AnimatorController, BrokenControllersAreErrorsWithTheirLine) {
       {base + "transitions: [{from: a, to: b, conditions: [{param: f, is: true}]}]\n", "needs greater: x or less: x"},
       {base + "transitions: [{from: a, to: b}]\n", "needs conditions or an exit time"},
       {base + "transitions: [{from: any, to: b, exitTime: 1}]\n", "from any state cannot have an exit time"},
-      {base + "transitions: [{from: a, to: b, exitTime: 1, blend: -1}]\n", "blend is seconds"},
+      {base + "transitions: [{from: a, to: b, exitTime: 1, blend: -1}]\n", "controller.transitions.blend: -1 is below the minimum 0"},
       {base + "default: c\n", "3:10: default names no state"},
-      {base + "layers: 2\n", "3:1: unknown key 'layers' in a controller"},
+      {base + "layers: 2\n", "3:1: controller: unknown field 'layers'"},
       {"states: [{name: a}, {name: a}]\n", "state 'a' is declared twice"},
       {"states: [{name: any}]\n", "'any' cannot name a state"},
       {"states: [{name: a, clip: missing.yaml}]\n", "1:26: clip 'missing.yaml': not found"},
-      {"states: [{name: a, speed: -1}]\n", "speed must be"},
-      {"states: [{name: a, clip: {length: 1, tracks: 3}}]\n", "tracks must be a list"},
-      {"parameters: [{name: p, type: vector}]\n", "unknown parameter type 'vector'"},
+      {"states: [{name: a, speed: -1}]\n", "1:27: controller.states.speed: -1 is below the minimum 0"},
+      {"states: [{name: a, clip: {length: 1, tracks: 3}}]\n", "controller.states.clip.tracks: expected a list"},
+      {"parameters: [{name: p, type: vector}]\n", "controller.parameters.type: unknown value 'vector'"},
       {"parameters: [{name: p, type: int, default: 1.5}]\n", "default does not fit a int parameter"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> errors;
+    std::vector<ContentError> errors;
     EXPECT_FALSE(Parse(c.yaml, errors)) << c.yaml;
     bool found = false;
-    for (auto& e : errors) found |= e.find(c.error) != std::string::npos;
-    EXPECT_TRUE(found) << "wanted '" << c.error << "' for:\n" << c.yaml << "got:\n" << (errors.empty() ? "" : errors[0]);
+    for (auto& e : errors) found |= e.ToString().find(c.error) != std::string::npos;
+    EXPECT_TRUE(found) << "wanted '" << c.error << "' for:\n" << c.yaml << "got:\n" << JoinErrors(errors);
   }
 }
 

@@ -4,11 +4,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace engine;
   fuzz::Setup();
-  YAML::Node root;
-  ContentError syntax;
-  if (!ParseYaml(fuzz::Text(data, size), "fuzz.yaml", root, syntax)) return 0;
-  std::vector<std::string> errors;
-  if (auto clip = AnimationClip::Parse(root, "fuzz.yaml", errors)) {
+  std::vector<ContentError> errors;
+  if (auto clip = AnimationClip::Parse(fuzz::Text(data, size), "fuzz.yaml", errors)) {
     // Sampling and event windows read what the parse accepted.
     std::vector<const ClipEvent*> events;
     clip->CollectEvents(0, clip->length * 3 + 1, true, true, events);

@@ -115,15 +115,13 @@ TEST(AnimationFiles, MissingOrMistypedNodesAreErrorsNotExceptions) {
     return std::shared_ptr<const AnimationClip>{};
   };
   for (const char* text : cases) {
-    YAML::Node root;
-    ContentError syntax;
-    ASSERT_TRUE(ParseYaml(text, "c.yaml", root, syntax)) << syntax.ToString();
-    std::vector<std::string> errors;
+    std::vector<ContentError> errors;
     std::shared_ptr<AnimatorController> c;
-    EXPECT_NO_THROW(c = AnimatorController::Parse(root, "c.yaml", noFiles, errors)) << text;
+    EXPECT_NO_THROW(c = AnimatorController::Parse(text, "c.yaml", noFiles, errors)) << text;
     EXPECT_FALSE(c) << text;
     ASSERT_FALSE(errors.empty()) << text;
-    EXPECT_TRUE(std::regex_search(errors[0], std::regex("^c\\.yaml:[1-9][0-9]*:[1-9][0-9]*: "))) << errors[0];
+    EXPECT_TRUE(std::regex_search(errors[0].ToString(), std::regex("^c\\.yaml:[1-9][0-9]*:[1-9][0-9]*: ")))
+        << errors[0].ToString();
   }
 }
 
