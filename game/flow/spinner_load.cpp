@@ -16,10 +16,12 @@ engine::Sequence SpinnerLoads::Run(std::string sceneName, engine::Ref<engine::Sc
   if (panel) panel->SetActive(true);
   auto load = engine::Engine::Current().scenes().LoadAsync(sceneName);
   load->allowSceneActivation = false;
+  // The gate opens only from a frame on: checked in the call that asked for the load, a worker
+  // that raced ahead would open it before a load asked for in the same frame could drop it.
   while (!load->isDone()) {
     if (spinner) spinner->transform().Rotate({0, 0, -(spinSpeed * engine::Time::delta())});
-    if (load->progress() >= 0.9f) load->allowSceneActivation = true;
     co_await engine::NextFrame{};
+    if (load->progress() >= 0.9f) load->allowSceneActivation = true;
   }
   --running_;
   // Only a failed load ends here with the menu still up (a good one replaced it): the panel
