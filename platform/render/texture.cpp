@@ -28,6 +28,7 @@
 #endif
 
 #include "content/files.h"
+#include "core/log.h"
 
 namespace engine {
 
@@ -96,17 +97,46 @@ std::shared_ptr<Texture> Texture::LoadAsset(const std::string& fullPath, const s
   }
   auto t = Decode(bytes.data(), bytes.size(), why);
   if (!t) error = "texture '" + relPath + "': " + why;
+  else t->file_ = fullPath;
   return t;
 }
 
+const std::vector<uint8_t>& Texture::pixels() const {
+  if (pixels_.empty() && reloadable() && !released_) PixelsForUpload();
+  return pixels_;
+}
+
+bool Texture::PixelsForUpload() const {
+  if (!pixels_.empty()) return true;
+  if (!reloadable()) return false;
+  std::string error;
+  auto again = LoadAsset(file_, file_, error);
+  if (!again || again->width_ != width_ || again->height_ != height_) {
+    Log::Warning(again ? "texture '" + file_ + "' changed size on disk; it stays as it was" : error);
+    return false;
+  }
+  pixels_ = std::move(again->pixels_);
+  return true;
+}
+
+void Texture::Uploaded() const {
+  if (reloadable()) {
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+  }
+}
+
 Color Texture::GetPixel(int x, int y) const {
+  pixels();
   if (pixels_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
   const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
+  pixels();
   if (pixels_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  edited_ = true;
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255));
 }
@@ -116,12 +146,19 @@ void Texture::SetPixels(std::vector<uint8_t> rgba, int width, int height) {
   pixels_ = std::move(rgba);
   width_ = width;
   height_ = height;
+  edited_ = true;
+  released_ = false;
   ++version_;
   rebuildMips_ = true;
 }
 
 void Texture::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
-  if (pixels_.empty()) return;
+  if (!isReadable()) return;
+  if (pixels_.empty()) {
+    // The device already holds what the file holds: nothing to send again.
+    if (makeNoLongerReadable) released_ = true;
+    return;
+  }
   ++version_;
   rebuildMips_ = updateMipmaps;
   releaseAfterUpload_ = makeNoLongerReadable;
@@ -133,6 +170,7 @@ void Texture::DropReadableCopy() {
   pixels_.clear();
   pixels_.shrink_to_fit();
   releaseAfterUpload_ = false;
+  released_ = true;
 }
 
 }  // namespace engine

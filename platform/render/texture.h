@@ -1,5 +1,7 @@
 // Textures: decoded pixels (the readable copy), sampling settings and the device upload. Loaded
-// from PNG/JPEG/TGA files under content/ or made in code.
+// from PNG/JPEG/TGA files under content/ or made in code. A texture read from a file and never
+// edited keeps no pixels in main memory once the device has them: its file is the copy, read
+// again when the pixels are asked for or a new context needs them.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -42,9 +44,11 @@ class Texture {
   TextureWrap wrap = TextureWrap::Repeat;
   bool mipmaps = true;
 
-  // The readable copy: RGBA8, rows bottom to top. Empty once released.
-  bool isReadable() const { return !pixels_.empty(); }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // The readable copy: RGBA8, rows bottom to top. False once released by Apply.
+  bool isReadable() const { return !pixels_.empty() || (reloadable() && !released_); }
+  // The pixels, read from the file again when they are not in memory (empty when unreadable or
+  // the file no longer decodes). Main thread.
+  const std::vector<uint8_t>& pixels() const;
   Color GetPixel(int x, int y) const;   // clear black when unreadable or out of range
   void SetPixel(int x, int y, const Color& c);
   void SetPixels(std::vector<uint8_t> rgba, int width, int height);
@@ -60,6 +64,14 @@ class Texture {
   bool wantsMipRebuild() const { return rebuildMips_; }
   bool releaseAfterUpload() const { return releaseAfterUpload_; }
   void DropReadableCopy();  // called by the device after an upload asked to release it
+  // The pixels again for a device that has none of them (a new context): from memory, else from
+  // the file. False when neither has them.
+  bool PixelsForUpload() const;
+  // Called by the device after an upload: a copy the file can give back leaves main memory.
+  void Uploaded() const;
+  // Read from a file and not edited since: its pixels can always be read back from there.
+  bool reloadable() const { return !file_.empty() && !edited_; }
+  bool inMemory() const { return !pixels_.empty(); }
 
   // Device handle (opaque to everyone but the back end).
   mutable uint32_t gpuHandle = 0;
@@ -72,7 +84,10 @@ class Texture {
  private:
   int width_ = 0, height_ = 0;
   TextureDimension dimension_ = TextureDimension::Tex2D;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  std::string file_;       // full path it was read from; empty for textures made in code
+  bool edited_ = false;    // pixels changed since the file was read
+  bool released_ = false;  // Apply asked for the copy to go
   uint64_t version_ = 1;
   bool rebuildMips_ = true;
   bool releaseAfterUpload_ = false;

@@ -2,6 +2,8 @@
 // render settings, quality levels, post-processing profiles, textures and sprites.
 #include <gtest/gtest.h>
 
+#include "content/files.h"
+
 #include "render/camera.h"
 #include "render/gradient.h"
 #include "render/light.h"
@@ -262,6 +264,27 @@ TEST(Texture, PixelsFilteringAndReleasingTheReadableCopy) {
   std::string error;
   EXPECT_FALSE(Texture::Decode(reinterpret_cast<const uint8_t*>("nope"), 4, error));
   EXPECT_FALSE(error.empty());
+}
+
+// A texture from a file gives its pixels back from the file once the device let them go; an edited
+// one keeps them, since the file no longer holds what it shows.
+TEST(Texture, UploadedFileTexturesReadBackFromTheFileAndEditedOnesKeepTheirPixels) {
+  std::string error;
+  const std::string file = ContentPath("textures/grime.png");
+  auto t = Texture::LoadAsset(file, "textures/grime.png", error);
+  ASSERT_TRUE(t) << error;
+  const Color c = t->GetPixel(5, 7);
+  t->Uploaded();
+  EXPECT_FALSE(t->inMemory());
+  EXPECT_TRUE(t->isReadable());
+  ExpectColor(t->GetPixel(5, 7), c, "read back from the file");
+  t->SetPixel(5, 7, {1, 0, 1, 1});
+  t->Uploaded();
+  EXPECT_TRUE(t->inMemory());
+  ExpectColor(t->GetPixel(5, 7), {1, 0, 1, 1}, "edited");
+  auto made = std::make_shared<Texture>(2, 2);
+  made->Uploaded();
+  EXPECT_TRUE(made->inMemory()) << "made in code: no file to read it back from";
 }
 
 TEST(Sprite, BoundsInTheSpritesOwnUnits) {

@@ -14,6 +14,8 @@
 #include "render/post_process_volume.h"
 #include "render/quality_settings.h"
 #include "render/render_settings.h"
+#include "render/texture.h"
+#include "render/material.h"
 #include "host/window.h"
 #include "support/test_world.h"
 
@@ -52,7 +54,13 @@ class Fixture {
     o.height = kH;
     o.gles = gles;
     o.frames = 1;
+    options_ = o;
     ok_ = window_.Open(world_.engine(), o, error_);
+  }
+  // A new window and context on the same world: what a phone does when the app comes back.
+  bool Reopen() {
+    window_.Close();
+    return ok_ = window_.Open(world_.engine(), options_, error_);
   }
   bool ok() const { return ok_; }
   const std::string& error() const { return error_; }
@@ -72,6 +80,7 @@ class Fixture {
  private:
   test::TestWorld world_;
   host::GameWindow window_;
+  WindowOptions options_;
   bool ok_ = false;
   std::string error_;
 };
@@ -283,6 +292,36 @@ TEST(RenderPixels, DesktopAndEmbeddedContextsDrawTheSameImage) {
   EXPECT_LT(sum / a.px.size(), 1.0);
   EXPECT_LE(maxDiff, 24);
   QualitySettings::SetQualityLevel(3);
+}
+
+// Textures read from files keep no pixels in main memory once drawn; a new context reads them back
+// from the files, released ones too, and draws the same picture.
+TEST(RenderPixels, ANewContextDrawsTexturesReadBackFromTheirFiles) {
+  Fixture f(Scene("{ambient: [0.8, 0.8, 0.8], fog: false}", R"(
+  - name: Floor
+    position: [0, 0, 3]
+    scale: [4, 4, 0.2]
+    components: {MeshRenderer: {mesh: cube, materials: [materials/render_floor.yaml]}}
+)"));
+  OPEN_OR_FAIL(f);
+  const Image before = f.Shot("context_before");
+  Texture* tex = f.world().Get<MeshRenderer>("/Floor")->sharedMaterials[0]->mainTexture.get();
+  ASSERT_TRUE(tex);
+  EXPECT_FALSE(tex->inMemory());
+  EXPECT_TRUE(tex->isReadable());
+  tex->Apply(false, true);
+  EXPECT_FALSE(tex->isReadable());
+  ASSERT_TRUE(f.Reopen()) << f.error();
+  const Image after = f.Shot("context_after");
+  EXPECT_FALSE(tex->inMemory());
+  ASSERT_EQ(before.px.size(), after.px.size());
+  int maxDiff = 0, lo = 255, hi = 0;
+  for (size_t i = 0; i < before.px.size(); ++i) {
+    maxDiff = std::max(maxDiff, std::abs(int(before.px[i]) - int(after.px[i])));
+    lo = std::min<int>(lo, after.px[i]), hi = std::max<int>(hi, after.px[i]);
+  }
+  EXPECT_LE(maxDiff, 1);
+  EXPECT_GT(hi - lo, 20) << "the concrete's grain shows, not a flat colour";
 }
 
 TEST(RenderPixels, LowestAndHighestQualityLevelsBothRender) {

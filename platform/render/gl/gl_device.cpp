@@ -451,7 +451,7 @@ GLuint GlDevice::Impl::Texture(const engine::Texture& t) {
     t.gpuContext = g_gpuContext;
   }
   glBindTexture(GL_TEXTURE_2D, t.gpuHandle);
-  if (stale && t.isReadable()) {
+  if (stale && t.PixelsForUpload()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
     t.gpuOpaque = true;
@@ -463,6 +463,7 @@ GLuint GlDevice::Impl::Texture(const engine::Texture& t) {
       t.gpuHasMips = true;
     }
     if (t.releaseAfterUpload()) const_cast<engine::Texture&>(t).DropReadableCopy();
+    else t.Uploaded();
     t.gpuSampler = -1;
   }
   t.gpuVersion = t.version();
