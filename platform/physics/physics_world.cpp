@@ -40,9 +40,10 @@ constexpr float kContactSlop = 0.02f;
 constexpr float kOverlapTolerance = 1e-4f;
 // Moving colliders' query bounds are this much larger, so small moves leave the tree alone.
 constexpr float kFatten = 0.3f;
-// Character bodies walk a few centimetres a frame: in Bullet's broadphase their bounds are this
-// much larger, so most moves re-pair nothing (it only finds pairs the narrow phase then measures).
-constexpr float kCharacterFatten = 0.5f;
+// Character bodies and colliders moved by code go a few centimetres a frame: in Bullet's
+// broadphase their bounds are this much larger, so most moves re-pair nothing (it only finds
+// pairs the narrow phase then measures).
+constexpr float kBroadFatten = 0.5f;
 
 btVector3 B(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 G(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -72,7 +73,7 @@ struct ColliderRec {
   btDbvtNode* leaf = nullptr;  // in the query trees
   bool staticLeaf = false;
   btVector3 lo{0, 0, 0}, hi{0, 0, 0};          // tight world bounds at the current placement
-  btVector3 broadLo{1, 1, 1}, broadHi{0, 0, 0};  // a character's bounds in Bullet's broadphase
+  btVector3 broadLo{1, 1, 1}, broadHi{0, 0, 0};  // padded bounds in Bullet's broadphase
 };
 
 namespace {
@@ -339,12 +340,13 @@ struct PhysicsWorld::Impl {
   void PlaceBounds(ColliderRec& r) {
     nearby.self = -1;
     r.shape->getAabb(r.object->getWorldTransform(), r.lo, r.hi);
-    if (!r.character) return world.updateSingleAabb(r.object.get());
+    if (!r.character && (r.group != kFixed || r.collider->object().isStatic()))
+      return world.updateSingleAabb(r.object.get());
     const btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     const btVector3 lo = r.lo - reach, hi = r.hi + reach;
     if (!(r.broadLo.x() <= lo.x() && r.broadLo.y() <= lo.y() && r.broadLo.z() <= lo.z() && hi.x() <= r.broadHi.x() &&
           hi.y() <= r.broadHi.y() && hi.z() <= r.broadHi.z())) {
-      const btVector3 pad(kCharacterFatten, kCharacterFatten, kCharacterFatten);
+      const btVector3 pad(kBroadFatten, kBroadFatten, kBroadFatten);
       r.broadLo = lo - pad, r.broadHi = hi + pad;
     }
     broadphase.setAabb(r.object->getBroadphaseHandle(), r.broadLo, r.broadHi, &dispatcher);
