@@ -1,7 +1,7 @@
 // The stand-ins the offline service shows in window runs: a plain banner bar and a full-screen
 // card. Both sit on their own top canvas and never catch a press.
 #pragma once
-#include "ads/ads_service.h"
+#include "ads/ads_world.h"
 
 namespace engine {
 class SceneObject;

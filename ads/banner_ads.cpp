@@ -37,7 +37,7 @@ void BannerAds::OnCreate() {
 void BannerAds::Place() {
   if (placed) return;
   placed = true;
-  if (auto* ads = AdsService::Current()) ads->SetBannerPosition(bannerPosition);
+  if (auto* ads = AdsWorld::Get()) ads->SetBannerPosition(bannerPosition);
 }
 
 void BannerAds::OnDestroy() {
@@ -47,7 +47,7 @@ void BannerAds::OnDestroy() {
 void BannerAds::LoadBanner() {
   if (adUnitId.empty()) adUnitId = androidAdUnitId;  // asked before its own creation step
   Place();
-  auto* ads = AdsService::Current();
+  auto* ads = AdsWorld::Get();
   if (!ads) return;
   Ref<BannerAds> self = this;
   ads->LoadBanner(adUnitId, {[self](const std::string&) {
@@ -59,7 +59,7 @@ void BannerAds::LoadBanner() {
 void BannerAds::ShowBannerAd() {
   if (adUnitId.empty()) adUnitId = androidAdUnitId;  // asked before its own creation step
   Place();
-  auto* ads = AdsService::Current();
+  auto* ads = AdsWorld::Get();
   if (!ads) return;
   Ref<BannerAds> self = this;
   BannerCallbacks cb;
@@ -77,5 +77,5 @@ void BannerAds::ShowBannerAd() {
 }
 
 void BannerAds::HideBannerAd() {
-  if (auto* ads = AdsService::Current()) ads->HideBanner();
+  if (auto* ads = AdsWorld::Get()) ads->HideBanner();
 }

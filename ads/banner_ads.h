@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "ads/ads_service.h"
+#include "ads/ads_world.h"
 #include "content/schema.h"
 
 template <>

@@ -1,7 +1,7 @@
 // InitializeAds: a service already initialised (a later visit to the menu) is left alone.
 #include "ads/initialize_ads.h"
 
-#include "ads/ads_service.h"
+#include "ads/ads_world.h"
 #include "core/engine.h"
 #include "core/log.h"
 
@@ -16,7 +16,7 @@ GLOAM_REGISTER(InitializeAds)
 
 void InitializeAds::OnCreate() {
   gameId = androidGameId;
-  auto* ads = AdsService::Current();
+  auto* ads = AdsWorld::Get();
   if (!ads || ads->isInitialized() || !ads->isSupported()) return;
   Ref<InitializeAds> self = this;
   AdInitCallbacks cb;

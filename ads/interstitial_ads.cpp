@@ -3,7 +3,7 @@
 #include "ads/interstitial_ads.h"
 
 #include "ads/ad_placeholder.h"
-#include "ads/ads_service.h"
+#include "ads/ads_world.h"
 #include "core/engine.h"
 
 using namespace engine;
@@ -26,7 +26,7 @@ void InterstitialAds::OnDestroy() {
 
 void InterstitialAds::LoadAd() {
   if (adUnitId.empty()) adUnitId = androidAdUnitId;  // asked before its own creation step
-  auto* ads = AdsService::Current();
+  auto* ads = AdsWorld::Get();
   if (!ads) return;
   Ref<InterstitialAds> self = this;
   ads->Load(adUnitId, {[self](const std::string&) {
@@ -37,7 +37,7 @@ void InterstitialAds::LoadAd() {
 
 void InterstitialAds::ShowAd() {
   if (adUnitId.empty()) adUnitId = androidAdUnitId;  // asked before its own creation step
-  auto* ads = AdsService::Current();
+  auto* ads = AdsWorld::Get();
   if (!ads) return;
   Ref<InterstitialAds> self = this;
   AdShowCallbacks cb;

@@ -1,7 +1,7 @@
 // RewardedAds: load only; the result comes back in a later frame.
 #include "ads/rewarded_ads.h"
 
-#include "ads/ads_service.h"
+#include "ads/ads_world.h"
 #include "core/engine.h"
 
 using namespace engine;
@@ -18,7 +18,7 @@ void RewardedAds::OnCreate() { adUnitId = androidAdUnitId; }
 
 void RewardedAds::LoadAd() {
   if (adUnitId.empty()) adUnitId = androidAdUnitId;  // asked before its own creation step
-  auto* ads = AdsService::Current();
+  auto* ads = AdsWorld::Get();
   if (!ads) return;
   Ref<RewardedAds> self = this;
   ads->Load(adUnitId, {[self](const std::string&) {

@@ -25,7 +25,7 @@
 #include "input/input.h"
 #include "navigation/navigation_world.h"
 #include "ui/rect_transform.h"
-#include "ui/ui_system.h"
+#include "ui/ui_world.h"
 
 namespace gloam {
 using namespace engine;
@@ -356,7 +356,7 @@ class Runner {
     if (!o || !o->activeInHierarchy()) return nullptr;
     auto* rt = o->Get<RectTransform>();
     if (!rt) return nullptr;
-    if (auto* ui = UiSystem::Current()) ui->Layout();
+    if (auto* ui = UiWorld::Get()) ui->Layout();
     return rt->laidOut() ? rt : nullptr;
   }
 

@@ -5,11 +5,11 @@
 
 namespace engine {
 
-void RegisterAdsService();
+void RegisterAdsWorld();
 
 void RegisterAds() {
   RegisterCore();
-  RegisterAdsService();
+  RegisterAdsWorld();
 }
 
 }  // namespace engine

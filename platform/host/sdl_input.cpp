@@ -128,7 +128,7 @@ void SyncSdlInput(SDL_Window* window) {
   float ddpi = 0;
   int display = SDL_GetWindowDisplayIndex(window);
   if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0) ddpi = 0;
-  auto* s = Input::System();
+  auto* s = InputWorld::Get();
   if (!s) return;
   if (s->screenWidth != pw || s->screenHeight != ph || s->reportedDpi != ddpi)
     Input::SetScreen(pw, ph, ddpi);

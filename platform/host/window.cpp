@@ -11,7 +11,7 @@
 #include "input/input.h"
 #include "render/device.h"
 #include "render/render_world.h"
-#include "ui/ui_system.h"
+#include "ui/ui_world.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -152,7 +152,7 @@ void GameWindow::Draw() {
 
 void GameWindow::DrawInterface() {
   if (!device_) return;
-  if (auto* ui = engine_->GetSubsystem<UiSystem>()) device_->DrawInterface(ui->BuildDrawList(), width_, height_);
+  if (auto* ui = engine_->GetSubsystem<UiWorld>()) device_->DrawInterface(ui->BuildDrawList(), width_, height_);
 }
 
 void GameWindow::Finish() {

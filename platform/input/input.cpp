@@ -9,20 +9,20 @@
 
 namespace engine {
 
-void RegisterInputSystem() {
+void RegisterInputWorld() {
   RegisterSubsystem({"input", [](Engine&) -> std::unique_ptr<Subsystem> {
-                       return std::make_unique<InputSystem>();
+                       return std::make_unique<InputWorld>();
                      }});
 }
 
-void InputSystem::Inject(const PointerEvent& e) {
+void InputWorld::Inject(const PointerEvent& e) {
   Queued q;
   q.kind = Queued::Kind::Pointer;
   q.pointer = e;
   queue_.push_back(q);
 }
 
-void InputSystem::InjectKey(Key key, bool down) {
+void InputWorld::InjectKey(Key key, bool down) {
   Queued q;
   q.kind = Queued::Kind::Key;
   q.key = key;
@@ -30,20 +30,20 @@ void InputSystem::InjectKey(Key key, bool down) {
   queue_.push_back(q);
 }
 
-void InputSystem::InjectMouseDelta(Vec2 pixels) {
+void InputWorld::InjectMouseDelta(Vec2 pixels) {
   Queued q;
   q.kind = Queued::Kind::MouseDelta;
   q.delta = pixels;
   queue_.push_back(q);
 }
 
-void InputSystem::SetScreen(int width, int height, float dpi) {
+void InputWorld::SetScreen(int width, int height, float dpi) {
   screenWidth = width > 0 ? width : 1;
   screenHeight = height > 0 ? height : 1;
   reportedDpi = dpi;
 }
 
-void InputSystem::OnInput() {
+void InputWorld::OnInput() {
   for (auto& d : down_) d = false;
   for (auto& u : up_) u = false;
   mouseDelta_ = {0, 0};
@@ -72,26 +72,26 @@ void InputSystem::OnInput() {
   applying_.clear();
 }
 
-InputSystem* Input::System() {
+InputWorld* InputWorld::Get() {
   if (!Engine::HasCurrent()) return nullptr;
-  return Engine::Current().GetSubsystem<InputSystem>();
+  return Engine::Current().GetSubsystem<InputWorld>();
 }
 
 bool Input::GetKey(Key key) {
-  auto* s = System();
+  auto* s = InputWorld::Get();
   return s && s->KeyHeld(key);
 }
 bool Input::GetKeyDown(Key key) {
-  auto* s = System();
+  auto* s = InputWorld::Get();
   return s && s->KeyDown(key);
 }
 bool Input::GetKeyUp(Key key) {
-  auto* s = System();
+  auto* s = InputWorld::Get();
   return s && s->KeyUp(key);
 }
 
 float Input::GetAxis(std::string_view name) {
-  auto* s = System();
+  auto* s = InputWorld::Get();
   if (name == "Mouse X") return s ? s->mouseDelta().x * kMouseAxisScale : 0.0f;
   if (name == "Mouse Y") return s ? s->mouseDelta().y * kMouseAxisScale : 0.0f;
   static std::set<std::string, std::less<>> warned;
@@ -103,42 +103,42 @@ float Input::GetAxis(std::string_view name) {
 }
 
 void Input::SetPointerLocked(bool locked) {
-  if (auto* s = System()) s->pointerLocked = locked;
+  if (auto* s = InputWorld::Get()) s->pointerLocked = locked;
 }
 bool Input::pointerLocked() {
-  auto* s = System();
+  auto* s = InputWorld::Get();
   return s && s->pointerLocked;
 }
 
 void Input::InjectPointerDown(int id, Vec2 px) {
-  if (auto* s = System()) s->Inject({PointerEvent::Type::Down, id, px});
+  if (auto* s = InputWorld::Get()) s->Inject({PointerEvent::Type::Down, id, px});
 }
 void Input::InjectPointerMove(int id, Vec2 px) {
-  if (auto* s = System()) s->Inject({PointerEvent::Type::Move, id, px});
+  if (auto* s = InputWorld::Get()) s->Inject({PointerEvent::Type::Move, id, px});
 }
 void Input::InjectPointerUp(int id, Vec2 px) {
-  if (auto* s = System()) s->Inject({PointerEvent::Type::Up, id, px});
+  if (auto* s = InputWorld::Get()) s->Inject({PointerEvent::Type::Up, id, px});
 }
 void Input::InjectKey(Key key, bool down) {
-  if (auto* s = System()) s->InjectKey(key, down);
+  if (auto* s = InputWorld::Get()) s->InjectKey(key, down);
 }
 void Input::InjectMouseDelta(Vec2 px) {
-  if (auto* s = System()) s->InjectMouseDelta(px);
+  if (auto* s = InputWorld::Get()) s->InjectMouseDelta(px);
 }
 void Input::SetScreen(int width, int height, float dpi) {
-  if (auto* s = System()) s->SetScreen(width, height, dpi);
+  if (auto* s = InputWorld::Get()) s->SetScreen(width, height, dpi);
 }
 
 int Screen::width() {
-  auto* s = Input::System();
+  auto* s = InputWorld::Get();
   return s ? s->screenWidth : 1920;
 }
 int Screen::height() {
-  auto* s = Input::System();
+  auto* s = InputWorld::Get();
   return s ? s->screenHeight : 1080;
 }
 float Screen::dpi() {
-  auto* s = Input::System();
+  auto* s = InputWorld::Get();
   float d = s ? s->reportedDpi : 0.0f;
   return (std::isfinite(d) && d > 0) ? d : kFallbackDpi;
 }

@@ -34,8 +34,9 @@ constexpr int kMousePointerId = -1;
 
 // The per-engine input state. Injected events queue up and take effect at the next frame's
 // input step, in the order they were injected.
-class InputSystem : public Subsystem {
+class InputWorld : public Subsystem {
  public:
+  static InputWorld* Get();  // of the current engine; null without one
   void OnInput() override;
 
   void Inject(const PointerEvent& e);
@@ -100,8 +101,6 @@ class Input {
   // Screen size in pixels and density; dpi <= 0 (unknown) falls back to Screen::kFallbackDpi.
   // Takes effect at once.
   static void SetScreen(int width, int height, float dpi);
-
-  static InputSystem* System();  // null without a current engine
 };
 
 class Screen {

@@ -5,11 +5,11 @@
 
 namespace engine {
 
-void RegisterInputSystem();
+void RegisterInputWorld();
 
 void RegisterInput() {
   RegisterCore();
-  RegisterInputSystem();
+  RegisterInputWorld();
 }
 
 }  // namespace engine

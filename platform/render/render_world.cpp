@@ -16,7 +16,7 @@ void RegisterRenderWorld() {
                      }});
 }
 
-RenderWorld* RenderWorld::Current() {
+RenderWorld* RenderWorld::Get() {
   if (!Engine::HasCurrent()) return nullptr;
   return Engine::Current().GetSubsystem<RenderWorld>();
 }

@@ -41,7 +41,7 @@ class RenderWorld : public Subsystem {
  public:
   explicit RenderWorld(Engine& engine) : engine_(engine) { order = 100; }
   // Of the current engine; null without one.
-  static RenderWorld* Current();
+  static RenderWorld* Get();
 
   void OnRender() override;
   void OnSceneActivated(Scene& scene) override;

@@ -25,7 +25,7 @@ class Canvas : public Component {
   float scaleFactor() const { return scaleFactor_; }
 
  private:
-  friend class UiSystem;
+  friend class UiWorld;
   float scaleFactor_ = 1;
 };
 

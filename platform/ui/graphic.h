@@ -26,7 +26,7 @@ class Graphic : public Component {
                           const Color& tint) const {}
 
  private:
-  friend class UiSystem;
+  friend class UiWorld;
   float groupAlpha_ = 1;
 };
 

@@ -22,13 +22,13 @@
 
 namespace engine {
 
-void RegisterUiSystem();
+void RegisterUiWorld();
 
 void RegisterUi() {
   RegisterContent();
   RegisterInput();
   RegisterRender();
-  RegisterUiSystem();
+  RegisterUiWorld();
   Kinds::Add<RectTransform>();
   Kinds::Add<Canvas>();
   Kinds::Add<CanvasScaler>();

@@ -24,7 +24,7 @@ class RectTransform : public Component {
 
   static void Describe(Schema<RectTransform>& s);
 
-  // Results of the latest layout pass (see UiSystem::Layout).
+  // Results of the latest layout pass (see UiWorld::Layout).
   const Rect& rect() const { return rect_; }               // own space, origin at the pivot
   const Mat3& localToScreen() const { return toScreen_; }  // canvas space for world canvases
   bool worldSpace() const { return worldSpace_; }
@@ -36,7 +36,7 @@ class RectTransform : public Component {
   bool ContainsScreenPoint(Vec2 screen) const { return rect_.Contains(ScreenToLocal(screen)); }
 
  private:
-  friend class UiSystem;
+  friend class UiWorld;
   Rect rect_;
   Mat3 toScreen_{1.0f};
   bool worldSpace_ = false;

@@ -35,7 +35,7 @@ class Selectable : public Component, public PointerHandler {
   void OnDisable() override { pressCount_ = 0; }
 
  private:
-  friend class UiSystem;
+  friend class UiWorld;
   bool groupInteractable_ = true;
   int pressCount_ = 0;  // pointers holding it down
 };

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_manager.h"
-#include "ads/ads_service.h"
+#include "ads/ads_world.h"
 #include "ads/interstitial_ads.h"
 #include "flow_support.h"
 
@@ -12,7 +12,7 @@ using namespace engine;
 
 std::vector<std::string> Record(size_t from = 0) {
   std::vector<std::string> out;
-  const auto& r = AdsService::Current()->requests();
+  const auto& r = AdsWorld::Get()->requests();
   for (size_t i = from; i < r.size(); ++i) out.push_back(r[i].ToString());
   return out;
 }
@@ -28,7 +28,7 @@ TEST(FlowAds, ColdStartInitialisesLoadsEveryUnitAndShowsTheBanner) {
                           "frame 0: load Rewarded_Android",
                           "frame 0: banner-show Banner_Android",
                       }));
-  auto* ads = AdsService::Current();
+  auto* ads = AdsWorld::Get();
   EXPECT_FALSE(ads->isInitialized());
   EXPECT_TRUE(ads->testMode());
   w.Step(1);
@@ -46,7 +46,7 @@ TEST(FlowAds, ASecondManagerAndASecondStartAskTheServiceForNothing) {
   ASSERT_TRUE(w.LoadScene("Start"));
   w.Step(3);
   AdsManager* first = AdsManager::Instance().get();
-  const size_t before = AdsService::Current()->requests().size();
+  const size_t before = AdsWorld::Get()->requests().size();
   w.engine().scenes().Load("Start");
   w.Step(3);
   EXPECT_EQ(AdsManager::Instance().get(), first);
@@ -61,17 +61,17 @@ TEST(FlowAds, AShowWithNothingLoadedFailsAndAShownAdIsReplacedByANewLoad) {
   auto* unit = w.Get<InterstitialAds>("/AdsManager");
   unit->ShowAd();  // frame 0: the first load has not come back yet
   w.Step(3);
-  const size_t before = AdsService::Current()->requests().size();
+  const size_t before = AdsWorld::Get()->requests().size();
   unit->ShowAd();
   const uint64_t f = Time::frameCount();
-  auto* ads = AdsService::Current();
+  auto* ads = AdsWorld::Get();
   EXPECT_EQ(Record(before), (std::vector<std::string>{"frame " + std::to_string(f) + ": show Interstitial_Android",
                                                       "frame " + std::to_string(f) + ": load Interstitial_Android"}));
   EXPECT_EQ(ads->requests()[6].ToString(), "frame 0: show Interstitial_Android (failed)");
   EXPECT_EQ(ads->showing(), "Interstitial_Android");
   w.Step(1);
   EXPECT_NE(w.Find("/AdsManager/InterstitialPlaceholder"), nullptr);
-  w.StepSeconds(AdsService::kPlaceholderSeconds + 0.1f);
+  w.StepSeconds(AdsWorld::kPlaceholderSeconds + 0.1f);
   EXPECT_EQ(ads->showing(), "") << "the placeholder completes by itself";
   EXPECT_EQ(w.Find("/AdsManager/InterstitialPlaceholder"), nullptr);
 }

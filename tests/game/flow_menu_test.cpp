@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ads/ads_service.h"
+#include "ads/ads_world.h"
 #include "core/time.h"
 #include "flow_support.h"
 #include "game/flow/main_menu.h"
@@ -94,7 +94,7 @@ TEST(FlowMenu, PlayAsksForTheAdAndTheLoadInOneFrameAndWithoutAnAdUnitJustLoads) 
     w.Step(1);
     const uint64_t clickFrame = Time::frameCount();
     EXPECT_TRUE(w.Find("/Menu/LoadingPanel")->activeSelf());
-    auto shows = AdsService::Current()->RequestsOf(AdRequestKind::Show);
+    auto shows = AdsWorld::Get()->RequestsOf(AdRequestKind::Show);
     if (withAds) {
       ASSERT_EQ(shows.size(), 1u);
       EXPECT_EQ(shows[0].frame, clickFrame);

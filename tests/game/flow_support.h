@@ -7,7 +7,7 @@
 #include "input/input.h"
 #include "support/test_world.h"
 #include "ui/rect_transform.h"
-#include "ui/ui_system.h"
+#include "ui/ui_world.h"
 
 namespace flowtest {
 
@@ -16,7 +16,7 @@ namespace flowtest {
 inline bool Click(engine::test::TestWorld& w, const std::string& path) {
   auto* rt = w.Get<engine::RectTransform>(path);
   if (!rt || !rt->object().activeInHierarchy()) return false;
-  if (auto* ui = engine::UiSystem::Current()) ui->Layout();
+  if (auto* ui = engine::UiWorld::Get()) ui->Layout();
   const engine::Vec2 p = rt->ScreenCenter();
   engine::Input::InjectPointerDown(engine::kMousePointerId, p);
   engine::Input::InjectPointerUp(engine::kMousePointerId, p);

@@ -11,7 +11,7 @@
 #include "ui/canvas_scaler.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
-#include "ui/ui_system.h"
+#include "ui/ui_world.h"
 
 namespace engine::test {
 
@@ -22,7 +22,7 @@ class UiFixture {
   }
 
   TestWorld world;
-  UiSystem& ui() { return *world.engine().GetSubsystem<UiSystem>(); }
+  UiWorld& ui() { return *world.engine().GetSubsystem<UiWorld>(); }
 
   // A screen-space canvas scaled from 1920×1080 with the given match.
   SceneObject* MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0, float match = 1,

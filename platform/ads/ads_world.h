@@ -59,13 +59,13 @@ struct BannerCallbacks {
   std::function<void()> clicked;
 };
 
-class AdsService : public Subsystem {
+class AdsWorld : public Subsystem {
  public:
   // How long the placeholder full-screen ad stays before it completes by itself (real seconds).
   static constexpr float kPlaceholderSeconds = 1.0f;
 
-  explicit AdsService(Engine& engine) : engine_(engine) {}
-  static AdsService* Current();  // of the current engine; null without one
+  explicit AdsWorld(Engine& engine) : engine_(engine) {}
+  static AdsWorld* Get();  // of the current engine; null without one
 
   bool isInitialized() const { return initialized_; }
   bool isSupported() const { return true; }

@@ -1,5 +1,5 @@
 // The interface facility: layout pass, raycasts, pointer routing, draw list.
-#include "ui/ui_system.h"
+#include "ui/ui_world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +20,9 @@
 
 namespace engine {
 
-void RegisterUiSystem() {
+void RegisterUiWorld() {
   RegisterSubsystem({"ui", [](Engine& e) -> std::unique_ptr<Subsystem> {
-                       return std::make_unique<UiSystem>(e);
+                       return std::make_unique<UiWorld>(e);
                      }});
 }
 
@@ -43,35 +43,35 @@ bool IsRootCanvas(const Canvas& c) {
 }
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine), console_(std::make_unique<DevConsole>()) {
+UiWorld::UiWorld(Engine& engine) : engine_(engine), console_(std::make_unique<DevConsole>()) {
   canvases_.reserve(16);
   entries_.reserve(256);
   openDropdowns_.reserve(4);
 }
 
-UiSystem::~UiSystem() = default;
+UiWorld::~UiWorld() = default;
 
-UiSystem* UiSystem::Current() {
+UiWorld* UiWorld::Get() {
   if (!Engine::HasCurrent()) return nullptr;
-  return Engine::Current().GetSubsystem<UiSystem>();
+  return Engine::Current().GetSubsystem<UiWorld>();
 }
 
-void UiSystem::OnInput() {
-  auto* in = engine_.GetSubsystem<InputSystem>();
+void UiWorld::OnInput() {
+  auto* in = engine_.GetSubsystem<InputWorld>();
   if (in && in->KeyDown(Key::BackQuote)) console_->open = !console_->open;
   Layout();
   if (!in) return;
   for (const PointerEvent& e : in->framePointerEvents()) Route(e);
 }
 
-void UiSystem::OnComponentDestroyed(Component& c) {
+void UiWorld::OnComponentDestroyed(Component& c) {
   for (auto& e : entries_)
     if (e.graphic == &c) e.graphic = nullptr;
   std::erase(canvases_, &c);
   std::erase(openDropdowns_, &c);
 }
 
-int UiSystem::pointersDown() const {
+int UiWorld::pointersDown() const {
   int n = 0;
   for (auto& p : pointers_) n += p.down ? 1 : 0;
   return n;
@@ -79,7 +79,7 @@ int UiSystem::pointersDown() const {
 
 // ---- layout ----
 
-void UiSystem::Layout() {
+void UiWorld::Layout() {
   ++layoutStamp_;
   canvases_.clear();
   entries_.clear();
@@ -97,7 +97,7 @@ void UiSystem::Layout() {
   for (Canvas* c : canvases_) LayoutCanvas(*c, screen);
 }
 
-void UiSystem::LayoutCanvas(Canvas& canvas, Vec2 screen) {
+void UiWorld::LayoutCanvas(Canvas& canvas, Vec2 screen) {
   SceneObject& o = canvas.object();
   auto* rt = o.Get<RectTransform>();
   const bool world = canvas.renderMode == RenderMode::WorldSpace;
@@ -125,7 +125,7 @@ void UiSystem::LayoutCanvas(Canvas& canvas, Vec2 screen) {
 }
 
 // `rect` and `toScreen` are this node's own; children are placed inside `rect`.
-void UiSystem::Visit(Transform& t, const Rect& rect, const Mat3& toScreen, float alpha,
+void UiWorld::Visit(Transform& t, const Rect& rect, const Mat3& toScreen, float alpha,
                      bool interactable, bool blocks, bool world, Transform* canvasTransform) {
   SceneObject& o = t.object();
   if (auto* g = o.Get<CanvasGroup>(); g && g->enabled()) {
@@ -173,7 +173,7 @@ void UiSystem::Visit(Transform& t, const Rect& rect, const Mat3& toScreen, float
 
 // ---- raycasts and routing ----
 
-bool UiSystem::ProjectWorld(const Vec3& world, Vec2& screen) const {
+bool UiWorld::ProjectWorld(const Vec3& world, Vec2& screen) const {
   if (projectWorld) return projectWorld(world, screen);
   if (Camera* cam = Camera::main()) {
     const Vec3 p = cam->WorldToScreenPoint(world);
@@ -184,7 +184,7 @@ bool UiSystem::ProjectWorld(const Vec3& world, Vec2& screen) const {
   return false;
 }
 
-Graphic* UiSystem::Raycast(Vec2 screen) const {
+Graphic* UiWorld::Raycast(Vec2 screen) const {
   // Overlays first, topmost down; then world-space canvases, seen through the camera.
   for (int pass = 0; pass < 2; ++pass)
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
@@ -216,7 +216,7 @@ Graphic* UiSystem::Raycast(Vec2 screen) const {
   return nullptr;
 }
 
-SceneObject* UiSystem::HandlerObjectAt(Vec2 screen) const {
+SceneObject* UiWorld::HandlerObjectAt(Vec2 screen) const {
   Graphic* g = Raycast(screen);
   if (!g) return nullptr;
   for (Transform* t = &g->transform(); t; t = t->parent()) {
@@ -229,7 +229,7 @@ SceneObject* UiSystem::HandlerObjectAt(Vec2 screen) const {
   return nullptr;  // a plain graphic still blocks what lies below it
 }
 
-void UiSystem::Dispatch(SceneObject& o, int which, const PointerEventData& data) {
+void UiWorld::Dispatch(SceneObject& o, int which, const PointerEventData& data) {
   // Collect first: a handler may add or remove components on the object.
   constexpr int kMax = 8;
   Ref<Component> handlers[kMax];
@@ -258,13 +258,13 @@ void UiSystem::Dispatch(SceneObject& o, int which, const PointerEventData& data)
   }
 }
 
-UiSystem::Pointer* UiSystem::Find(int id) {
+UiWorld::Pointer* UiWorld::Find(int id) {
   for (auto& p : pointers_)
     if (p.down && p.id == id) return &p;
   return nullptr;
 }
 
-void UiSystem::DropdownRows(const Dropdown& dd, int index, Rect& row, Mat3& toScreen) const {
+void UiWorld::DropdownRows(const Dropdown& dd, int index, Rect& row, Mat3& toScreen) const {
   auto* rt = dd.Get<RectTransform>();
   const Rect r = rt->rect();
   const float h = r.size().y;
@@ -278,7 +278,7 @@ void UiSystem::DropdownRows(const Dropdown& dd, int index, Rect& row, Mat3& toSc
     row = {{r.min.x, r.min.y - (index + 1) * h}, {r.max.x, r.min.y - index * h}};
 }
 
-bool UiSystem::DropdownListAt(Vec2 screen, Dropdown*& dd, int& index) const {
+bool UiWorld::DropdownListAt(Vec2 screen, Dropdown*& dd, int& index) const {
   for (auto it = openDropdowns_.rbegin(); it != openDropdowns_.rend(); ++it) {
     Dropdown* d = *it;
     auto* rt = d->Get<RectTransform>();
@@ -296,7 +296,7 @@ bool UiSystem::DropdownListAt(Vec2 screen, Dropdown*& dd, int& index) const {
   return false;
 }
 
-void UiSystem::Route(const PointerEvent& e) {
+void UiWorld::Route(const PointerEvent& e) {
   const float now = Time::unscaledTime();
   PointerEventData data;
   data.pointerId = e.id;
@@ -386,7 +386,7 @@ void UiSystem::Route(const PointerEvent& e) {
 
 // ---- drawing ----
 
-const UiDrawList& UiSystem::BuildDrawList() {
+const UiDrawList& UiWorld::BuildDrawList() {
   Layout();
   draw_.Clear();
   UiDrawContext ctx;

@@ -1,5 +1,5 @@
 // The offline advertising service: records, then answers from a queue at the input step.
-#include "ads/ads_service.h"
+#include "ads/ads_world.h"
 
 #include <algorithm>
 
@@ -7,9 +7,9 @@
 
 namespace engine {
 
-void RegisterAdsService() {
+void RegisterAdsWorld() {
   RegisterSubsystem({"ads", [](Engine& e) -> std::unique_ptr<Subsystem> {
-                       return std::make_unique<AdsService>(e);
+                       return std::make_unique<AdsWorld>(e);
                      }});
 }
 
@@ -61,27 +61,27 @@ std::string AdRequest::ToString() const {
   return s;
 }
 
-AdsService* AdsService::Current() {
-  return Engine::HasCurrent() ? Engine::Current().GetSubsystem<AdsService>() : nullptr;
+AdsWorld* AdsWorld::Get() {
+  return Engine::HasCurrent() ? Engine::Current().GetSubsystem<AdsWorld>() : nullptr;
 }
 
-AdRequest& AdsService::Record(AdRequestKind kind, std::string_view unit, bool failed) {
+AdRequest& AdsWorld::Record(AdRequestKind kind, std::string_view unit, bool failed) {
   requests_.push_back({kind, std::string(unit), Time::frameCount(), failed, false});
   return requests_.back();
 }
 
-std::vector<AdRequest> AdsService::RequestsOf(AdRequestKind kind) const {
+std::vector<AdRequest> AdsWorld::RequestsOf(AdRequestKind kind) const {
   std::vector<AdRequest> out;
   for (auto& r : requests_)
     if (r.kind == kind) out.push_back(r);
   return out;
 }
 
-void AdsService::Later(std::function<void()> run, bool needsInit, float delay) {
+void AdsWorld::Later(std::function<void()> run, bool needsInit, float delay) {
   pending_.push_back({Time::frameCount(), Time::unscaledTime() + delay, needsInit, std::move(run)});
 }
 
-void AdsService::OnInput() {
+void AdsWorld::OnInput() {
   if (pending_.empty()) return;
   // Deliveries may queue more (a load after a show); those wait for a later frame.
   running_.clear();
@@ -99,7 +99,7 @@ void AdsService::OnInput() {
   running_.clear();
 }
 
-void AdsService::Initialize(std::string_view gameId, bool testMode, AdInitCallbacks cb) {
+void AdsWorld::Initialize(std::string_view gameId, bool testMode, AdInitCallbacks cb) {
   AdRequest& r = Record(AdRequestKind::Initialize, gameId, gameId.empty());
   r.testMode = testMode;
   if (initialized_ || initializing_) return;
@@ -118,12 +118,12 @@ void AdsService::Initialize(std::string_view gameId, bool testMode, AdInitCallba
   });
 }
 
-void AdsService::FinishLoad(const std::string& unit, const AdLoadCallbacks& cb) {
+void AdsWorld::FinishLoad(const std::string& unit, const AdLoadCallbacks& cb) {
   if (std::find(loaded_.begin(), loaded_.end(), unit) == loaded_.end()) loaded_.push_back(unit);
   if (cb.loaded) cb.loaded(unit);
 }
 
-void AdsService::Load(std::string_view unitId, AdLoadCallbacks cb) {
+void AdsWorld::Load(std::string_view unitId, AdLoadCallbacks cb) {
   std::string unit(unitId);
   Record(AdRequestKind::Load, unit, unit.empty());
   if (unit.empty()) {
@@ -135,11 +135,11 @@ void AdsService::Load(std::string_view unitId, AdLoadCallbacks cb) {
   Later([this, unit, cb] { FinishLoad(unit, cb); }, true);
 }
 
-bool AdsService::IsLoaded(std::string_view unitId) const {
+bool AdsWorld::IsLoaded(std::string_view unitId) const {
   return std::find(loaded_.begin(), loaded_.end(), unitId) != loaded_.end();
 }
 
-void AdsService::Show(std::string_view unitId, AdShowCallbacks cb) {
+void AdsWorld::Show(std::string_view unitId, AdShowCallbacks cb) {
   std::string unit(unitId);
   const bool ready = IsLoaded(unit) && showing_.empty();
   Record(AdRequestKind::Show, unit, !ready);
@@ -164,12 +164,12 @@ void AdsService::Show(std::string_view unitId, AdShowCallbacks cb) {
       false, kPlaceholderSeconds);
 }
 
-void AdsService::SetBannerPosition(BannerPosition p) {
+void AdsWorld::SetBannerPosition(BannerPosition p) {
   Record(AdRequestKind::BannerPosition, PositionName(p));
   bannerPosition_ = p;
 }
 
-void AdsService::LoadBanner(std::string_view unitId, AdLoadCallbacks cb) {
+void AdsWorld::LoadBanner(std::string_view unitId, AdLoadCallbacks cb) {
   std::string unit(unitId);
   Record(AdRequestKind::BannerLoad, unit, unit.empty());
   if (unit.empty()) {
@@ -191,7 +191,7 @@ void AdsService::LoadBanner(std::string_view unitId, AdLoadCallbacks cb) {
       true);
 }
 
-void AdsService::ShowBanner(std::string_view unitId, BannerCallbacks cb) {
+void AdsWorld::ShowBanner(std::string_view unitId, BannerCallbacks cb) {
   Record(AdRequestKind::BannerShow, unitId);
   bannerWanted_ = true;
   bannerCallbacks_ = std::move(cb);
@@ -204,7 +204,7 @@ void AdsService::ShowBanner(std::string_view unitId, BannerCallbacks cb) {
   }
 }
 
-void AdsService::HideBanner() {
+void AdsWorld::HideBanner() {
   Record(AdRequestKind::BannerHide, bannerUnit_);
   bannerWanted_ = false;
   if (!bannerVisible_) return;

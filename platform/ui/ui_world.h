@@ -19,11 +19,11 @@ class RectTransform;
 class Dropdown;
 class DevConsole;
 
-class UiSystem : public Subsystem {
+class UiWorld : public Subsystem {
  public:
-  explicit UiSystem(Engine& engine);
-  ~UiSystem() override;
-  static UiSystem* Current();  // of the current engine; null without one
+  explicit UiWorld(Engine& engine);
+  ~UiWorld() override;
+  static UiWorld* Get();  // of the current engine; null without one
 
   void OnInput() override;
   void OnComponentDestroyed(Component& c) override;
