@@ -158,8 +158,19 @@ def crowbar(emit, name, pos, yaw=0):
     collectable(emit, name, pos, yaw, "crowbar", crowbar_parts, radius=1.2)
 
 
+def scaled(parts, k):
+    """`parts` under one child scaled by `k`: a small item made easier to see without growing its
+    trigger volume."""
+    def emit_scaled(emit, ind):
+        emit(f"{ind}- name: Model")
+        emit(f"{ind}  scale: [{k:g}, {k:g}, {k:g}]")
+        emit(f"{ind}  children:")
+        parts(emit, ind + "    ")
+    return emit_scaled
+
+
 def car_keys(emit, name, pos, yaw=0, radius=1.1):
-    collectable(emit, name, pos, yaw, "car_keys", car_keys_parts, radius=radius)
+    collectable(emit, name, pos, yaw, "car_keys", scaled(car_keys_parts, 1.6), radius=radius)
 
 
 def battery_item(emit, name, pos, yaw=0):
@@ -221,10 +232,26 @@ def locked_door(emit, name, pos, yaw, width, zone, zone_size, item="key", behind
     emit(f"            position: [{width / 2:g}, 1.08, 0]")
     emit(f"            scale: [{width - 0.04:g}, 2.16, 0.06]")
     emit("            components: {MeshRenderer: {mesh: cube, materials: [materials/items/door.yaml]}, BoxCollider: {}}")
-    emit("          - name: Knob")
-    emit(f"            position: [{width - 0.12:g}, 1.0, 0.06]")
-    emit("            scale: [0.07, 0.07, 0.07]")
-    emit("            components: {MeshRenderer: {mesh: sphere, materials: [materials/items/brass.yaml]}}")
+    # Raised panels, a knob and a keyhole on each face, so it reads as a locked door from either
+    # side. They carry no colliders: the look ray must reach the panel itself.
+    for side, z in (("Near", -1), ("Far", 1)):
+        for part_name, y, h in (("Upper", 1.5, 0.8), ("Lower", 0.55, 0.6)):
+            emit(f"          - name: {part_name}Panel{side}")
+            emit(f"            position: [{width / 2:g}, {y:g}, {z * 0.0375:g}]")
+            emit(f"            scale: [{width - 0.36:g}, {h:g}, 0.015]")
+            emit("            components: {MeshRenderer: {mesh: cube, materials: [materials/level/trim.yaml]}}")
+        emit(f"          - name: Knob{side}")
+        emit(f"            position: [{width - 0.12:g}, 1.0, {z * 0.065:g}]")
+        emit("            scale: [0.07, 0.07, 0.07]")
+        emit("            components: {MeshRenderer: {mesh: sphere, materials: [materials/items/brass.yaml]}}")
+        emit(f"          - name: Keyhole{side}")
+        emit(f"            position: [{width - 0.12:g}, 0.86, {z * 0.034:g}]")
+        emit("            scale: [0.05, 0.11, 0.008]")
+        emit("            components: {MeshRenderer: {mesh: cube, materials: [materials/items/brass.yaml]}}")
+        emit(f"          - name: KeyholeSlot{side}")
+        emit(f"            position: [{width - 0.12:g}, 0.85, {z * 0.039:g}]")
+        emit("            scale: [0.012, 0.035, 0.004]")
+        emit("            components: {MeshRenderer: {mesh: cube, materials: [materials/items/black_plastic.yaml]}}")
     emit("      - name: Behind")
     emit("        position: [0, 1.2, 1.2]")
     emit(f"        components: {{AudioSource: {{clip: sounds/{behind}.wav, loop: true, volume: {behind_volume:g}, spatialBlend: 1}}}}")

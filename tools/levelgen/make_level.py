@@ -268,8 +268,8 @@ def endings():
     emit("          lensDistortion: {intensity: 0}")
     emit("          chromaticAberration: {intensity: 0.05}")
     emit("          colorGrading: {colorFilter: [1, 1, 1, 1]}")
-    # A win ends the danger and the errand: no creatures, no controls, no item prompts.
-    calm = "objectsToDisable: [/Creature1, /Creature2, /Creature3, /HUD/Stick, /HUD/LookArea, /ItemHUD]"
+    # A win ends the danger and the errand: no creatures, no controls, no item prompts, no objective.
+    calm = "objectsToDisable: [/Creature1, /Creature2, /Creature3, /HUD/Stick, /HUD/LookArea, /ItemHUD, /ScareHUD]"
     emit("  - name: ExitDoor")
     emit(f"    position: {vec(EXIT_DOOR_ZONE)}")
     emit("    components:")
