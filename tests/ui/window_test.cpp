@@ -91,26 +91,30 @@ TEST_P(HudWindow, ControlsDrawWhereTheLayoutSays) {
        {60, 60, 60},
        {110, 110, 110}},
   };
-  for (const Case& c : cases) {
-    Px p = at(c.at);
-    EXPECT_TRUE(p.r >= c.lo.r && p.r <= c.hi.r && p.g >= c.lo.g && p.g <= c.hi.g && p.b >= c.lo.b &&
-                p.b <= c.hi.b)
-        << c.what << " at " << c.at.x << "," << c.at.y << ": " << p.r << " " << p.g << " " << p.b;
-  }
-  // The banner: white letters with a red and a blue word inside its rectangle, nothing outside.
-  Vec2 k[4];
-  rt("/HUD/Banner")->GetScreenCorners(k);
-  int white = 0, red = 0, blue = 0;
-  for (int y = static_cast<int>(k[0].y); y < static_cast<int>(k[2].y); ++y)
-    for (int x = static_cast<int>(k[0].x); x < static_cast<int>(k[2].x); ++x) {
-      Px p = at({static_cast<float>(x), static_cast<float>(y)});
-      white += p.r > 200 && p.g > 200 && p.b > 200;
-      red += p.r > 200 && p.g < 90 && p.b < 90;
-      blue += p.b > 200 && p.r < 90 && p.g > 120;
+  auto expectHud = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const Case& c : cases) {
+      Px p = at(c.at);
+      EXPECT_TRUE(p.r >= c.lo.r && p.r <= c.hi.r && p.g >= c.lo.g && p.g <= c.hi.g &&
+                  p.b >= c.lo.b && p.b <= c.hi.b)
+          << c.what << " at " << c.at.x << "," << c.at.y << ": " << p.r << " " << p.g << " " << p.b;
     }
-  EXPECT_GT(white, 200);
-  EXPECT_GT(red, 50);
-  EXPECT_GT(blue, 50);
+    // The banner: white letters with a red and a blue word inside its rectangle, nothing outside.
+    Vec2 k[4];
+    rt("/HUD/Banner")->GetScreenCorners(k);
+    int white = 0, red = 0, blue = 0;
+    for (int y = static_cast<int>(k[0].y); y < static_cast<int>(k[2].y); ++y)
+      for (int x = static_cast<int>(k[0].x); x < static_cast<int>(k[2].x); ++x) {
+        Px p = at({static_cast<float>(x), static_cast<float>(y)});
+        white += p.r > 200 && p.g > 200 && p.b > 200;
+        red += p.r > 200 && p.g < 90 && p.b < 90;
+        blue += p.b > 200 && p.r < 90 && p.g > 120;
+      }
+    EXPECT_GT(white, 200);
+    EXPECT_GT(red, 50);
+    EXPECT_GT(blue, 50);
+  };
+  expectHud("first window");
 
   // A thumb on the stick moves the handle on screen in the next drawn frame.
   const Vec2 stick = rt("/HUD/Stick")->ScreenCenter();
@@ -134,6 +138,17 @@ TEST_P(HudWindow, ControlsDrawWhereTheLayoutSays) {
       w, h);
   Px under = at(rt("/HUD/PauseButton")->ScreenCenter());
   EXPECT_LT(under.r, 90) << "pause button dimmed under the console";
+
+  // A window opened again on the same engine (a new context, as when a phone takes the old one
+  // away) draws the same HUD: its pictures and glyph atlases go to the new context, and nothing
+  // is drawn from the names the old one held.
+  f.ui().console().open = false;
+  f.Up(0, stick + Vec2{300, 0});
+  win.Close();
+  ASSERT_TRUE(win.Open(f.world.engine(), opts, error)) << error;
+  win.Step(1.0f / 60);
+  ASSERT_TRUE(win.ReadPixels(px, w, h));
+  expectHud("window opened again");
   win.Close();
 }
 
