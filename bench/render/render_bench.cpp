@@ -1,14 +1,19 @@
 // The RenderTest room drawn in a real window: time per frame (frames per second), draw calls,
-// triangles and heap allocations per frame, at 1280x720, per quality level.
+// triangles and heap allocations per frame, at 1280x720, per quality level. The HUD sample in a
+// window: the interface's draw list built and drawn by the device each frame, console shut or
+// open over it.
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
 #include "content/loader.h"
 #include "core/engine.h"
+#include "core/log.h"
 #include "core/scene.h"
+#include "host/window.h"
 #include "render/quality_settings.h"
 #include "render/render_world.h"
-#include "host/window.h"
+#include "ui/console.h"
+#include "ui/ui_world.h"
 
 using namespace engine;
 
@@ -60,6 +65,51 @@ void BM_RenderTestRoom(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderTestRoom)
     ->ArgsProduct({{0, 3, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+void BM_HudSampleWindow(benchmark::State& state) {
+  const bool gles = state.range(0) != 0, console = state.range(1) != 0;
+  if (!InstallContent(ContentDir())) return state.SkipWithError("content did not install");
+  EngineOptions eo;
+  eo.headless = true;  // the window below draws; the engine only advances
+  Engine engine(eo);
+  if (!engine.scenes().LoadNow("HudSample")) return state.SkipWithError("HudSample did not load");
+  auto* ui = engine.GetSubsystem<UiWorld>();
+  if (!ui) return state.SkipWithError("no interface");
+  ui->console().open = console;
+  for (int i = 0; i < 40; ++i) Log::Info("Console line " + std::to_string(i) + " for the panel");
+  host::GameWindow window;
+  WindowOptions wo;
+  wo.width = 1280;
+  wo.height = 720;
+  wo.gles = gles;
+  wo.frames = 0;
+  std::string error;
+  if (!window.Open(engine, wo, error)) return state.SkipWithError(error.c_str());
+  for (int i = 0; i < 5; ++i) {  // warm-up: atlases baked and sent, buffers grown
+    window.Step(1.0f / 60);
+    window.Present();
+  }
+  window.Finish();
+  uint64_t allocs = 0;
+  for (auto _ : state) {
+    window.PumpEvents();
+    const uint64_t before = bench::AllocationCount();
+    window.Step(1.0f / 60);
+    window.Finish();
+    allocs += bench::AllocationCount() - before;
+    window.Present();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["vertices"] = static_cast<double>(ui->BuildDrawList().vertices.size());
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+  state.SetLabel(std::string(console ? "console open, " : "") + (gles ? "GL ES 3.0" : "GL 3.3"));
+  window.Close();
+}
+BENCHMARK(BM_HudSampleWindow)
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
