@@ -160,6 +160,7 @@ struct DrawItem {
   bool lit, cull, blended;
   float depth;        // distance to the camera, for sorting
   Vec3 center;
+  Vec3 extents;  // world box half-size, for which lights reach it
   float radius;
   uint32_t textFirst, textCount;  // glyph vertices in the text buffer
 };
@@ -199,7 +200,8 @@ struct GlDevice::Impl {
   // Opaque surfaces read the beam pass; blended ones march the beams themselves (they are few and
   // lie in front of the depth the beam pass saw). [0] without shadow lookups, [1] with.
   SceneProgram opaqueProg[2], blendedProg[2];
-  GLuint skyProg = 0, postProg = 0, shadowProg = 0, beamProg[2] = {};
+  GLuint skyProg = 0, shadowProg = 0, beamProg[2] = {};
+  GLuint postProg[2] = {};  // [1] with chromatic aberration
   GLint shadowModel = -1, shadowViewProj = -1;
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;
@@ -216,7 +218,7 @@ struct GlDevice::Impl {
   struct {
     GLint scene, aspect, vignette, vignetteSmooth, vignetteColor, lens, lensScale, chroma, filter, exposure,
         saturation, contrast;
-  } pu{};
+  } pu[2]{};
 
   // Off-screen targets at the render scale.
   int rtW = 0, rtH = 0, rtSamples = -1, rtBeamDivisor = 0;
@@ -246,7 +248,7 @@ struct GlDevice::Impl {
   void FlushDead();
   FontAtlas* Font(const std::string& path);
   void AppendText(const TextMesh& t, DrawItem& item);
-  void PickLights(const Vec3& center, float radius, int maxLights, GpuLight* out, int& count) const;
+  void PickLights(const Vec3& center, const Vec3& extents, float radius, int maxLights, GpuLight* out, int& count) const;
   void SetFogUniforms(const FogUniforms& u, const Vec3& camPos, int beamSteps);
   void Draw(const SceneProgram& p, const DrawItem& d, int maxLights, RenderStats& stats);
   void SetCull(const DrawItem& d);
@@ -291,8 +293,10 @@ bool GlDevice::Impl::Init(std::string& error) {
   }
   skyProg = Link(ShaderSource::SkyVertex, ShaderSource::SkyFragment, gles, error, "#define BEAM_TEXTURE\n");
   if (!skyProg) return false;
-  postProg = Link(ShaderSource::PostVertex, ShaderSource::PostFragment, gles, error);
-  if (!postProg) return false;
+  for (int c = 0; c < 2; ++c) {
+    postProg[c] = Link(ShaderSource::PostVertex, ShaderSource::PostFragment, gles, error, c ? "#define CHROMA\n" : "");
+    if (!postProg[c]) return false;
+  }
   shadowProg = Link(ShaderSource::ShadowVertex, ShaderSource::ShadowFragment, gles, error);
   if (!shadowProg) return false;
   shadowModel = glGetUniformLocation(shadowProg, "uModel");
@@ -305,18 +309,20 @@ bool GlDevice::Impl::Init(std::string& error) {
   ku.beams = u(skyProg, "uBeams");
   ku.beamTexel = u(skyProg, "uBeamTexel");
   ku.fog.Find(skyProg);
-  pu.scene = u(postProg, "uScene");
-  pu.aspect = u(postProg, "uAspect");
-  pu.vignette = u(postProg, "uVignette");
-  pu.vignetteSmooth = u(postProg, "uVignetteSmooth");
-  pu.vignetteColor = u(postProg, "uVignetteColor");
-  pu.lens = u(postProg, "uLens");
-  pu.lensScale = u(postProg, "uLensScale");
-  pu.chroma = u(postProg, "uChroma");
-  pu.filter = u(postProg, "uFilter");
-  pu.exposure = u(postProg, "uExposure");
-  pu.saturation = u(postProg, "uSaturation");
-  pu.contrast = u(postProg, "uContrast");
+  for (int c = 0; c < 2; ++c) {
+    pu[c].scene = u(postProg[c], "uScene");
+    pu[c].aspect = u(postProg[c], "uAspect");
+    pu[c].vignette = u(postProg[c], "uVignette");
+    pu[c].vignetteSmooth = u(postProg[c], "uVignetteSmooth");
+    pu[c].vignetteColor = u(postProg[c], "uVignetteColor");
+    pu[c].lens = u(postProg[c], "uLens");
+    pu[c].lensScale = u(postProg[c], "uLensScale");
+    pu[c].chroma = u(postProg[c], "uChroma");
+    pu[c].filter = u(postProg[c], "uFilter");
+    pu[c].exposure = u(postProg[c], "uExposure");
+    pu[c].saturation = u(postProg[c], "uSaturation");
+    pu[c].contrast = u(postProg[c], "uContrast");
+  }
 
   glGenVertexArrays(1, &emptyVao);
   {
@@ -638,7 +644,8 @@ void GlDevice::Impl::RenderShadows(Engine& engine, const Light& light, int size,
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlDevice::Impl::PickLights(const Vec3& center, float radius, int maxLights, GpuLight* out, int& count) const {
+void GlDevice::Impl::PickLights(const Vec3& center, const Vec3& extents, float radius, int maxLights, GpuLight* out,
+                                int& count) const {
   // Keeps the strongest lights at the object, directional ones first.
   float scores[kMaxLights];
   count = 0;
@@ -648,7 +655,9 @@ void GlDevice::Impl::PickLights(const Vec3& center, float radius, int maxLights,
     if (l.directional) {
       score = 1e9f + l.strength;
     } else {
-      const float d = std::max(glm::distance(l.position, center) - radius, 0.0f);
+      // To the box, not its sphere: a long wall is far from most of the lights its sphere reaches,
+      // and each light picked costs every one of its pixels.
+      const float d = glm::length(glm::max(glm::abs(l.position - center) - extents, Vec3(0)));
       if (d >= l.range) continue;
       if (l.pos.w < 0.5f) {
         // A spot only counts for objects its cone can reach.
@@ -705,7 +714,7 @@ void GlDevice::Impl::SetCull(const DrawItem& d) {
 void GlDevice::Impl::Draw(const SceneProgram& su, const DrawItem& d, int maxLights, RenderStats& stats) {
   GpuLight picked[kMaxLights];
   int n = 0;
-  if (d.lit) PickLights(d.center, d.radius, maxLights, picked, n);
+  if (d.lit) PickLights(d.center, d.extents, d.radius, maxLights, picked, n);
   Vec4 lp[kMaxLights], lc[kMaxLights], ls[kMaxLights], ls2[kMaxLights];
   for (int i = 0; i < n; ++i) lp[i] = picked[i].pos, lc[i] = picked[i].color, ls[i] = picked[i].spot, ls2[i] = picked[i].spot2;
   glUniform1i(su.lightCount, n);
@@ -859,6 +868,7 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
         d.blended = m->blended();
         d.depth = depth;
         d.center = b.center;
+        d.extents = b.extents;
         d.radius = radius;
         if (d.color.a <= 0.002f) continue;
         (d.blended ? I.blended : I.opaque).push_back(d);
@@ -882,6 +892,7 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
       d.blended = true;
       const Bounds b = s->bounds();
       d.center = b.center;
+      d.extents = b.extents;
       d.radius = glm::length(b.extents);
       if (!visible(d.center, d.radius)) continue;
       d.depth = glm::distance(b.center, camPos);
@@ -1043,22 +1054,23 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glUseProgram(I.postProg);
   const PostProcessState pp = PostProcessVolume::Evaluate();
+  const int chroma = pp.chromaticAberration > 0 ? 1 : 0;
+  glUseProgram(I.postProg[chroma]);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, I.colorTex);
-  glUniform1i(I.pu.scene, 0);
-  glUniform1f(I.pu.aspect, static_cast<float>(width) / static_cast<float>(height));
-  glUniform1f(I.pu.vignette, pp.vignette);
-  glUniform1f(I.pu.vignetteSmooth, pp.vignetteSmoothness);
-  glUniform3f(I.pu.vignetteColor, pp.vignetteColor.r, pp.vignetteColor.g, pp.vignetteColor.b);
-  glUniform1f(I.pu.lens, pp.lensDistortion / 100.0f);
-  glUniform1f(I.pu.lensScale, pp.lensScale);
-  glUniform1f(I.pu.chroma, pp.chromaticAberration);
-  glUniform3f(I.pu.filter, pp.colorFilter.r, pp.colorFilter.g, pp.colorFilter.b);
-  glUniform1f(I.pu.exposure, std::exp2(pp.postExposure));
-  glUniform1f(I.pu.saturation, 1 + pp.saturation / 100.0f);
-  glUniform1f(I.pu.contrast, 1 + pp.contrast / 100.0f);
+  glUniform1i(I.pu[chroma].scene, 0);
+  glUniform1f(I.pu[chroma].aspect, static_cast<float>(width) / static_cast<float>(height));
+  glUniform1f(I.pu[chroma].vignette, pp.vignette);
+  glUniform1f(I.pu[chroma].vignetteSmooth, pp.vignetteSmoothness);
+  glUniform3f(I.pu[chroma].vignetteColor, pp.vignetteColor.r, pp.vignetteColor.g, pp.vignetteColor.b);
+  glUniform1f(I.pu[chroma].lens, pp.lensDistortion / 100.0f);
+  glUniform1f(I.pu[chroma].lensScale, pp.lensScale);
+  glUniform1f(I.pu[chroma].chroma, pp.chromaticAberration);
+  glUniform3f(I.pu[chroma].filter, pp.colorFilter.r, pp.colorFilter.g, pp.colorFilter.b);
+  glUniform1f(I.pu[chroma].exposure, std::exp2(pp.postExposure));
+  glUniform1f(I.pu[chroma].saturation, 1 + pp.saturation / 100.0f);
+  glUniform1f(I.pu[chroma].contrast, 1 + pp.contrast / 100.0f);
   glBindVertexArray(I.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;

@@ -347,13 +347,13 @@ float Noise(vec2 p) { return fract(52.9829189 * fract(dot(p, vec2(0.06711056, 0.
 
 void main() {
   vec2 uv = Distort(vUv);
-  vec3 c;
-  if (uChroma > 0.0) {
-    vec2 d = (uv - 0.5) * uChroma * 0.04;
-    c = vec3(Fetch(uv - d).r, Fetch(uv).g, Fetch(uv + d).b);
-  } else {
-    c = Fetch(uv);
-  }
+  // A variant, not a branch: the software rasteriser would fetch for both sides.
+#ifdef CHROMA
+  vec2 d = (uv - 0.5) * uChroma * 0.04;
+  vec3 c = vec3(Fetch(uv - d).r, Fetch(uv).g, Fetch(uv + d).b);
+#else
+  vec3 c = Fetch(uv);
+#endif
   c *= uExposure;
   c = (c - 0.5) * uContrast + 0.5;
   float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
