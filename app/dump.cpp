@@ -1,6 +1,8 @@
 // State dumps: objects in scene order, depth first, inactive ones included.
 #include "app/dump.h"
 
+#include <yaml-cpp/yaml.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,8 @@ namespace gloam {
 using namespace engine;
 
 namespace {
+
+YAML::Node ShownToYaml(const std::string& shown);
 
 YAML::Node Seq(const Vec3& v) {
   YAML::Node n(YAML::NodeType::Sequence);
@@ -84,8 +88,8 @@ bool Descend(const YAML::Node& top, const std::string& keys, YAML::Node& out, st
   return true;
 }
 
-}  // namespace
-
+// A field's shown text as YAML: "(x, y, z)" tuples become sequences, lists and records their
+// flow forms; anything else stays a plain string.
 YAML::Node ShownToYaml(const std::string& shown) {
   if (shown.size() >= 2 && shown.front() == '(' && shown.back() == ')') {
     try {
@@ -120,8 +124,8 @@ void DumpState(Engine& engine, long long frame, YAML::Emitter& out) {
   out << YAML::EndSeq << YAML::EndMap;
 }
 
-bool ReadField(Engine& engine, const std::string& path, const std::string& field, YAML::Node& out,
-               std::string& error) {
+bool ReadFieldNode(Engine& engine, const std::string& path, const std::string& field, YAML::Node& out,
+                   std::string& error) {
   if (path == "render") {
     if (field == "fogDensity") return out.reset(YAML::Node(RenderSettings::fogDensity)), true;
     if (field == "fog") return out.reset(YAML::Node(RenderSettings::fog)), true;
@@ -175,6 +179,33 @@ bool ReadField(Engine& engine, const std::string& path, const std::string& field
   return false;
 }
 
+}  // namespace
+
+std::string DumpStateList(Engine& engine, long long frame) {
+  YAML::Emitter out;
+  out.SetFloatPrecision(6);
+  out << YAML::BeginSeq;
+  DumpState(engine, frame, out);
+  out << YAML::EndSeq;
+  return out.c_str();
+}
+
+bool ReadField(Engine& engine, const std::string& path, const std::string& field, std::string& yaml,
+               std::string& error) {
+  YAML::Node value;
+  if (!ReadFieldNode(engine, path, field, value, error)) return false;
+  YAML::Emitter e;
+  e << YAML::Flow << value;
+  yaml = e.c_str();
+  return true;
+}
+
+struct DumpWriter::Out {
+  YAML::Emitter emitter;
+};
+DumpWriter::DumpWriter() : out_(std::make_unique<Out>()) {}
+DumpWriter::~DumpWriter() = default;
+
 bool DumpWriter::Parse(const std::string& text) {
   frames_.clear();
   size_t start = 0;
@@ -195,18 +226,20 @@ bool DumpWriter::Parse(const std::string& text) {
 void DumpWriter::AfterFrame(Engine& engine, long long framesRun) {
   for (long long f : frames_) {
     if (f != framesRun) continue;
-    if (!open_) out_.SetFloatPrecision(6), out_.SetDoublePrecision(6), out_ << YAML::BeginSeq, open_ = true;
-    DumpState(engine, framesRun, out_);
+    YAML::Emitter& out = out_->emitter;
+    if (!open_) out.SetFloatPrecision(6), out.SetDoublePrecision(6), out << YAML::BeginSeq, open_ = true;
+    DumpState(engine, framesRun, out);
     ++written_;
     return;
   }
 }
 
 bool DumpWriter::Write(const std::string& path) {
-  if (!open_) out_ << YAML::BeginSeq, open_ = true;
-  out_ << YAML::EndSeq;
+  YAML::Emitter& out = out_->emitter;
+  if (!open_) out << YAML::BeginSeq, open_ = true;
+  out << YAML::EndSeq;
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(out_.c_str(), 1, out_.size(), f) != out_.size() || std::fputc('\n', f) == EOF) {
+  if (!f || std::fwrite(out.c_str(), 1, out.size(), f) != out.size() || std::fputc('\n', f) == EOF) {
     if (f) std::fclose(f);
     std::fprintf(stderr, "gloam: cannot write the dump to %s\n", path.c_str());
     return false;

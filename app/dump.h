@@ -1,8 +1,7 @@
 // State dumps and field reads through the component schemas: every object with its placement and
 // every schema field (run-time state included), with nothing written per component kind.
 #pragma once
-#include <yaml-cpp/yaml.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,24 +12,24 @@ class SceneObject;
 
 namespace gloam {
 
-// A field's shown text as YAML: "(x, y, z)" tuples become sequences, lists and records their
-// flow forms; anything else stays a plain string.
-YAML::Node ShownToYaml(const std::string& shown);
-
-// Appends one frame's state (scene, render settings, every object) to `out` as a map.
-void DumpState(engine::Engine& engine, long long frame, YAML::Emitter& out);
+// One frame's state (scene, render settings, every object) as the text of a YAML list with that
+// one entry.
+std::string DumpStateList(engine::Engine& engine, long long frame);
 
 // Reads `field` of the object at `path`: "Kind.field[.key...]" through the schema (keys descend
 // into records), or "active", "activeSelf", "tag", "layer", "position", "rotation", "scale".
 // Path "render" reads the scene's render settings ("fogDensity", "fog"); "scene" reads "name".
-// False with `error` set when the object, component or field is not there.
-bool ReadField(engine::Engine& engine, const std::string& path, const std::string& field, YAML::Node& out,
+// The value comes as YAML text (flow form). False with `error` set when the object, component
+// or field is not there.
+bool ReadField(engine::Engine& engine, const std::string& path, const std::string& field, std::string& yaml,
                std::string& error);
 
 // `--dump 0,60,600 --dump-out FILE`: a YAML list with one entry per listed frame (the state after
 // that many frames), written when the run ends.
 class DumpWriter {
  public:
+  DumpWriter();
+  ~DumpWriter();
   // Parses "N[,N...]" (whole numbers >= 0); false on anything else.
   bool Parse(const std::string& frames);
   bool enabled() const { return !frames_.empty(); }
@@ -41,7 +40,8 @@ class DumpWriter {
 
  private:
   std::vector<long long> frames_;
-  YAML::Emitter out_;
+  struct Out;
+  std::unique_ptr<Out> out_;
   bool open_ = false;
   int written_ = 0;
 };

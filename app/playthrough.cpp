@@ -80,7 +80,14 @@ bool LoadScript(const std::string& file, Script& s, std::string& error) {
   YAML::Node root;
   std::string text, why;
   if (!engine::ReadFileText(file, text, why)) return error = file + ": " + why, false;
-  if (engine::ContentError syntax; !engine::ParseYaml(text, file, root, syntax)) return error = syntax.ToString(), false;
+  // The content rules first (no key given twice, no alias bombs), then the tree this reader walks.
+  engine::Node checked;
+  if (engine::ContentError syntax; !engine::ParseYaml(text, file, checked, syntax)) return error = syntax.ToString(), false;
+  try {
+    root = YAML::Load(text);
+  } catch (const YAML::Exception& e) {
+    return error = file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg, false;
+  }
   auto fail = [&](const YAML::Node& n, const std::string& what) {
     error = file + ":" + std::to_string(n.Mark().line + 1) + ":" + std::to_string(n.Mark().column + 1) + ": " + what;
     return false;
@@ -274,12 +281,7 @@ class Runner {
             }
         break;
       case Step::Kind::Dump: {
-        YAML::Emitter out;
-        out.SetFloatPrecision(6);
-        out << YAML::BeginSeq;
-        DumpState(engine_, -1, out);
-        out << YAML::EndSeq;
-        std::ofstream(st.text) << out.c_str() << "\n";
+        std::ofstream(st.text) << DumpStateList(engine_, -1) << "\n";
         stepDone_ = true;
         break;
       }
@@ -519,12 +521,12 @@ class Runner {
   }
 
   bool CheckExpect(const Step& st, bool report) {
-    YAML::Node v;
-    std::string error;
-    if (!ReadField(engine_, st.text, st.field, v, error)) {
+    std::string text, error;
+    if (!ReadField(engine_, st.text, st.field, text, error)) {
       if (report) failDetail_ = " (" + error + ")";
       return false;
     }
+    const YAML::Node v = YAML::Load(text);
     bool ok = true;
     double x = 0;
     const bool numeric = v.IsScalar() && YAML::convert<double>::decode(v, x);
@@ -626,12 +628,7 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
     window.Close();
   }
   if (!o.dumpOut.empty()) {
-    YAML::Emitter out;
-    out.SetFloatPrecision(6);
-    out << YAML::BeginSeq;
-    DumpState(engine, frames, out);
-    out << YAML::EndSeq;
-    std::ofstream(o.dumpOut) << out.c_str() << "\n";
+    std::ofstream(o.dumpOut) << DumpStateList(engine, frames) << "\n";
   }
   if (!runner.done()) {
     std::printf("gloam: play %s: stopped before the last step (window closed or quit)\n", o.file.c_str());

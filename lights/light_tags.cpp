@@ -79,11 +79,11 @@ struct TagNames {
 template <>
 struct engine::FieldCodec<Quorvel::TagNames> {
   static const char* TypeName() { return "list"; }
-  static void Read(const YAML::Node& n, Quorvel::TagNames& v, LoadContext& ctx) {
+  static void Read(const Node& n, Quorvel::TagNames& v, LoadContext& ctx) {
     v.names.clear();
     if (!n.IsNull()) FieldCodec<std::vector<Marked<std::string>>>::Read(n, v.names, ctx);
   }
-  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const Quorvel::TagNames& v) { return !v.names.empty(); }
   static std::string Show(const Quorvel::TagNames& v) { return std::to_string(v.names.size()) + " tags"; }
 };
@@ -92,6 +92,7 @@ namespace Quorvel {
 namespace {
 
 struct TagListFile {
+  /// the tag names, in the designer's order
   TagNames Tags;
   engine::SourceMark at;
   static void Describe(engine::Schema<TagListFile>& s) {

@@ -60,7 +60,7 @@ struct ClipSource {
 template <>
 struct FieldCodec<ClipSource> {
   static const char* TypeName() { return "clip"; }
-  static void Read(const YAML::Node& n, ClipSource& v, LoadContext& ctx) {
+  static void Read(const Node& n, ClipSource& v, LoadContext& ctx) {
     v = {};
     v.at = MarkOf(n);
     if (n.IsNull()) return;
@@ -77,7 +77,7 @@ struct FieldCodec<ClipSource> {
     ctx.component = component;
     ctx.field = field;
   }
-  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const ClipSource& v) { return !v.path.empty() || v.inlineClip; }
   static std::string Show(const ClipSource& v) { return v.inlineClip ? "inline" : v.path; }
 };
@@ -85,8 +85,11 @@ struct FieldCodec<ClipSource> {
 namespace {
 
 struct ParamFile {
+  /// what conditions and SetBool/SetFloat/SetInteger/SetTrigger call it
   Marked<std::string> name;
+  /// bool, float, int or trigger
   AnimParamType type = AnimParamType::Bool;
+  /// the value at start (written `default`)
   Marked<OpArg> initial;
   SourceMark at;
   static void Describe(Schema<ParamFile>& s) {
@@ -98,9 +101,13 @@ struct ParamFile {
 };
 
 struct StateFile {
+  /// unique; "any" is reserved for transitions from every state
   Marked<std::string> name;
+  /// a clip file's path, or a clip written inline; none for an empty state
   ClipSource clip;
+  /// starts over at its end
   bool loop = false;
+  /// playback rate [>= 0]
   float speed = 1;
   static void Describe(Schema<StateFile>& s) {
     s.field("name", &StateFile::name).mustBeGiven();
@@ -111,8 +118,11 @@ struct StateFile {
 };
 
 struct ConditionFile {
+  /// the parameter tested
   Marked<std::string> param;
+  /// a bool parameter's wanted value
   Marked<bool> is;
+  /// one comparison for float (greater, less) and int (all four) parameters
   Marked<float> greater, less, equals, notEqual;
   SourceMark at;
   static void Describe(Schema<ConditionFile>& s) {
@@ -127,9 +137,13 @@ struct ConditionFile {
 };
 
 struct TransitionFile {
+  /// source state ("any": every state) and target state
   Marked<std::string> from, to;
+  /// all must hold
   std::vector<ConditionFile> conditions;
+  /// fraction of the source state after which it may leave [>= 0]
   Marked<float> exitTime;
+  /// crossfade [s, >= 0]
   float blend = 0;
   SourceMark at;
   static void Describe(Schema<TransitionFile>& s) {
@@ -143,9 +157,13 @@ struct TransitionFile {
 };
 
 struct ControllerFile {
+  /// values that conditions test
   std::vector<ParamFile> parameters;
+  /// the states, each with its clip
   std::vector<StateFile> states;
+  /// the state at start; else the first (written `default`)
   Marked<std::string> defaultState;
+  /// any-state ones are tried first, then the state's own, in file order
   std::vector<TransitionFile> transitions;
   static void Describe(Schema<ControllerFile>& s) {
     s.field("parameters", &ControllerFile::parameters);

@@ -14,6 +14,7 @@
 #include <yaml-cpp/eventhandler.h>
 
 #include "content/files.h"
+#include "content/yaml_node.h"
 #include "core/engine.h"
 #include "core/scene.h"
 
@@ -135,7 +136,7 @@ class ShapeCheck : public YAML::EventHandler {
 
 }  // namespace
 
-bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, ContentError& error) {
+bool ParseYaml(const std::string& text, const std::string& file, Node& out, ContentError& error) {
   try {
     std::istringstream in(text);
     YAML::Parser parser(in);
@@ -145,7 +146,7 @@ bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out
       error = {file, check.mark().line + 1, check.mark().column + 1, check.message()};
       return false;
     }
-    out = YAML::Load(text);
+    out = Wrap(YAML::Load(text));
     return true;
   } catch (const YAML::Exception& e) {
     error = {file, e.mark.line + 1, e.mark.column + 1, e.msg};
@@ -153,46 +154,30 @@ bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out
   }
 }
 
-static ContentError MakeError(const LoadContext& ctx, const YAML::Mark& m, std::string_view message) {
+static ContentError MakeError(const LoadContext& ctx, const SourceMark& m, std::string_view message) {
   ContentError e;
   e.file = ctx.file;
-  e.line = m.line >= 0 ? m.line + 1 : 0;
-  e.column = m.column >= 0 ? m.column + 1 : 0;
+  e.line = m.line;
+  e.column = m.column;
   std::string where;
   if (!ctx.component.empty()) where = ctx.component + (ctx.field.empty() ? "" : "." + ctx.field) + ": ";
   e.message = where + std::string(message);
   return e;
 }
 
-// A missing key's node throws when asked for its place; the error then has none.
-static YAML::Mark YamlMarkOf(const YAML::Node& n) { return n.IsDefined() ? n.Mark() : YAML::Mark::null_mark(); }
-
-SourceMark MarkOf(const YAML::Node& n) {
-  const YAML::Mark m = YamlMarkOf(n);
-  return {m.line >= 0 ? m.line + 1 : 0, m.column >= 0 ? m.column + 1 : 0};
-}
-
-void LoadContext::Error(const YAML::Node& at, std::string_view message) { Error(YamlMarkOf(at), message); }
-void LoadContext::Error(const YAML::Mark& at, std::string_view message) {
+void LoadContext::Error(const Node& at, std::string_view message) { Error(at.Mark(), message); }
+void LoadContext::Error(const SourceMark& at, std::string_view message) {
   errors.push_back(MakeError(*this, at, message));
 }
-void LoadContext::Error(const SourceMark& at, std::string_view message) {
-  YAML::Mark m = YAML::Mark::null_mark();
-  if (at.line > 0) m.line = at.line - 1, m.column = at.column - 1;
-  errors.push_back(MakeError(*this, m, message));
-}
 void LoadContext::Warning(const SourceMark& at, std::string_view message) {
-  YAML::Mark m = YAML::Mark::null_mark();
-  if (at.line > 0) m.line = at.line - 1, m.column = at.column - 1;
-  warnings.push_back(MakeError(*this, m, message));
+  warnings.push_back(MakeError(*this, at, message));
 }
+void LoadContext::Warning(const Node& at, std::string_view message) { Warning(at.Mark(), message); }
+
 std::string YamlQuoted(std::string_view text) {
   YAML::Emitter out;
   out << YAML::DoubleQuoted << std::string(text);
   return out.c_str();
-}
-void LoadContext::Warning(const YAML::Node& at, std::string_view message) {
-  warnings.push_back(MakeError(*this, YamlMarkOf(at), message));
 }
 
 void LoadContext::RunDeferred() {
@@ -378,7 +363,7 @@ static bool ParseFloat(const std::string& s, float& out) {
   }
 }
 
-void FieldCodec<bool>::Read(const YAML::Node& n, bool& v, LoadContext& ctx) {
+void FieldCodec<bool>::Read(const Node& n, bool& v, LoadContext& ctx) {
   if (!n.IsScalar()) return ctx.Error(n, "expected true or false");
   const std::string& s = n.Scalar();
   if (s == "true" || s == "True" || s == "yes" || s == "on") v = true;
@@ -386,7 +371,7 @@ void FieldCodec<bool>::Read(const YAML::Node& n, bool& v, LoadContext& ctx) {
   else ctx.Error(n, "expected true or false, got '" + s + "'");
 }
 
-void FieldCodec<int>::Read(const YAML::Node& n, int& v, LoadContext& ctx) {
+void FieldCodec<int>::Read(const Node& n, int& v, LoadContext& ctx) {
   if (!n.IsScalar()) return ctx.Error(n, "expected an integer");
   try {
     size_t used = 0;
@@ -402,7 +387,7 @@ void FieldCodec<int>::Read(const YAML::Node& n, int& v, LoadContext& ctx) {
   }
 }
 
-void FieldCodec<float>::Read(const YAML::Node& n, float& v, LoadContext& ctx) {
+void FieldCodec<float>::Read(const Node& n, float& v, LoadContext& ctx) {
   if (!n.IsScalar() || !ParseFloat(n.Scalar(), v))
     ctx.Error(n, "expected a number" + (n.IsScalar() ? ", got '" + n.Scalar() + "'" : std::string()));
 }
@@ -411,19 +396,19 @@ std::string FieldCodec<float>::Show(const float& v) {
   std::snprintf(b, sizeof b, "%g", v);
   return b;
 }
-void FieldCodec<double>::Read(const YAML::Node& n, double& v, LoadContext& ctx) {
+void FieldCodec<double>::Read(const Node& n, double& v, LoadContext& ctx) {
   float f = 0;
   FieldCodec<float>::Read(n, f, ctx);
   v = f;
 }
 
-void FieldCodec<std::string>::Read(const YAML::Node& n, std::string& v, LoadContext& ctx) {
+void FieldCodec<std::string>::Read(const Node& n, std::string& v, LoadContext& ctx) {
   if (n.IsNull()) return void(v.clear());
   if (!n.IsScalar()) return ctx.Error(n, "expected text");
   v = n.Scalar();
 }
 
-static bool ReadFloats(const YAML::Node& n, float* out, size_t minN, size_t maxN, LoadContext& ctx, const char* what) {
+static bool ReadFloats(const Node& n, float* out, size_t minN, size_t maxN, LoadContext& ctx, const char* what) {
   if (!n.IsSequence() || n.size() < minN || n.size() > maxN) {
     ctx.Error(n, std::string("expected ") + what);
     return false;
@@ -436,7 +421,7 @@ static bool ReadFloats(const YAML::Node& n, float* out, size_t minN, size_t maxN
   return true;
 }
 
-void FieldCodec<Vec2>::Read(const YAML::Node& n, Vec2& v, LoadContext& ctx) {
+void FieldCodec<Vec2>::Read(const Node& n, Vec2& v, LoadContext& ctx) {
   float f[2];
   if (ReadFloats(n, f, 2, 2, ctx, "[x, y]")) v = {f[0], f[1]};
 }
@@ -445,7 +430,7 @@ std::string FieldCodec<Vec2>::Show(const Vec2& v) {
   std::snprintf(b, sizeof b, "(%g, %g)", v.x, v.y);
   return b;
 }
-void FieldCodec<Vec3>::Read(const YAML::Node& n, Vec3& v, LoadContext& ctx) {
+void FieldCodec<Vec3>::Read(const Node& n, Vec3& v, LoadContext& ctx) {
   float f[3];
   if (ReadFloats(n, f, 3, 3, ctx, "[x, y, z]")) v = {f[0], f[1], f[2]};
 }
@@ -455,7 +440,7 @@ std::string FieldCodec<Vec3>::Show(const Vec3& v) {
   return b;
 }
 
-void FieldCodec<Vec4>::Read(const YAML::Node& n, Vec4& v, LoadContext& ctx) {
+void FieldCodec<Vec4>::Read(const Node& n, Vec4& v, LoadContext& ctx) {
   if (n.IsScalar() && !n.Scalar().empty() && n.Scalar()[0] == '#') {
     const std::string& s = n.Scalar();
     if (s.size() == 7 || s.size() == 9) {
@@ -482,13 +467,13 @@ std::string FieldCodec<Vec4>::Show(const Vec4& v) {
   return b;
 }
 
-void FieldCodec<Quat>::Read(const YAML::Node& n, Quat& v, LoadContext& ctx) {
+void FieldCodec<Quat>::Read(const Node& n, Quat& v, LoadContext& ctx) {
   float f[3];
   if (ReadFloats(n, f, 3, 3, ctx, "Euler angles [x, y, z] in degrees")) v = Euler(Vec3{f[0], f[1], f[2]});
 }
 std::string FieldCodec<Quat>::Show(const Quat& v) { return FieldCodec<Vec3>::Show(ToEuler(v)); }
 
-void FieldCodec<LayerMask>::Read(const YAML::Node& n, LayerMask& v, LoadContext& ctx) {
+void FieldCodec<LayerMask>::Read(const Node& n, LayerMask& v, LoadContext& ctx) {
   if (n.IsScalar()) {
     if (n.Scalar() == "Everything") return void(v = LayerMask::All());
     if (n.Scalar() == "Nothing") return void(v = LayerMask::None());

@@ -1,8 +1,6 @@
 // Reading field values from content: the load context (errors with file:line:column, deferred
 // reference resolution, assets) and a codec per field type.
 #pragma once
-#include <yaml-cpp/yaml.h>
-
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/node.h"
 #include "core/log.h"
 #include "core/math.h"
 #include "core/object.h"
@@ -30,12 +29,7 @@ struct ContentError {
 // One message per line, as logs and asset load failures carry a list of errors.
 std::string JoinErrors(const std::vector<ContentError>& errors);
 
-// Where a value was written (1-based; 0 when not known), kept for checks made after reading.
-struct SourceMark {
-  int line = 0;
-  int column = 0;
-};
-SourceMark MarkOf(const YAML::Node& n);
+inline SourceMark MarkOf(const Node& n) { return n.Mark(); }
 
 // Reads a whole file into `out` through the one file reader (content/files.h); false, with the
 // reason in `error`, when it cannot be read.
@@ -45,7 +39,7 @@ bool ReadFileText(const std::string& path, std::string& out);
 // write content files.
 std::string YamlQuoted(std::string_view text);
 // Parses YAML text; on a syntax error false, with `error` at the file, line and column.
-bool ParseYaml(const std::string& text, const std::string& file, YAML::Node& out, ContentError& error);
+bool ParseYaml(const std::string& text, const std::string& file, Node& out, ContentError& error);
 
 class LoadContext {
  public:
@@ -57,10 +51,9 @@ class LoadContext {
   std::string component;      // for messages
   std::string field;
 
-  void Error(const YAML::Node& at, std::string_view message);
-  void Error(const YAML::Mark& at, std::string_view message);
+  void Error(const Node& at, std::string_view message);
   void Error(const SourceMark& at, std::string_view message);
-  void Warning(const YAML::Node& at, std::string_view message);
+  void Warning(const Node& at, std::string_view message);
   void Warning(const SourceMark& at, std::string_view message);
   bool failed() const { return !errors.empty(); }
   std::vector<ContentError> errors;
@@ -165,77 +158,77 @@ struct FieldCodec;  // Read(node, value, ctx), Prefetch(node, ctx), Present(valu
 
 template <class T>
 struct ScalarCodecBase {
-  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const T&) { return true; }
 };
 
 template <>
 struct FieldCodec<bool> : ScalarCodecBase<bool> {
   static const char* TypeName() { return "bool"; }
-  static void Read(const YAML::Node& n, bool& v, LoadContext& ctx);
+  static void Read(const Node& n, bool& v, LoadContext& ctx);
   static std::string Show(const bool& v) { return v ? "true" : "false"; }
 };
 template <>
 struct FieldCodec<int> : ScalarCodecBase<int> {
   static const char* TypeName() { return "int"; }
-  static void Read(const YAML::Node& n, int& v, LoadContext& ctx);
+  static void Read(const Node& n, int& v, LoadContext& ctx);
   static std::string Show(const int& v) { return std::to_string(v); }
 };
 template <>
 struct FieldCodec<float> : ScalarCodecBase<float> {
   static const char* TypeName() { return "float"; }
-  static void Read(const YAML::Node& n, float& v, LoadContext& ctx);
+  static void Read(const Node& n, float& v, LoadContext& ctx);
   static std::string Show(const float& v);
 };
 template <>
 struct FieldCodec<double> : ScalarCodecBase<double> {
   static const char* TypeName() { return "float"; }
-  static void Read(const YAML::Node& n, double& v, LoadContext& ctx);
+  static void Read(const Node& n, double& v, LoadContext& ctx);
   static std::string Show(const double& v) { return std::to_string(v); }
 };
 template <>
 struct FieldCodec<std::string> : ScalarCodecBase<std::string> {
   static const char* TypeName() { return "string"; }
-  static void Read(const YAML::Node& n, std::string& v, LoadContext& ctx);
+  static void Read(const Node& n, std::string& v, LoadContext& ctx);
   static std::string Show(const std::string& v) { return v; }
 };
 template <>
 struct FieldCodec<Vec2> : ScalarCodecBase<Vec2> {
   static const char* TypeName() { return "vector2"; }
-  static void Read(const YAML::Node& n, Vec2& v, LoadContext& ctx);
+  static void Read(const Node& n, Vec2& v, LoadContext& ctx);
   static std::string Show(const Vec2& v);
 };
 template <>
 struct FieldCodec<Vec3> : ScalarCodecBase<Vec3> {
   static const char* TypeName() { return "vector3"; }
-  static void Read(const YAML::Node& n, Vec3& v, LoadContext& ctx);
+  static void Read(const Node& n, Vec3& v, LoadContext& ctx);
   static std::string Show(const Vec3& v);
 };
 // Vec4 doubles as Color: [r, g, b], [r, g, b, a] or "#RRGGBB" / "#RRGGBBAA".
 template <>
 struct FieldCodec<Vec4> : ScalarCodecBase<Vec4> {
   static const char* TypeName() { return "color"; }
-  static void Read(const YAML::Node& n, Vec4& v, LoadContext& ctx);
+  static void Read(const Node& n, Vec4& v, LoadContext& ctx);
   static std::string Show(const Vec4& v);
 };
 // Rotations are written as Euler angles in degrees.
 template <>
 struct FieldCodec<Quat> : ScalarCodecBase<Quat> {
   static const char* TypeName() { return "euler"; }
-  static void Read(const YAML::Node& n, Quat& v, LoadContext& ctx);
+  static void Read(const Node& n, Quat& v, LoadContext& ctx);
   static std::string Show(const Quat& v);
 };
 template <>
 struct FieldCodec<LayerMask> : ScalarCodecBase<LayerMask> {
   static const char* TypeName() { return "layer mask"; }
-  static void Read(const YAML::Node& n, LayerMask& v, LoadContext& ctx);
+  static void Read(const Node& n, LayerMask& v, LoadContext& ctx);
   static std::string Show(const LayerMask& v);
 };
 
 template <ContentEnum E>
 struct FieldCodec<E> : ScalarCodecBase<E> {
   static const char* TypeName() { return "enum"; }
-  static void Read(const YAML::Node& n, E& v, LoadContext& ctx) {
+  static void Read(const Node& n, E& v, LoadContext& ctx) {
     if (!n.IsScalar()) return ctx.Error(n, "expected an enumeration name");
     const std::string s = n.Scalar();
     std::string names;
@@ -261,13 +254,13 @@ struct FieldCodec<E> : ScalarCodecBase<E> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static const char* TypeName() { return "list"; }
-  static void Read(const YAML::Node& n, std::vector<T>& v, LoadContext& ctx) {
+  static void Read(const Node& n, std::vector<T>& v, LoadContext& ctx) {
     if (!n.IsSequence()) return ctx.Error(n, "expected a list");
     v.clear();
     v.resize(n.size());  // element addresses stay put for deferred references
     for (size_t i = 0; i < n.size(); ++i) FieldCodec<T>::Read(n[i], v[i], ctx);
   }
-  static void Prefetch(const YAML::Node& n, LoadContext& ctx) {
+  static void Prefetch(const Node& n, LoadContext& ctx) {
     if (n.IsSequence())
       for (size_t i = 0; i < n.size(); ++i) FieldCodec<T>::Prefetch(n[i], ctx);
   }
@@ -286,7 +279,7 @@ struct FieldCodec<std::vector<T>> {
 template <class T>
 struct FieldCodec<std::vector<std::pair<std::string, T>>> {
   static const char* TypeName() { return "map"; }
-  static void Read(const YAML::Node& n, std::vector<std::pair<std::string, T>>& v, LoadContext& ctx) {
+  static void Read(const Node& n, std::vector<std::pair<std::string, T>>& v, LoadContext& ctx) {
     if (!n.IsMap()) return ctx.Error(n, "expected a map {name: value}");
     v.clear();
     for (auto it = n.begin(); it != n.end(); ++it) {
@@ -299,7 +292,7 @@ struct FieldCodec<std::vector<std::pair<std::string, T>>> {
       v.emplace_back(it->first.Scalar(), std::move(value));
     }
   }
-  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const std::vector<std::pair<std::string, T>>& v) { return !v.empty(); }
   static std::string Show(const std::vector<std::pair<std::string, T>>& v) {
     std::string s = "{";
@@ -311,14 +304,14 @@ struct FieldCodec<std::vector<std::pair<std::string, T>>> {
 template <class T>
 struct FieldCodec<Asset<T>> {
   static const char* TypeName() { return "asset"; }
-  static void Read(const YAML::Node& n, Asset<T>& v, LoadContext& ctx) {
+  static void Read(const Node& n, Asset<T>& v, LoadContext& ctx) {
     if (n.IsNull()) return void(v = {});
     if (!n.IsScalar()) return ctx.Error(n, "expected an asset path");
     std::string error;
     v = LoadAsset<T>(n.Scalar(), error);
     if (!v) ctx.Error(n, error);
   }
-  static void Prefetch(const YAML::Node& n, LoadContext& ctx) {
+  static void Prefetch(const Node& n, LoadContext& ctx) {
     if (!n.IsScalar()) return;
     std::string error;
     LoadAsset<T>(n.Scalar(), error);  // errors are reported again by the main-thread pass
@@ -332,14 +325,14 @@ struct FieldCodec<Asset<T>> {
 template <class T>
 struct FieldCodec<Ref<T>> {
   static const char* TypeName() { return "reference"; }
-  static void Read(const YAML::Node& n, Ref<T>& v, LoadContext& ctx) {
+  static void Read(const Node& n, Ref<T>& v, LoadContext& ctx) {
     v.reset();
     if (n.IsNull()) return;
     if (!n.IsScalar()) return ctx.Error(n, "expected an object path");
     if (ctx.prepareOnly) return;
     Ref<T>* slot = &v;
     std::string raw = n.Scalar();
-    YAML::Mark mark = n.Mark();
+    SourceMark mark = n.Mark();
     SceneObject* from = ctx.object;
     std::string comp = ctx.component, field = ctx.field;
     ctx.Defer([slot, raw, mark, from, comp, field](LoadContext& c) {
@@ -361,7 +354,7 @@ struct FieldCodec<Ref<T>> {
       }
     });
   }
-  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const Ref<T>& v) { return v.present(); }
   static std::string Show(const Ref<T>& v) {
     if (!v) return "none";
@@ -381,12 +374,12 @@ struct Marked {
 template <class T>
 struct FieldCodec<Marked<T>> {
   static const char* TypeName() { return FieldCodec<T>::TypeName(); }
-  static void Read(const YAML::Node& n, Marked<T>& v, LoadContext& ctx) {
+  static void Read(const Node& n, Marked<T>& v, LoadContext& ctx) {
     v.at = MarkOf(n);
     v.given = true;
     FieldCodec<T>::Read(n, v.value, ctx);
   }
-  static void Prefetch(const YAML::Node& n, LoadContext& ctx) { FieldCodec<T>::Prefetch(n, ctx); }
+  static void Prefetch(const Node& n, LoadContext& ctx) { FieldCodec<T>::Prefetch(n, ctx); }
   static bool Present(const Marked<T>& v) { return FieldCodec<T>::Present(v.value); }
   static std::string Show(const Marked<T>& v) { return FieldCodec<T>::Show(v.value); }
 };

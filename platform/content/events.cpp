@@ -5,7 +5,7 @@
 
 namespace engine {
 
-void ReadBinding(const YAML::Node& n, EventBinding& b, LoadContext& ctx) {
+void ReadBinding(const Node& n, EventBinding& b, LoadContext& ctx) {
   if (!n.IsMap()) return ctx.Error(n, "expected {target: path, call: Kind.Operation}");
   for (auto it = n.begin(); it != n.end(); ++it) {
     const std::string k = it->first.Scalar();
@@ -13,7 +13,7 @@ void ReadBinding(const YAML::Node& n, EventBinding& b, LoadContext& ctx) {
   }
   if (!n["call"] || !n["call"].IsScalar()) return ctx.Error(n, "event binding needs 'call: Kind.Operation'");
   b.call = n["call"].Scalar();
-  if (const YAML::Node a = n["arg"]) FieldCodec<OpArg>::Read(a, b.arg, ctx);
+  if (const Node a = n["arg"]) FieldCodec<OpArg>::Read(a, b.arg, ctx);
   const size_t dot = b.call.find('.');
   if (dot == std::string::npos) return ctx.Error(n["call"], "expected 'Kind.Operation', got '" + b.call + "'");
   const std::string kindName = b.call.substr(0, dot), opName = b.call.substr(dot + 1);
@@ -30,7 +30,7 @@ void ReadBinding(const YAML::Node& n, EventBinding& b, LoadContext& ctx) {
   if (n["target"] && !n["target"].IsScalar()) return ctx.Error(n["target"], "expected an object path");
   if (ctx.prepareOnly) return;
   const std::string rawPath = n["target"] && n["target"].IsScalar() ? n["target"].Scalar() : ".";
-  const YAML::Mark mark = n["target"] ? n["target"].Mark() : n.Mark();
+  const SourceMark mark = n["target"] ? n["target"].Mark() : n.Mark();
   EventBinding* slot = &b;
   SceneObject* from = ctx.object;
   std::string comp = ctx.component, field = ctx.field;

@@ -24,7 +24,7 @@ struct EventBinding {
 // Calls every binding; absent targets are skipped.
 void InvokeBinding(const EventBinding& b, const OpArg& dynamicArg);
 // Reads one binding map {target, call, arg}; errors go to ctx.
-void ReadBinding(const YAML::Node& n, EventBinding& b, LoadContext& ctx);
+void ReadBinding(const Node& n, EventBinding& b, LoadContext& ctx);
 
 template <class... A>
 class Event {
@@ -89,14 +89,14 @@ class Event {
 template <class... A>
 struct FieldCodec<Event<A...>> {
   static const char* TypeName() { return "event"; }
-  static void Read(const YAML::Node& n, Event<A...>& v, LoadContext& ctx) {
+  static void Read(const Node& n, Event<A...>& v, LoadContext& ctx) {
     v.bindings.clear();
     if (n.IsNull()) return;
     if (!n.IsSequence()) return ctx.Error(n, "expected a list of {target, call, arg}");
     v.bindings.resize(n.size());
     for (size_t i = 0; i < n.size(); ++i) ReadBinding(n[i], v.bindings[i], ctx);
   }
-  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const Event<A...>&) { return true; }
   static std::string Show(const Event<A...>& v) { return std::to_string(v.bindings.size()) + " bindings"; }
 };

@@ -9,6 +9,7 @@
 
 #include "content/files.h"
 #include "content/schema.h"
+#include "content/yaml_node.h"
 #include "core/log.h"
 
 namespace engine {
@@ -31,14 +32,14 @@ Registry& Reg() {
 std::string Shown(const std::string& rel) { return "content/" + rel; }
 
 struct ContentPrepared : PreparedScene {
-  YAML::Node root;
+  Node root;
   std::string file;
   std::vector<std::pair<std::string, std::shared_ptr<void>>> extras;
   std::vector<ContentError> errors;
   std::vector<ContentError> warnings;
 };
 
-bool Parse(const std::string& text, const std::string& file, YAML::Node& out, std::vector<ContentError>& errors) {
+bool Parse(const std::string& text, const std::string& file, Node& out, std::vector<ContentError>& errors) {
   ContentError e;
   if (ParseYaml(text, file, out, e)) return true;
   e.message = "YAML: " + e.message;  // scenes say which layer failed: syntax, not fields
@@ -55,14 +56,14 @@ const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "static", "
 
 // Iterates components given as a map {Kind: fields} or a list [{Kind: fields}, ...].
 template <class F>
-void ForEachComponent(const YAML::Node& comps, LoadContext& ctx, F f) {
+void ForEachComponent(const Node& comps, LoadContext& ctx, F f) {
   if (!comps) return;
-  auto one = [&](const YAML::Node& key, const YAML::Node& fields) { f(key, fields); };
+  auto one = [&](const Node& key, const Node& fields) { f(key, fields); };
   if (comps.IsMap()) {
     for (auto it = comps.begin(); it != comps.end(); ++it) one(it->first, it->second);
   } else if (comps.IsSequence()) {
     for (size_t i = 0; i < comps.size(); ++i) {
-      const YAML::Node& e = comps[i];
+      const Node& e = comps[i];
       if (!e.IsMap() || e.size() != 1) {
         ctx.Error(e, "expected {Kind: {fields}} in the component list");
         continue;
@@ -74,7 +75,7 @@ void ForEachComponent(const YAML::Node& comps, LoadContext& ctx, F f) {
   }
 }
 
-void PrefetchObject(const YAML::Node& n, LoadContext& ctx, int depth, int level = 0);
+void PrefetchObject(const Node& n, LoadContext& ctx, int depth, int level = 0);
 // Objects the worker still looks at for this file (aliases can multiply a small file; the build
 // step reports that as an error).
 thread_local int t_prefetchBudget = 0;
@@ -90,14 +91,14 @@ void PrefetchTemplate(const std::string& rel, LoadContext& ctx, int depth) {
   ctx.file = saved;
 }
 
-void PrefetchObject(const YAML::Node& n, LoadContext& ctx, int depth, int level) {
+void PrefetchObject(const Node& n, LoadContext& ctx, int depth, int level) {
   if (!n.IsMap() || level > kMaxNesting || --t_prefetchBudget < 0) return;
   if (n["template"] && n["template"].IsScalar()) PrefetchTemplate(n["template"].Scalar(), ctx, depth);
-  ForEachComponent(n["components"], ctx, [&](const YAML::Node& key, const YAML::Node& fields) {
+  ForEachComponent(n["components"], ctx, [&](const Node& key, const Node& fields) {
     const ComponentKind* kind = Kinds::Find(key.Scalar());
     if (kind && fields.IsMap()) PrefetchFields(SchemaOf(*kind), fields, ctx);
   });
-  const YAML::Node children = n["children"];
+  const Node children = n["children"];
   if (children && children.IsSequence())
     for (size_t i = 0; i < children.size(); ++i) PrefetchObject(children[i], ctx, depth, level + 1);
 }
@@ -105,8 +106,8 @@ void PrefetchObject(const YAML::Node& n, LoadContext& ctx, int depth, int level)
 struct BuiltComponent {
   Component* component;
   const ComponentKind* kind;
-  YAML::Node fields;
-  YAML::Node key;
+  Node fields;
+  Node key;
   std::string file;
 };
 
@@ -114,7 +115,7 @@ class Builder {
  public:
   Builder(LoadContext& ctx, Scene& into) : ctx_(ctx), scene_(into) {}
 
-  SceneObject* BuildObject(const YAML::Node& n, Transform* parent, int depth = 0) {
+  SceneObject* BuildObject(const Node& n, Transform* parent, int depth = 0) {
     if (!n.IsMap()) {
       ctx_.Error(n, "expected an object map {name, components, children, ...}");
       return nullptr;
@@ -143,7 +144,7 @@ class Builder {
     }
     SceneObject* o = nullptr;
     if (n["template"]) {
-      const YAML::Node t = n["template"];
+      const Node t = n["template"];
       std::string error;
       auto tmpl = t.IsScalar() ? LoadAsset<ObjectTemplate>(t.Scalar(), error) : Asset<ObjectTemplate>{};
       if (!tmpl) {
@@ -163,14 +164,14 @@ class Builder {
     ctx_.field.clear();
     ctx_.object = o;
     auto str = [&](const char* key, auto apply) {
-      if (const YAML::Node v = n[key]) {
+      if (const Node v = n[key]) {
         if (!v.IsScalar()) return ctx_.Error(v, std::string("'") + key + "' must be text");
         apply(v.Scalar());
       }
     };
     str("name", [&](const std::string& s) { o->SetName(s); });
     str("tag", [&](const std::string& s) { o->SetTag(s); });
-    if (const YAML::Node v = n["layer"]) {
+    if (const Node v = n["layer"]) {
       int layer = v.IsScalar() ? Layers::NameToLayer(v.Scalar()) : -1;
       if (layer < 0 && v.IsScalar()) {
         try {
@@ -184,27 +185,27 @@ class Builder {
       if (layer < 0) ctx_.Error(v, "unknown layer '" + (v.IsScalar() ? v.Scalar() : std::string("?")) + "'");
       else o->SetLayer(layer);
     }
-    if (const YAML::Node v = n["active"]) {
+    if (const Node v = n["active"]) {
       bool b = true;
       FieldCodec<bool>::Read(v, b, ctx_);
       o->SetActive(b);
     }
-    if (const YAML::Node v = n["static"]) {
+    if (const Node v = n["static"]) {
       bool b = false;
       FieldCodec<bool>::Read(v, b, ctx_);
       o->SetStatic(b);
     }
-    if (const YAML::Node v = n["position"]) {
+    if (const Node v = n["position"]) {
       Vec3 p{};
       FieldCodec<Vec3>::Read(v, p, ctx_);
       o->transform().SetLocalPosition(p);
     }
-    if (const YAML::Node v = n["rotation"]) {
+    if (const Node v = n["rotation"]) {
       Vec3 e{};
       FieldCodec<Vec3>::Read(v, e, ctx_);
       o->transform().SetLocalEulerAngles(e);
     }
-    if (const YAML::Node v = n["scale"]) {
+    if (const Node v = n["scale"]) {
       if (v.IsScalar()) {
         float s = 1;
         FieldCodec<float>::Read(v, s, ctx_);
@@ -215,7 +216,7 @@ class Builder {
         o->transform().SetLocalScale(s);
       }
     }
-    ForEachComponent(n["components"], ctx_, [&](const YAML::Node& key, const YAML::Node& fields) {
+    ForEachComponent(n["components"], ctx_, [&](const Node& key, const Node& fields) {
       ctx_.component.clear();
       ctx_.field.clear();
       const std::string kindName = key.Scalar();
@@ -237,7 +238,7 @@ class Builder {
       ctx_.component.clear();
       ctx_.field.clear();
     });
-    if (const YAML::Node ch = n["children"]) {
+    if (const Node ch = n["children"]) {
       if (!ch.IsSequence()) ctx_.Error(ch, "'children' must be a list of objects");
       else
         for (size_t i = 0; i < ch.size(); ++i) {
@@ -284,7 +285,7 @@ std::unique_ptr<Scene> BuildScene(ContentPrepared& data, std::vector<ContentErro
   ctx.file = data.file;
   ctx.scene = scene.get();
   ctx.errors = data.errors;
-  const YAML::Node& root = data.root;
+  const Node& root = data.root;
   if (!root.IsMap() && !root.IsNull()) {
     ctx.Error(root, "a scene file is a map with 'objects' and optional sections");
   } else if (root.IsMap()) {
@@ -296,7 +297,7 @@ std::unique_ptr<Scene> BuildScene(ContentPrepared& data, std::vector<ContentErro
       if (!known) ctx.Error(it->first, "unknown scene section '" + k + "'");
     }
     Builder b(ctx, *scene);
-    if (const YAML::Node objs = root["objects"]) {
+    if (const Node objs = root["objects"]) {
       if (!objs.IsSequence()) ctx.Error(objs, "'objects' must be a list");
       else
         for (size_t i = 0; i < objs.size(); ++i) b.BuildObject(objs[i], nullptr);
@@ -305,7 +306,7 @@ std::unique_ptr<Scene> BuildScene(ContentPrepared& data, std::vector<ContentErro
     ctx.RunDeferred();
     b.CheckRequired();
     for (auto& s : Reg().sections)
-      if (const YAML::Node v = root[s.key]) {
+      if (const Node v = root[s.key]) {
         ctx.component = s.key;
         s.read(v, *scene, ctx);
         ctx.component.clear();
@@ -445,7 +446,7 @@ struct UserLayers {
 template <>
 struct FieldCodec<UserLayers> {
   static const char* TypeName() { return "layers"; }
-  static void Read(const YAML::Node& n, UserLayers& v, LoadContext& ctx) {
+  static void Read(const Node& n, UserLayers& v, LoadContext& ctx) {
     if (!n.IsMap()) return ctx.Error(n, "'layers' is a map {index: name}");
     for (auto it = n.begin(); it != n.end(); ++it) {
       int idx = -1;
@@ -456,7 +457,7 @@ struct FieldCodec<UserLayers> {
       else v.names.emplace_back(idx, name);
     }
   }
-  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const UserLayers& v) { return !v.names.empty(); }
   static std::string Show(const UserLayers& v) { return std::to_string(v.names.size()) + " layers"; }
 };
@@ -464,7 +465,9 @@ struct FieldCodec<UserLayers> {
 namespace {
 
 struct BuildListScene {
+  /// what LoadScene and the flow components call it
   std::string name;
+  /// the scene file, relative to content/
   Marked<std::string> path;
   static void Describe(Schema<BuildListScene>& s) {
     s.field("name", &BuildListScene::name).mustBeGiven();
@@ -477,7 +480,9 @@ struct BuildListScene {
 };
 
 struct BuildList {
+  /// names of the user layers {8..31: name}
   UserLayers layers;
+  /// the scenes in build order (their build indexes)
   std::vector<BuildListScene> scenes;
   static void Describe(Schema<BuildList>& s) {
     s.field("layers", &BuildList::layers);
@@ -574,13 +579,13 @@ bool LoadSceneFromText(const std::string& text, const std::string& fileName, std
 
 bool ReadRecordText(const std::string& text, const std::string& file, const std::string& label,
                     const SchemaData& schema, void* record, std::vector<ContentError>& errors, bool emptyIsValid) {
-  YAML::Node root;
+  Node root;
   ContentError syntax;
   if (!ParseYaml(text, file, root, syntax)) return errors.push_back(syntax), false;
   LoadContext ctx;
   ctx.file = file;
   ctx.component = label;
-  if (root.IsNull() && emptyIsValid) root = YAML::Node(YAML::NodeType::Map);
+  if (root.IsNull() && emptyIsValid) root = Wrap(YAML::Node(YAML::NodeType::Map));
   if (!root.IsMap()) {
     ctx.component.clear();
     ctx.Error(root, "expected a map of " + label + " fields at the top of the file");
@@ -628,7 +633,7 @@ int CheckAllContent(const std::string& contentDir, bool printWarnings) {
     }
     if (rel.rfind("templates/", 0) == 0) {
       // A template is one object: check it as a scene holding just that object.
-      YAML::Node n;
+      Node n;
       if (!Parse(text, Shown(rel), n, errors)) {
         report(errors, warnings);
         continue;
@@ -636,7 +641,9 @@ int CheckAllContent(const std::string& contentDir, bool printWarnings) {
       auto data = std::make_shared<ContentPrepared>();
       data->file = Shown(rel);
       data->entry = {rel, rel, -1};
-      data->root["objects"].push_back(n);
+      YAML::Node root;
+      root["objects"].push_back(Yaml(n));
+      data->root = Wrap(root);
       auto scene = BuildScene(*data, errors, &warnings);
       report(errors, warnings);
       continue;

@@ -17,7 +17,7 @@ class ObjectTemplate {
  public:
   static std::shared_ptr<ObjectTemplate> LoadAsset(const std::string& full, const std::string& rel,
                                                    std::string& error);
-  YAML::Node root;   // the object's map
+  Node root;   // the object's map
   std::string file;  // for messages
 };
 
@@ -33,12 +33,12 @@ SceneObject* Instantiate(const Asset<ObjectTemplate>& tmpl, const Vec3& position
 // worker thread with the whole parsed file and may attach data to the scene (`extras`).
 struct SceneSection {
   std::string key;
-  std::function<void(const YAML::Node& node, Scene& scene, LoadContext& ctx)> read;
+  std::function<void(const Node& node, Scene& scene, LoadContext& ctx)> read;
 };
 void RegisterSceneSection(SceneSection section);
 // Worker-thread hook over the whole parsed file (e.g. the navmesh bake); returns extras to attach.
 using ScenePreparer =
-    std::function<void(const YAML::Node& root, const std::string& file,
+    std::function<void(const Node& root, const std::string& file,
                        std::vector<std::pair<std::string, std::shared_ptr<void>>>& extras,
                        LoadContext& ctx)>;
 void RegisterScenePreparer(std::string name, ScenePreparer preparer);

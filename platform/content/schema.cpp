@@ -61,7 +61,7 @@ std::string Num(double v) {
 }
 }  // namespace
 
-void CheckLimits(const FieldDesc& f, const void* obj, const YAML::Node& n, LoadContext& ctx) {
+void CheckLimits(const FieldDesc& f, const void* obj, const Node& n, LoadContext& ctx) {
   if ((!f.min && !f.max) || !f.numbers) return;
   std::vector<double> values;
   f.numbers(obj, values);
@@ -69,7 +69,7 @@ void CheckLimits(const FieldDesc& f, const void* obj, const YAML::Node& n, LoadC
   const double lo = f.min ? stored(*f.min) : 0, hi = f.max ? stored(*f.max) : 0;
   for (size_t i = 0; i < values.size(); ++i) {
     const double v = values[i];
-    const YAML::Node at = n.IsSequence() && i < n.size() ? n[i] : n;
+    const Node at = n.IsSequence() && i < n.size() ? n[i] : n;
     if (std::isnan(v)) {
       ctx.Error(at, "NaN is not a number within the field's limits");
     } else if (f.min && f.minExclusive && !(v > lo)) {
@@ -82,7 +82,7 @@ void CheckLimits(const FieldDesc& f, const void* obj, const YAML::Node& n, LoadC
   }
 }
 
-void ReadFields(const SchemaData& schema, void* obj, const YAML::Node& map, LoadContext& ctx, const char* what) {
+void ReadFields(const SchemaData& schema, void* obj, const Node& map, LoadContext& ctx, const char* what) {
   const std::string savedField = ctx.field;
   const SourceMark at = MarkOf(map);
   if (schema.place) schema.place(obj, at);
@@ -118,13 +118,13 @@ void ReadFields(const SchemaData& schema, void* obj, const YAML::Node& map, Load
   for (auto& check : schema.checks) check(obj, at, ctx);
 }
 
-void PrefetchFields(const SchemaData& schema, const YAML::Node& map, LoadContext& ctx) {
+void PrefetchFields(const SchemaData& schema, const Node& map, LoadContext& ctx) {
   for (auto it = map.begin(); it != map.end(); ++it)
     if (const FieldDesc* f = schema.FindField(it->first.Scalar())) f->prefetch(it->second, ctx);
 }
 
-void CheckRequiredFields(const SchemaData& schema, const void* obj, const YAML::Node& map, LoadContext& ctx,
-                         const YAML::Node& at) {
+void CheckRequiredFields(const SchemaData& schema, const void* obj, const Node& map, LoadContext& ctx,
+                         const Node& at) {
   const std::string saved = ctx.field;
   for (auto& f : schema.fields) {
     if (f.readOnly) continue;
@@ -138,7 +138,7 @@ void CheckRequiredFields(const SchemaData& schema, const void* obj, const YAML::
   ctx.field = saved;
 }
 
-void FieldCodec<OpArg>::Read(const YAML::Node& n, OpArg& v, LoadContext& ctx) {
+void FieldCodec<OpArg>::Read(const Node& n, OpArg& v, LoadContext& ctx) {
   v = {};
   if (n.IsNull()) return;
   const char* expected = "expected an argument: true/false, a number, text or [x, y]";

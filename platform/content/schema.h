@@ -6,8 +6,6 @@
 //   s.field("healthSlider", &HealthBar::healthSlider).required();
 //   s.op("TakeDamage", &HealthBar::TakeDamage);
 #pragma once
-#include <yaml-cpp/yaml.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,11 +35,11 @@ struct FieldDesc {
   // Marks a string field as a choice from a named list (the content checker warns about values
   // outside every declared list).
   std::string choiceList;
-  std::function<void(void* obj, const YAML::Node&, LoadContext&)> read;
-  std::function<void(const YAML::Node&, LoadContext&)> prefetch;  // loads assets only
+  std::function<void(void* obj, const Node&, LoadContext&)> read;
+  std::function<void(const Node&, LoadContext&)> prefetch;  // loads assets only
   std::function<bool(const void* obj)> present;                   // for required references
   // Checks required fields inside the value (records, lists of records) against its node.
-  std::function<void(const void* obj, const YAML::Node&, LoadContext&)> checkNested;
+  std::function<void(const void* obj, const Node&, LoadContext&)> checkNested;
   std::function<std::string(const void* obj)> show;               // value as text (console)
   std::function<double(const void* obj)> number;                  // numeric fields only
   // Every number in the value: the field itself, or each element of a list of numbers.
@@ -83,13 +81,13 @@ struct IsNumberList<std::vector<E>> : IsNumber<E> {};
 template <class A>
 bool FromOpArg(const OpArg& in, A& out);
 template <class M>
-void CheckNested(const M& value, const YAML::Node& node, LoadContext& ctx);
+void CheckNested(const M& value, const Node& node, LoadContext& ctx);
 }  // namespace detail
 
 // Reports required fields of `schema` left unset in `obj` (given as `map`), then looks inside
 // nested records. Errors name `prefix` + the field.
-void CheckRequiredFields(const SchemaData& schema, const void* obj, const YAML::Node& map, LoadContext& ctx,
-                         const YAML::Node& at);
+void CheckRequiredFields(const SchemaData& schema, const void* obj, const Node& map, LoadContext& ctx,
+                         const Node& at);
 
 template <class T>
 class Schema {
@@ -153,17 +151,17 @@ class Schema {
     f.name = std::move(name);
     f.group = group_;
     f.typeName = FieldCodec<M>::TypeName();
-    f.read = [member](void* obj, const YAML::Node& n, LoadContext& ctx) {
+    f.read = [member](void* obj, const Node& n, LoadContext& ctx) {
       FieldCodec<M>::Read(n, static_cast<T*>(obj)->*member, ctx);
     };
-    f.prefetch = [](const YAML::Node& n, LoadContext& ctx) { FieldCodec<M>::Prefetch(n, ctx); };
+    f.prefetch = [](const Node& n, LoadContext& ctx) { FieldCodec<M>::Prefetch(n, ctx); };
     f.present = [member](const void* obj) {
       return FieldCodec<M>::Present(static_cast<const T*>(obj)->*member);
     };
     f.show = [member](const void* obj) {
       return FieldCodec<M>::Show(static_cast<const T*>(obj)->*member);
     };
-    f.checkNested = [member](const void* obj, const YAML::Node& n, LoadContext& ctx) {
+    f.checkNested = [member](const void* obj, const Node& n, LoadContext& ctx) {
       detail::CheckNested<M>(static_cast<const T*>(obj)->*member, n, ctx);
     };
     if constexpr (std::is_arithmetic_v<M>)
@@ -209,10 +207,10 @@ class Schema {
         f.numbers = [numbers](const void* obj, std::vector<double>& out) {
           numbers(static_cast<const B*>(static_cast<const T*>(obj)), out);
         };
-      f.checkNested = [nested](const void* obj, const YAML::Node& n, LoadContext& ctx) {
+      f.checkNested = [nested](const void* obj, const Node& n, LoadContext& ctx) {
         nested(static_cast<const B*>(static_cast<const T*>(obj)), n, ctx);
       };
-      f.read = [read](void* obj, const YAML::Node& n, LoadContext& ctx) {
+      f.read = [read](void* obj, const Node& n, LoadContext& ctx) {
         read(static_cast<B*>(static_cast<T*>(obj)), n, ctx);
       };
       f.present = [present](const void* obj) {
@@ -289,8 +287,8 @@ namespace engine {
 template <>
 struct FieldCodec<OpArg> {
   static const char* TypeName() { return "argument"; }
-  static void Read(const YAML::Node& n, OpArg& v, LoadContext& ctx);
-  static void Prefetch(const YAML::Node&, LoadContext&) {}
+  static void Read(const Node& n, OpArg& v, LoadContext& ctx);
+  static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const OpArg& v) { return !std::holds_alternative<std::monostate>(v); }
   static std::string Show(const OpArg& v);
 };
@@ -311,21 +309,21 @@ const SchemaData& RecordSchemaOf() {
 }
 
 // Applies a map node to an object described by `schema`; reports unknown keys.
-void ReadFields(const SchemaData& schema, void* obj, const YAML::Node& map, LoadContext& ctx,
+void ReadFields(const SchemaData& schema, void* obj, const Node& map, LoadContext& ctx,
                 const char* what);
 // Reports each number of the field in `obj` outside its limits, at its node in `n`.
-void CheckLimits(const FieldDesc& f, const void* obj, const YAML::Node& n, LoadContext& ctx);
-void PrefetchFields(const SchemaData& schema, const YAML::Node& map, LoadContext& ctx);
+void CheckLimits(const FieldDesc& f, const void* obj, const Node& n, LoadContext& ctx);
+void PrefetchFields(const SchemaData& schema, const Node& map, LoadContext& ctx);
 
 template <ContentRecord R>
 struct FieldCodec<R> {
   static const char* TypeName() { return "record"; }
-  static void Read(const YAML::Node& n, R& v, LoadContext& ctx) {
+  static void Read(const Node& n, R& v, LoadContext& ctx) {
     if (n.IsNull()) return;
     if (!n.IsMap()) return ctx.Error(n, "expected a map of fields");
     ReadFields(RecordSchemaOf<R>(), &v, n, ctx, "record");
   }
-  static void Prefetch(const YAML::Node& n, LoadContext& ctx) {
+  static void Prefetch(const Node& n, LoadContext& ctx) {
     if (n.IsMap()) PrefetchFields(RecordSchemaOf<R>(), n, ctx);
   }
   static bool Present(const R&) { return true; }
@@ -345,7 +343,7 @@ template <class E>
 struct IsVector<std::vector<E>> : std::true_type {};
 
 template <class M>
-void CheckNested(const M& value, const YAML::Node& node, LoadContext& ctx) {
+void CheckNested(const M& value, const Node& node, LoadContext& ctx) {
   if constexpr (ContentRecord<M>) {
     if (node.IsMap()) CheckRequiredFields(RecordSchemaOf<M>(), &value, node, ctx, node);
   } else if constexpr (IsVector<M>::value) {

@@ -67,7 +67,7 @@ void AddStaticShapes(const Scene& scene, NavGeometry& geo) {
 }
 
 void RegisterNavMeshSection() {
-  RegisterSceneSection({"navmesh", [](const YAML::Node& section, Scene& scene, LoadContext& ctx) {
+  RegisterSceneSection({"navmesh", [](const Node& section, Scene& scene, LoadContext& ctx) {
     // Messages name the section themselves, as the settings' own field errors do.
     const std::string component = std::exchange(ctx.component, {});
     NavMeshSettings settings;

@@ -63,7 +63,7 @@ std::shared_ptr<CollisionMesh> CollisionMesh::LoadAsset(const std::string& fullP
   return m;
 }
 
-void FieldCodec<Asset<CollisionMesh>>::Read(const YAML::Node& n, Asset<CollisionMesh>& v, LoadContext& ctx) {
+void FieldCodec<Asset<CollisionMesh>>::Read(const Node& n, Asset<CollisionMesh>& v, LoadContext& ctx) {
   if (n.IsNull()) return void(v = {});
   if (!n.IsScalar()) return ctx.Error(n, "expected a primitive name or a mesh path");
   if (auto p = CollisionMesh::Primitive(n.Scalar())) return void(v = Asset<CollisionMesh>(p, n.Scalar()));
@@ -72,7 +72,7 @@ void FieldCodec<Asset<CollisionMesh>>::Read(const YAML::Node& n, Asset<Collision
   if (!v) ctx.Error(n, error);
 }
 
-void FieldCodec<Asset<CollisionMesh>>::Prefetch(const YAML::Node& n, LoadContext&) {
+void FieldCodec<Asset<CollisionMesh>>::Prefetch(const Node& n, LoadContext&) {
   if (!n.IsScalar() || PrimitiveMesh(n.Scalar())) return;
   std::string error;
   LoadAsset<CollisionMesh>(n.Scalar(), error);

@@ -33,8 +33,8 @@ class CollisionMesh {
 template <>
 struct FieldCodec<Asset<CollisionMesh>> {
   static const char* TypeName() { return "mesh"; }
-  static void Read(const YAML::Node& n, Asset<CollisionMesh>& v, LoadContext& ctx);
-  static void Prefetch(const YAML::Node& n, LoadContext& ctx);
+  static void Read(const Node& n, Asset<CollisionMesh>& v, LoadContext& ctx);
+  static void Prefetch(const Node& n, LoadContext& ctx);
   static bool Present(const Asset<CollisionMesh>& v) { return bool(v); }
   static std::string Show(const Asset<CollisionMesh>& v) { return v ? v.path() : "none"; }
 };

@@ -65,8 +65,8 @@ class Mesh {
 template <>
 struct FieldCodec<Asset<Mesh>> {
   static const char* TypeName() { return "mesh"; }
-  static void Read(const YAML::Node& n, Asset<Mesh>& v, LoadContext& ctx);
-  static void Prefetch(const YAML::Node& n, LoadContext& ctx);
+  static void Read(const Node& n, Asset<Mesh>& v, LoadContext& ctx);
+  static void Prefetch(const Node& n, LoadContext& ctx);
   static bool Present(const Asset<Mesh>& v) { return bool(v); }
   static std::string Show(const Asset<Mesh>& v) { return v ? v.path() : "none"; }
 };

@@ -118,14 +118,14 @@ class PostProcessVolume : public Component {
 template <class R>
 struct FieldCodec<std::optional<R>> {
   static const char* TypeName() { return FieldCodec<R>::TypeName(); }
-  static void Read(const YAML::Node& n, std::optional<R>& v, LoadContext& ctx) {
+  static void Read(const Node& n, std::optional<R>& v, LoadContext& ctx) {
     if (n.IsNull()) {
       v.emplace();
       return;
     }
     FieldCodec<R>::Read(n, v.emplace(), ctx);
   }
-  static void Prefetch(const YAML::Node& n, LoadContext& ctx) { FieldCodec<R>::Prefetch(n, ctx); }
+  static void Prefetch(const Node& n, LoadContext& ctx) { FieldCodec<R>::Prefetch(n, ctx); }
   static bool Present(const std::optional<R>& v) { return v.has_value(); }
   static std::string Show(const std::optional<R>& v) { return v ? FieldCodec<R>::Show(*v) : "none"; }
 };

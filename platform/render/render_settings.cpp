@@ -25,7 +25,7 @@ void RenderSettingsData::Apply() const {
 void RenderSettings::Reset() { RenderSettingsData{}.Apply(); }
 
 void RegisterRenderSection() {
-  RegisterSceneSection({"render", [](const YAML::Node& node, Scene& scene, LoadContext& ctx) {
+  RegisterSceneSection({"render", [](const Node& node, Scene& scene, LoadContext& ctx) {
                           auto d = std::make_shared<RenderSettingsData>();
                           FieldCodec<RenderSettingsData>::Read(node, *d, ctx);
                           if (d->fogDensity < 0) ctx.Error(node["fogDensity"], "fogDensity must be 0 or more");

@@ -236,7 +236,8 @@ TEST(ReviewScenes, ChildMovedUnderSurvivorCrossesTheLoad) {
       item->transform().SetParent(&keeper->transform());
     } else {
       auto t = std::make_shared<ObjectTemplate>();
-      t->root = YAML::Load("{name: Item, components: {RvHook: {label: i}}}");
+      ContentError syntax;
+      ASSERT_TRUE(ParseYaml("{name: Item, components: {RvHook: {label: i}}}", "review_item.yaml", t->root, syntax));
       t->file = "review_item.yaml";
       SceneObject* copy = Instantiate(Asset<ObjectTemplate>(t, "review_item.yaml"), &keeper->transform());
       ASSERT_NE(copy, nullptr);
@@ -266,7 +267,9 @@ TEST(ReviewLifetime, DestroyImmediateFromCreateDuringLoadAndInstantiate) {
   EXPECT_EQ(w.Find("/A"), nullptr);
   EXPECT_NE(w.Find("/C"), nullptr);
   auto t = std::make_shared<ObjectTemplate>();
-  t->root = YAML::Load("{name: Item, components: {RvHook: {}}, children: [{name: K, components: {RvHook: {}}}]}");
+  ContentError syntax;
+  ASSERT_TRUE(ParseYaml("{name: Item, components: {RvHook: {}}, children: [{name: K, components: {RvHook: {}}}]}",
+                        "item.yaml", t->root, syntax));
   t->file = "item.yaml";
   Instantiate(Asset<ObjectTemplate>(t, "item.yaml"));
   RvHook::Next() = {};

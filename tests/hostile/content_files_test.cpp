@@ -39,14 +39,14 @@ TEST(ContentYaml, RepeatedKeysAnywhereAreErrorsAtTheSecondOne) {
       {"color: [1, 0, 0]\nshader: Lit\ncolor: [0, 1, 0]\n", 3},
   };
   for (const Case& c : cases) {
-    YAML::Node n;
+    Node n;
     ContentError e;
     EXPECT_FALSE(ParseYaml(c.text, "f.yaml", n, e)) << c.text;
     EXPECT_EQ(e.line, c.line) << c.text << e.ToString();
     EXPECT_NE(e.message.find("twice"), std::string::npos) << e.ToString();
   }
   // The same key in sibling maps is fine.
-  YAML::Node n;
+  Node n;
   ContentError e;
   EXPECT_TRUE(ParseYaml("a: {x: 1}\nb: {x: 2}\nc: [{x: 1}, {x: 2}]\n", "f.yaml", n, e)) << e.ToString();
 }
@@ -59,7 +59,7 @@ TEST(ContentYaml, AliasesThatStandForHugeTreesAreRefusedQuickly) {
     EXPECT_TRUE(std::regex_search(w.ErrorText(), std::regex(std::string(file) + ":[1-9][0-9]*:[0-9]+: .*aliases")))
         << w.ErrorText();
   }
-  YAML::Node n;
+  Node n;
   ContentError e;
   EXPECT_FALSE(ParseYaml("a: &x [1, *x]\n", "f.yaml", n, e));
   EXPECT_NE(e.message.find("contains it"), std::string::npos) << e.ToString();

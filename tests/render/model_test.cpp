@@ -52,7 +52,10 @@ TEST(Gradient, ReadsFromContent) {
   std::vector<ContentError> errors;
   LoadContext ctx;
   Gradient g;
-  FieldCodec<Gradient>::Read(YAML::Load("{colorKeys: [{color: [0, 1, 0], time: 0.5}], mode: Fixed}"), g, ctx);
+  Node n;
+  ContentError syntax;
+  ASSERT_TRUE(ParseYaml("{colorKeys: [{color: [0, 1, 0], time: 0.5}], mode: Fixed}", "g.yaml", n, syntax));
+  FieldCodec<Gradient>::Read(n, g, ctx);
   ASSERT_FALSE(ctx.failed());
   ASSERT_EQ(g.colorKeys.size(), 1u);
   EXPECT_EQ(g.mode, GradientMode::Fixed);
