@@ -180,6 +180,22 @@ std::string YamlQuoted(std::string_view text) {
   return out.c_str();
 }
 
+void LoadContext::DeferReference(
+    std::string raw, SourceMark at,
+    std::function<void(LoadContext&, SceneObject&, int index, std::string_view path)> found) {
+  Defer([raw = std::move(raw), at, from = object, comp = component, fld = field,
+         found = std::move(found)](LoadContext& c) {
+    c.object = from;
+    c.component = comp;
+    c.field = fld;
+    int index = 0;
+    const std::string_view path = SplitIndex(raw, index);
+    SceneObject* o = c.ResolvePath(path);
+    if (!o) return c.Error(at, "no object at path '" + std::string(path) + "'");
+    found(c, *o, index, path);
+  });
+}
+
 void LoadContext::RunDeferred() {
   // Fix-ups may add more (nested templates); run until none are left.
   while (!deferred.empty()) {

@@ -61,6 +61,11 @@ class LoadContext {
 
   // Reference fix-ups run after every object of the file exists.
   void Defer(std::function<void(LoadContext&)> fixup) { deferred.push_back(std::move(fixup)); }
+  // Resolves the object path `raw` ("path" or "path#N") once every object exists, with the
+  // object, component and field being read now: a path that names no object is an error at
+  // `at`; otherwise `found` gets the object and N.
+  void DeferReference(std::string raw, SourceMark at,
+                      std::function<void(LoadContext&, SceneObject&, int index, std::string_view path)> found);
   void RunDeferred();
   std::vector<std::function<void(LoadContext&)>> deferred;
 
@@ -331,25 +336,15 @@ struct FieldCodec<Ref<T>> {
     if (!n.IsScalar()) return ctx.Error(n, "expected an object path");
     if (ctx.prepareOnly) return;
     Ref<T>* slot = &v;
-    std::string raw = n.Scalar();
-    SourceMark mark = n.Mark();
-    SceneObject* from = ctx.object;
-    std::string comp = ctx.component, field = ctx.field;
-    ctx.Defer([slot, raw, mark, from, comp, field](LoadContext& c) {
-      c.object = from;
-      c.component = comp;
-      c.field = field;
-      int index = 0;
-      std::string_view path = LoadContext::SplitIndex(raw, index);
-      SceneObject* o = c.ResolvePath(path);
-      if (!o) return c.Error(mark, "no object at path '" + std::string(path) + "'");
+    const SourceMark at = n.Mark();
+    ctx.DeferReference(n.Scalar(), at, [slot, at](LoadContext& c, SceneObject& o, int index, std::string_view path) {
       if constexpr (std::is_same_v<T, SceneObject>) {
-        *slot = o;
+        *slot = &o;
       } else {
-        auto all = o->GetAll<T>();
+        auto all = o.GetAll<T>();
         if (index >= static_cast<int>(all.size()))
-          return c.Error(mark, "object '" + std::string(path) + "' has no " + T::StaticKind().name +
-                                   (index ? " #" + std::to_string(index) : std::string()));
+          return c.Error(at, "object '" + std::string(path) + "' has no " + T::StaticKind().name +
+                                 (index ? " #" + std::to_string(index) : std::string()));
         *slot = all[index];
       }
     });

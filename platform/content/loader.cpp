@@ -51,8 +51,58 @@ bool Parse(const std::string& text, const std::string& file, Node& out, std::vec
 // node) would otherwise recurse without end.
 constexpr int kMaxNesting = 100;
 
-const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "static", "position", "rotation",
-                                   "scale", "components", "children", "template"};
+}  // namespace
+
+// A content node kept as written, for the parts of an object read in their own way.
+template <>
+struct FieldCodec<Node> {
+  static const char* TypeName() { return "node"; }
+  static void Read(const Node& n, Node& v, LoadContext&) { v = n; }
+  static void Prefetch(const Node&, LoadContext&) {}
+  static bool Present(const Node&) { return true; }
+  static std::string Show(const Node&) { return "..."; }
+};
+
+namespace {
+
+// The keys of an object map.
+struct ObjectFile {
+  /// the object's name ("Object" when not given; a template copy keeps the template's)
+  Marked<std::string> name;
+  /// what FindWithTag and trigger checks compare
+  Marked<std::string> tag;
+  /// a layer name or number 0..31
+  Marked<std::string> layer;
+  /// false: the object and its children start inactive
+  Marked<bool> active;
+  /// placed once and never moved (the navmesh bake takes it)
+  Marked<bool> isStatic;
+  /// local position [world units]
+  Marked<Vec3> position;
+  /// local Euler angles [degrees]
+  Marked<Vec3> rotation;
+  /// local scale: one number or [x, y, z]
+  Marked<Node> scale;
+  /// {Kind: {fields}} or [{Kind: {fields}}, ...]
+  Marked<Node> components;
+  /// the objects under this one
+  Marked<Node> children;
+  /// a stored object (content/templates/*.yaml) this one is a copy of
+  Marked<Node> templ;
+  static void Describe(Schema<ObjectFile>& s) {
+    s.field("name", &ObjectFile::name);
+    s.field("tag", &ObjectFile::tag);
+    s.field("layer", &ObjectFile::layer);
+    s.field("active", &ObjectFile::active);
+    s.field("static", &ObjectFile::isStatic);
+    s.field("position", &ObjectFile::position);
+    s.field("rotation", &ObjectFile::rotation);
+    s.field("scale", &ObjectFile::scale);
+    s.field("components", &ObjectFile::components);
+    s.field("children", &ObjectFile::children);
+    s.field("template", &ObjectFile::templ);
+  }
+};
 
 // Iterates components given as a map {Kind: fields} or a list [{Kind: fields}, ...].
 template <class F>
@@ -136,15 +186,11 @@ class Builder {
     }
     ctx_.component.clear();
     ctx_.field.clear();
-    for (auto it = n.begin(); it != n.end(); ++it) {
-      const std::string k = it->first.Scalar();
-      bool known = false;
-      for (const char* x : kObjectKeys) known = known || k == x;
-      if (!known) ctx_.Error(it->first, "unknown object key '" + k + "'");
-    }
+    ObjectFile f;
+    ReadFields(RecordSchemaOf<ObjectFile>(), &f, n, ctx_, "object");
     SceneObject* o = nullptr;
-    if (n["template"]) {
-      const Node t = n["template"];
+    if (f.templ.given) {
+      const Node& t = f.templ.value;
       std::string error;
       auto tmpl = t.IsScalar() ? LoadAsset<ObjectTemplate>(t.Scalar(), error) : Asset<ObjectTemplate>{};
       if (!tmpl) {
@@ -157,55 +203,35 @@ class Builder {
       ctx_.file = saved;
       if (!o) return nullptr;
     } else {
-      o = scene_.Adopt(std::make_unique<SceneObject>(n["name"] && n["name"].IsScalar() ? n["name"].Scalar() : "Object"));
+      o = scene_.Adopt(std::make_unique<SceneObject>(f.name.given ? f.name.value : "Object"));
       if (parent) o->transform().SetParent(parent, false);
     }
     ctx_.component.clear();
     ctx_.field.clear();
     ctx_.object = o;
-    auto str = [&](const char* key, auto apply) {
-      if (const Node v = n[key]) {
-        if (!v.IsScalar()) return ctx_.Error(v, std::string("'") + key + "' must be text");
-        apply(v.Scalar());
-      }
-    };
-    str("name", [&](const std::string& s) { o->SetName(s); });
-    str("tag", [&](const std::string& s) { o->SetTag(s); });
-    if (const Node v = n["layer"]) {
-      int layer = v.IsScalar() ? Layers::NameToLayer(v.Scalar()) : -1;
-      if (layer < 0 && v.IsScalar()) {
+    if (f.name.given) o->SetName(f.name.value);
+    if (f.tag.given) o->SetTag(f.tag.value);
+    if (f.layer.given) {
+      const std::string& v = f.layer.value;
+      int layer = Layers::NameToLayer(v);
+      if (layer < 0) {
         try {
           size_t used = 0;
-          layer = std::stoi(v.Scalar(), &used);
-          if (used != v.Scalar().size() || layer < 0 || layer > 31) layer = -1;
+          layer = std::stoi(v, &used);
+          if (used != v.size() || layer < 0 || layer > 31) layer = -1;
         } catch (...) {
           layer = -1;
         }
       }
-      if (layer < 0) ctx_.Error(v, "unknown layer '" + (v.IsScalar() ? v.Scalar() : std::string("?")) + "'");
+      if (layer < 0) ctx_.Error(f.layer.at, "unknown layer '" + v + "'");
       else o->SetLayer(layer);
     }
-    if (const Node v = n["active"]) {
-      bool b = true;
-      FieldCodec<bool>::Read(v, b, ctx_);
-      o->SetActive(b);
-    }
-    if (const Node v = n["static"]) {
-      bool b = false;
-      FieldCodec<bool>::Read(v, b, ctx_);
-      o->SetStatic(b);
-    }
-    if (const Node v = n["position"]) {
-      Vec3 p{};
-      FieldCodec<Vec3>::Read(v, p, ctx_);
-      o->transform().SetLocalPosition(p);
-    }
-    if (const Node v = n["rotation"]) {
-      Vec3 e{};
-      FieldCodec<Vec3>::Read(v, e, ctx_);
-      o->transform().SetLocalEulerAngles(e);
-    }
-    if (const Node v = n["scale"]) {
+    if (f.active.given) o->SetActive(f.active.value);
+    if (f.isStatic.given) o->SetStatic(f.isStatic.value);
+    if (f.position.given) o->transform().SetLocalPosition(f.position.value);
+    if (f.rotation.given) o->transform().SetLocalEulerAngles(f.rotation.value);
+    if (f.scale.given) {
+      const Node& v = f.scale.value;
       if (v.IsScalar()) {
         float s = 1;
         FieldCodec<float>::Read(v, s, ctx_);
@@ -216,7 +242,7 @@ class Builder {
         o->transform().SetLocalScale(s);
       }
     }
-    ForEachComponent(n["components"], ctx_, [&](const Node& key, const Node& fields) {
+    ForEachComponent(f.components.given ? f.components.value : Node(), ctx_, [&](const Node& key, const Node& fields) {
       ctx_.component.clear();
       ctx_.field.clear();
       const std::string kindName = key.Scalar();
@@ -238,7 +264,8 @@ class Builder {
       ctx_.component.clear();
       ctx_.field.clear();
     });
-    if (const Node ch = n["children"]) {
+    if (f.children.given) {
+      const Node& ch = f.children.value;
       if (!ch.IsSequence()) ctx_.Error(ch, "'children' must be a list of objects");
       else
         for (size_t i = 0; i < ch.size(); ++i) {

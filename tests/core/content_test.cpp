@@ -78,7 +78,7 @@ TEST(Content, ErrorsNameFileLineColumnComponentAndField) {
        "t.yaml:5:51: NeedsTarget.links.to: required reference is not set"},
       {"run-time state set by content", "objects:\n  - name: A\n    components:\n      Recorder: {pokes: 3}\n",
        "t.yaml:4:18: Recorder: field 'pokes' is run-time state and cannot be set"},
-      {"unknown object key", "objects:\n  - name: A\n    colour: red\n", "t.yaml:3:5: unknown object key 'colour'"},
+      {"unknown object key", "objects:\n  - name: A\n    colour: red\n", "t.yaml:3:5: unknown field 'colour'"},
       {"bad yaml", "objects:\n  - name: [A\n", "t.yaml:3:1: YAML:"},
       {"unknown layer", "objects:\n  - name: A\n    layer: Nowhere\n", "unknown layer 'Nowhere'"},
   };
