@@ -26,9 +26,18 @@ int RunMonkey(Engine& engine, long long frames, uint64_t seed) {
   static constexpr Key kKeys[] = {Key::Escape, Key::E, Key::W, Key::A, Key::S, Key::D, Key::BackQuote,
                                   Key::Space, Key::Return, Key::UpArrow, Key::DownArrow, Key::Tab, Key::F1};
   bool keyHeld[std::size(kKeys)] = {};
-  int scenes = 0;
-  std::string last = engine.scenes().activeName();
-  for (long long f = 0; f < frames && !engine.quitRequested; ++f) {
+  int scenes = 0, quits = 0;
+  const std::string first = engine.scenes().activeName();
+  std::string last = first;
+  long long f = 0;
+  for (; f < frames; ++f) {
+    // A tap on Quit would end the run after a few hundred frames and leave the rest untested:
+    // the app is started again on the first scene instead, as a player would.
+    if (engine.quitRequested) {
+      engine.quitRequested = false;
+      ++quits;
+      if (!engine.scenes().LoadNow(first)) break;
+    }
     for (int i = 0; i < 5; ++i) {
       Finger& g = fingers[i];
       if (!g.down) {
@@ -64,8 +73,8 @@ int RunMonkey(Engine& engine, long long frames, uint64_t seed) {
     engine.Frame(dt);
     if (engine.scenes().activeName() != last) last = engine.scenes().activeName(), ++scenes;
   }
-  std::printf("gloam: monkey %lld frames, %d scene changes, %.2f s simulated, scene %s\n", frames, scenes,
-              static_cast<double>(Time::time()), last.c_str());
+  std::printf("gloam: monkey %lld frames, %d scene changes, %d quits, %.2f s simulated, scene %s\n", f, scenes,
+              quits, static_cast<double>(Time::time()), last.c_str());
   return 0;
 }
 

@@ -9,8 +9,9 @@ class Engine;
 
 namespace gloam {
 
-// Runs `frames` frames of random input on the engine's current scene (and whatever it loads).
-// Prints one summary line; returns 0 (a crash never returns).
+// Runs `frames` frames of random input on the engine's current scene (and whatever it loads);
+// a quit starts that scene again. Prints one summary line with the frames run; returns 0 (a
+// crash never returns).
 int RunMonkey(engine::Engine& engine, long long frames, uint64_t seed);
 
 }  // namespace gloam

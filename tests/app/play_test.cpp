@@ -143,6 +143,19 @@ TEST(Monkey, RandomInputNeverCrashesAnyScene) {
     EXPECT_EQ(r.code, 0) << name << r.out;
     EXPECT_NE(r.out.find("gloam: monkey 3000 frames"), std::string::npos) << name << r.out;
   }
+  // This seed taps Quit on the menu within a few hundred frames: the menu starts again and the
+  // run plays every frame it was asked for.
+  const Result quit = RunGloam("--headless --scene Start --monkey 2000 --seed 2");
+  EXPECT_EQ(quit.code, 0) << quit.out;
+  double simulated = 0;
+  int quits = 0;
+  const size_t at = quit.out.find("gloam: monkey 2000 frames");
+  ASSERT_NE(at, std::string::npos) << quit.out;
+  ASSERT_EQ(std::sscanf(quit.out.c_str() + at, "gloam: monkey 2000 frames, %*d scene changes, %d quits, %lf s", &quits,
+                        &simulated), 2)
+      << quit.out;
+  EXPECT_GT(quits, 0);
+  EXPECT_GT(simulated, 25) << "2000 frames, mostly of 1/60 s";
 }
 
 }  // namespace
