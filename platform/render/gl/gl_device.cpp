@@ -202,6 +202,7 @@ struct GlDevice::Impl {
   SceneProgram opaqueProg[2], blendedProg[2];
   GLuint skyProg = 0, shadowProg = 0, beamProg[2] = {};
   GLuint postProg[2] = {};  // [1] with chromatic aberration
+  bool sceneBuilt[2] = {}, sceneFailed = false, postFailed = false;
   GLint shadowModel = -1, shadowViewProj = -1;
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;
@@ -242,6 +243,10 @@ struct GlDevice::Impl {
   std::shared_ptr<Mesh> quad;
 
   bool Init(std::string& error);
+  bool BuildSceneVariant(int sh, std::string& error);
+  bool BuildPostVariant(int c, std::string& error);
+  int SceneVariant(int sh);  // the variant to draw with: `sh` when it builds, else 0
+  int PostVariant(int c);
   void EnsureTargets(int w, int h, int samples, int beamDivisor);
   void UploadMesh(const Mesh& m);
   GLuint Texture(const engine::Texture& t);
@@ -279,24 +284,66 @@ bool GlDevice::Init(std::string& error) {
   return true;
 }
 
-bool GlDevice::Impl::Init(std::string& error) {
-  for (int sh = 0; sh < 2; ++sh) {
-    const std::string shadows = sh ? "#define SHADOWS\n" : "";
-    if (!opaqueProg[sh].Build(gles, shadows + "#define BEAM_TEXTURE\n", error)) return false;
-    if (!blendedProg[sh].Build(gles, shadows, error)) return false;
-    beamProg[sh] = Link(ShaderSource::PostVertex, ShaderSource::BeamFragment, gles, error, shadows);
-    if (!beamProg[sh]) return false;
-    bu[sh].depth = glGetUniformLocation(beamProg[sh], "uDepth");
-    bu[sh].invViewProj = glGetUniformLocation(beamProg[sh], "uInvViewProj");
-    bu[sh].skyDistance = glGetUniformLocation(beamProg[sh], "uSkyDistance");
-    bu[sh].fog.Find(beamProg[sh]);
+// The shadow variants and each post variant compile when a frame first needs them: each program
+// costs the software rasteriser megabytes, and most scenes never use some of them.
+bool GlDevice::Impl::BuildSceneVariant(int sh, std::string& error) {
+  if (sceneBuilt[sh]) return true;
+  const std::string shadows = sh ? "#define SHADOWS\n" : "";
+  if (!opaqueProg[sh].Build(gles, shadows + "#define BEAM_TEXTURE\n", error)) return false;
+  if (!blendedProg[sh].Build(gles, shadows, error)) return false;
+  beamProg[sh] = Link(ShaderSource::PostVertex, ShaderSource::BeamFragment, gles, error, shadows);
+  if (!beamProg[sh]) return false;
+  bu[sh].depth = glGetUniformLocation(beamProg[sh], "uDepth");
+  bu[sh].invViewProj = glGetUniformLocation(beamProg[sh], "uInvViewProj");
+  bu[sh].skyDistance = glGetUniformLocation(beamProg[sh], "uSkyDistance");
+  bu[sh].fog.Find(beamProg[sh]);
+  return sceneBuilt[sh] = true;
+}
+
+bool GlDevice::Impl::BuildPostVariant(int c, std::string& error) {
+  if (postProg[c]) return true;
+  postProg[c] = Link(ShaderSource::PostVertex, ShaderSource::PostFragment, gles, error, c ? "#define CHROMA\n" : "");
+  if (!postProg[c]) return false;
+  auto u = [&](const char* n) { return glGetUniformLocation(postProg[c], n); };
+  pu[c].scene = u("uScene");
+  pu[c].aspect = u("uAspect");
+  pu[c].vignette = u("uVignette");
+  pu[c].vignetteSmooth = u("uVignetteSmooth");
+  pu[c].vignetteColor = u("uVignetteColor");
+  pu[c].lens = u("uLens");
+  pu[c].lensScale = u("uLensScale");
+  pu[c].chroma = u("uChroma");
+  pu[c].filter = u("uFilter");
+  pu[c].exposure = u("uExposure");
+  pu[c].saturation = u("uSaturation");
+  pu[c].contrast = u("uContrast");
+  return true;
+}
+
+// A variant that fails to compile falls back to the plain one, with one error in the log.
+int GlDevice::Impl::SceneVariant(int sh) {
+  std::string error;
+  if (sh && !sceneFailed && !BuildSceneVariant(sh, error)) {
+    Log::Error("shadowed shaders: " + error);
+    sceneFailed = true;
   }
+  return sh && !sceneFailed ? sh : 0;
+}
+int GlDevice::Impl::PostVariant(int c) {
+  std::string error;
+  if (c && !postFailed && !BuildPostVariant(c, error)) {
+    Log::Error("post-pass shader: " + error);
+    postFailed = true;
+  }
+  if (c && !postFailed) return c;
+  if (!postProg[0] && !BuildPostVariant(0, error)) Log::Error("post-pass shader: " + error);
+  return 0;
+}
+
+bool GlDevice::Impl::Init(std::string& error) {
+  if (!BuildSceneVariant(0, error)) return false;
   skyProg = Link(ShaderSource::SkyVertex, ShaderSource::SkyFragment, gles, error, "#define BEAM_TEXTURE\n");
   if (!skyProg) return false;
-  for (int c = 0; c < 2; ++c) {
-    postProg[c] = Link(ShaderSource::PostVertex, ShaderSource::PostFragment, gles, error, c ? "#define CHROMA\n" : "");
-    if (!postProg[c]) return false;
-  }
   shadowProg = Link(ShaderSource::ShadowVertex, ShaderSource::ShadowFragment, gles, error);
   if (!shadowProg) return false;
   shadowModel = glGetUniformLocation(shadowProg, "uModel");
@@ -309,20 +356,6 @@ bool GlDevice::Impl::Init(std::string& error) {
   ku.beams = u(skyProg, "uBeams");
   ku.beamTexel = u(skyProg, "uBeamTexel");
   ku.fog.Find(skyProg);
-  for (int c = 0; c < 2; ++c) {
-    pu[c].scene = u(postProg[c], "uScene");
-    pu[c].aspect = u(postProg[c], "uAspect");
-    pu[c].vignette = u(postProg[c], "uVignette");
-    pu[c].vignetteSmooth = u(postProg[c], "uVignetteSmooth");
-    pu[c].vignetteColor = u(postProg[c], "uVignetteColor");
-    pu[c].lens = u(postProg[c], "uLens");
-    pu[c].lensScale = u(postProg[c], "uLensScale");
-    pu[c].chroma = u(postProg[c], "uChroma");
-    pu[c].filter = u(postProg[c], "uFilter");
-    pu[c].exposure = u(postProg[c], "uExposure");
-    pu[c].saturation = u(postProg[c], "uSaturation");
-    pu[c].contrast = u(postProg[c], "uContrast");
-  }
 
   glGenVertexArrays(1, &emptyVao);
   {
@@ -944,7 +977,7 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
       glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
       glViewport(0, 0, rw, rh);
     }
-    const int sh = shadowLight ? 1 : 0;
+    const int sh = I.SceneVariant(shadowLight ? 1 : 0);
 
     // Depth first, near to far: the shading pass then colours each pixel once.
     I.prepass.clear();
@@ -1055,7 +1088,7 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   const PostProcessState pp = PostProcessVolume::Evaluate();
-  const int chroma = pp.chromaticAberration > 0 ? 1 : 0;
+  const int chroma = I.PostVariant(pp.chromaticAberration > 0 ? 1 : 0);
   glUseProgram(I.postProg[chroma]);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, I.colorTex);
