@@ -143,7 +143,9 @@ function(gloam_window_test name)
   gloam_test_main(${name})
   find_program(GLOAM_XVFB_RUN xvfb-run)
   if(GLOAM_XVFB_RUN)
-    add_test(NAME ${name} COMMAND ${GLOAM_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+    # -noreset: the server otherwise resets when a test closes its last window, and a window
+    # opened in that moment finds no display.
+    add_test(NAME ${name} COMMAND ${GLOAM_XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset"
                                   env LIBGL_ALWAYS_SOFTWARE=1 $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND $<TARGET_FILE:${name}>)
