@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/dump.h"
+#include "app/fields.h"
 #include "app/monkey.h"
 #include "app/playthrough.h"
 #include "content/codecs.h"
@@ -47,6 +48,7 @@ void Usage(FILE* to, const std::string& content) {
                "             [--show-fps] [--dump N[,N...] --dump-out FILE] [--monkey N]\n"
                "       gloam --play content/playthroughs/FILE.yaml [--headless] [--screenshot-dir D]\n"
                "       gloam check-content [--content DIR]\n"
+               "       gloam fields [KIND...]\n"
                "       gloam fix-light-tags FILE\n"
                "scenes:  %s\n"
                "samples: %s\n",
@@ -85,6 +87,7 @@ struct Args {
   bool help = false, usageOnError = false, showFps = false;
   std::string dumpFrames, dumpOut, play, screenshotDir = ".";
   long long monkey = -1;
+  std::vector<std::string> kinds;  // of `fields`
 };
 
 bool ParseArgs(int argc, char** argv, Args& a) {
@@ -98,7 +101,7 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       return argv[++i];
     };
     const char* v = nullptr;
-    if (s == "check-content" || s == "fix-light-tags") {
+    if (s == "check-content" || s == "fix-light-tags" || s == "fields") {
       a.command = s;
     } else if (s == "--scene") {
       if (!(v = value("--scene"))) return false;
@@ -165,6 +168,8 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       a.help = true;
     } else if (a.command == "fix-light-tags" && a.file.empty() && s[0] != '-') {
       a.file = s;
+    } else if (a.command == "fields" && s[0] != '-') {
+      a.kinds.push_back(s);
     } else {
       std::fprintf(stderr, "gloam: unknown argument '%s'\n", s.c_str());
       a.usageOnError = true;
@@ -211,6 +216,7 @@ int main(int argc, char** argv) {
     const int errors = engine::CheckAllContent(checked);
     return errors == 0 ? 0 : 1;
   }
+  if (a.command == "fields") return gloam::ListFields(a.kinds);
   if (a.command == "fix-light-tags") {
     if (a.file.empty()) {
       std::fprintf(stderr, "gloam: fix-light-tags needs a FILE\n");

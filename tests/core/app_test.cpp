@@ -53,6 +53,19 @@ TEST(App, HelpListsScenesAndSamples) {
   EXPECT_NE(r.out.find("RenderTest"), std::string::npos) << r.out;
 }
 
+TEST(App, FieldsListTypesUnitsAndLimitsAsTheLoaderEnforcesThem) {
+  const Result r = RunGloam("fields EnemyChase SceneFader AudioTrigger NavMeshAgent");
+  EXPECT_EQ(r.code, 0) << r.out;
+  for (const char* line : {"EnemyChase\n", "  chaseRadius: float [units, >= 0]\n",
+                           "  pathUpdateFrequency: float [s, > 0]\n", "  isChasing: bool (state)\n",
+                           "  fadePanel: reference (required)\n", "  fadeSpeed: float [alpha/s, > 0]\n",
+                           "  volume: float [0..1]\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  const Result unknown = RunGloam("fields Nope", /*stderrOnly=*/true);
+  EXPECT_EQ(unknown.code, 1);
+  EXPECT_NE(unknown.out.find("gloam: no component kind 'Nope'"), std::string::npos) << unknown.out;
+}
+
 TEST(App, CheckContentPassesOnShippedContentAndReportsPositions) {
   const Result ok = RunGloam("check-content");
   EXPECT_EQ(ok.code, 0) << ok.out;
