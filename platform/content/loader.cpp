@@ -20,7 +20,6 @@ namespace {
 struct Registry {
   std::mutex mutex;
   std::vector<SceneSection> sections;
-  std::vector<std::pair<std::string, ScenePreparer>> preparers;
   std::vector<ContentCheck> checks;
   std::vector<BuildEntry> build;
 };
@@ -34,7 +33,6 @@ std::string Shown(const std::string& rel) { return "content/" + rel; }
 struct ContentPrepared : PreparedScene {
   Node root;
   std::string file;
-  std::vector<std::pair<std::string, std::shared_ptr<void>>> extras;
   std::vector<ContentError> errors;
   std::vector<ContentError> warnings;
 };
@@ -346,8 +344,6 @@ std::unique_ptr<Scene> BuildScene(ContentPrepared& data, std::vector<ContentErro
     errors = ctx.errors;
     return nullptr;
   }
-  // Sections may have attached their own data already: add the preparers' rather than replace.
-  for (auto& e : data.extras) scene->extras.push_back(e);
   return scene;
 }
 
@@ -363,13 +359,6 @@ std::shared_ptr<ContentPrepared> PrepareText(const std::string& text, const std:
     t_prefetchBudget = 100000;
     for (size_t i = 0; i < data->root["objects"].size(); ++i) PrefetchObject(data->root["objects"][i], ctx, 0);
   }
-  std::vector<std::pair<std::string, ScenePreparer>> preparers;
-  {
-    std::lock_guard lock(Reg().mutex);
-    preparers = Reg().preparers;
-  }
-  if (data->root.IsMap())
-    for (auto& [name, p] : preparers) p(data->root, file, data->extras, ctx);
   for (auto& e2 : ctx.errors) data->errors.push_back(e2);
   data->warnings = ctx.warnings;
   return data;
@@ -447,12 +436,6 @@ void RegisterSceneSection(SceneSection section) {
   for (auto& s : Reg().sections)
     if (s.key == section.key) return void(s = std::move(section));
   Reg().sections.push_back(std::move(section));
-}
-void RegisterScenePreparer(std::string name, ScenePreparer preparer) {
-  std::lock_guard lock(Reg().mutex);
-  for (auto& p : Reg().preparers)
-    if (p.first == name) return void(p.second = std::move(preparer));
-  Reg().preparers.emplace_back(std::move(name), std::move(preparer));
 }
 void RegisterContentCheck(ContentCheck check) {
   std::lock_guard lock(Reg().mutex);

@@ -29,19 +29,13 @@ SceneObject* Instantiate(const Asset<ObjectTemplate>& tmpl, const Vec3& position
                          Transform* parent = nullptr);
 
 // Top-level sections of a scene file besides `objects` (render settings, navmesh settings...).
-// `read` runs on the main thread after objects exist; `prepare` (optional) runs on the loader's
-// worker thread with the whole parsed file and may attach data to the scene (`extras`).
+// `read` runs on the main thread once the objects are built and their references resolved,
+// before they go live; it may attach data to the scene (`extras`).
 struct SceneSection {
   std::string key;
   std::function<void(const Node& node, Scene& scene, LoadContext& ctx)> read;
 };
 void RegisterSceneSection(SceneSection section);
-// Worker-thread hook over the whole parsed file (e.g. the navmesh bake); returns extras to attach.
-using ScenePreparer =
-    std::function<void(const Node& root, const std::string& file,
-                       std::vector<std::pair<std::string, std::shared_ptr<void>>>& extras,
-                       LoadContext& ctx)>;
-void RegisterScenePreparer(std::string name, ScenePreparer preparer);
 
 // Installs the content-backed scene loader into the engine's scene manager and reads
 // content/build.yaml (build list, layers). Returns false with errors logged.
