@@ -6,9 +6,11 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 // Per tile: rasterise the triangles that reach it, filter, erode by the agent radius, partition
 // (layers), trace contours, build polygons and height detail, and add the tile to the navmesh.
@@ -191,94 +193,112 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSe
     triBounds[i * 4] = x0, triBounds[i * 4 + 1] = z0, triBounds[i * 4 + 2] = x1, triBounds[i * 4 + 3] = z1;
   }
 
-  rcContext ctx(false);
-  std::vector<int> tileTris;
-  std::vector<unsigned char> areas;
-  tileTris.reserve(ntris * 3);
-  for (int ty = 0; ty < th; ++ty)
-    for (int tx = 0; tx < tw; ++tx) {
-      rcConfig tc = cfg;
-      tc.bmin[0] = bmin[0] + tx * tcs - cfg.borderSize * cs;
-      tc.bmin[1] = bmin[1];
-      tc.bmin[2] = bmin[2] + ty * tcs - cfg.borderSize * cs;
-      tc.bmax[0] = bmin[0] + (tx + 1) * tcs + cfg.borderSize * cs;
-      tc.bmax[1] = bmax[1];
-      tc.bmax[2] = bmin[2] + (ty + 1) * tcs + cfg.borderSize * cs;
+  // Tiles are built apart on a few threads (the bake runs while the scene is built, on the main
+  // thread) and added in their order, so the navmesh is the same however many threads ran.
+  struct TileOut {
+    unsigned char* navData = nullptr;
+    int navSize = 0;
+    int polys = 0;
+  };
+  std::vector<TileOut> out(static_cast<size_t>(tw) * th);
+  auto buildTile = [&](int tx, int ty, rcContext& ctx, std::vector<int>& tileTris, std::vector<unsigned char>& areas) {
+    rcConfig tc = cfg;
+    tc.bmin[0] = bmin[0] + tx * tcs - cfg.borderSize * cs;
+    tc.bmin[1] = bmin[1];
+    tc.bmin[2] = bmin[2] + ty * tcs - cfg.borderSize * cs;
+    tc.bmax[0] = bmin[0] + (tx + 1) * tcs + cfg.borderSize * cs;
+    tc.bmax[1] = bmax[1];
+    tc.bmax[2] = bmin[2] + (ty + 1) * tcs + cfg.borderSize * cs;
 
-      tileTris.clear();
-      for (int i = 0; i < ntris; ++i) {
-        const float* b = &triBounds[i * 4];
-        if (b[2] < tc.bmin[0] || b[0] > tc.bmax[0] || b[3] < tc.bmin[2] || b[1] > tc.bmax[2]) continue;
-        tileTris.insert(tileTris.end(), {geo.triangles[i * 3], geo.triangles[i * 3 + 1], geo.triangles[i * 3 + 2]});
-      }
-      const int n = static_cast<int>(tileTris.size() / 3);
-      if (n == 0) continue;
-
-      TileBuild t;
-      t.hf = rcAllocHeightfield();
-      if (!t.hf || !rcCreateHeightfield(&ctx, *t.hf, tc.width, tc.height, tc.bmin, tc.bmax, cs, ch)) continue;
-      areas.assign(n, 0);
-      MarkWalkable(s.maxSlope, geo.vertices.data(), tileTris.data(), n, areas.data());
-      if (!rcRasterizeTriangles(&ctx, geo.vertices.data(), nverts, tileTris.data(), areas.data(), n, *t.hf,
-                                tc.walkableClimb))
-        continue;
-      rcFilterLowHangingWalkableObstacles(&ctx, tc.walkableClimb, *t.hf);
-      rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *t.hf);
-      rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *t.hf);
-      t.chf = rcAllocCompactHeightfield();
-      if (!t.chf || !rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *t.hf, *t.chf)) continue;
-      if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *t.chf)) continue;
-      // Layer partitioning: no distance field to build, and clean regions on tiles this size.
-      if (!rcBuildLayerRegions(&ctx, *t.chf, tc.borderSize, tc.minRegionArea)) continue;
-      t.cset = rcAllocContourSet();
-      if (!t.cset || !rcBuildContours(&ctx, *t.chf, tc.maxSimplificationError, tc.maxEdgeLen, *t.cset)) continue;
-      if (t.cset->nconts == 0) continue;
-      t.pmesh = rcAllocPolyMesh();
-      if (!t.pmesh || !rcBuildPolyMesh(&ctx, *t.cset, tc.maxVertsPerPoly, *t.pmesh)) continue;
-      t.dmesh = rcAllocPolyMeshDetail();
-      if (!t.dmesh ||
-          !rcBuildPolyMeshDetail(&ctx, *t.pmesh, *t.chf, tc.detailSampleDist, tc.detailSampleMaxError, *t.dmesh))
-        continue;
-      if (t.pmesh->npolys == 0) continue;
-      for (int i = 0; i < t.pmesh->npolys; ++i) {
-        if (t.pmesh->areas[i] == RC_WALKABLE_AREA) t.pmesh->areas[i] = 0;
-        t.pmesh->flags[i] = static_cast<unsigned short>(1u << t.pmesh->areas[i]);  // one bit per area, for query masks
-      }
-      dtNavMeshCreateParams p;
-      std::memset(&p, 0, sizeof(p));
-      p.verts = t.pmesh->verts;
-      p.vertCount = t.pmesh->nverts;
-      p.polys = t.pmesh->polys;
-      p.polyAreas = t.pmesh->areas;
-      p.polyFlags = t.pmesh->flags;
-      p.polyCount = t.pmesh->npolys;
-      p.nvp = t.pmesh->nvp;
-      p.detailMeshes = t.dmesh->meshes;
-      p.detailVerts = t.dmesh->verts;
-      p.detailVertsCount = t.dmesh->nverts;
-      p.detailTris = t.dmesh->tris;
-      p.detailTriCount = t.dmesh->ntris;
-      p.walkableHeight = s.agentHeight;
-      p.walkableRadius = s.agentRadius;
-      p.walkableClimb = s.stepHeight;
-      p.tileX = tx;
-      p.tileY = ty;
-      p.tileLayer = 0;
-      rcVcopy(p.bmin, t.pmesh->bmin);
-      rcVcopy(p.bmax, t.pmesh->bmax);
-      p.cs = cs;
-      p.ch = ch;
-      p.buildBvTree = true;
-      unsigned char* navData = nullptr;
-      int navSize = 0;
-      if (!dtCreateNavMeshData(&p, &navData, &navSize)) continue;
-      if (dtStatusFailed(data->mesh->addTile(navData, navSize, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(navData);
-        continue;
-      }
-      ++data->tiles;
-      data->polygons += t.pmesh->npolys;
+    tileTris.clear();
+    for (int i = 0; i < ntris; ++i) {
+      const float* b = &triBounds[i * 4];
+      if (b[2] < tc.bmin[0] || b[0] > tc.bmax[0] || b[3] < tc.bmin[2] || b[1] > tc.bmax[2]) continue;
+      tileTris.insert(tileTris.end(), {geo.triangles[i * 3], geo.triangles[i * 3 + 1], geo.triangles[i * 3 + 2]});
     }
+    const int n = static_cast<int>(tileTris.size() / 3);
+    if (n == 0) return;
+
+    TileBuild t;
+    t.hf = rcAllocHeightfield();
+    if (!t.hf || !rcCreateHeightfield(&ctx, *t.hf, tc.width, tc.height, tc.bmin, tc.bmax, cs, ch)) return;
+    areas.assign(n, 0);
+    MarkWalkable(s.maxSlope, geo.vertices.data(), tileTris.data(), n, areas.data());
+    if (!rcRasterizeTriangles(&ctx, geo.vertices.data(), nverts, tileTris.data(), areas.data(), n, *t.hf,
+                              tc.walkableClimb))
+      return;
+    rcFilterLowHangingWalkableObstacles(&ctx, tc.walkableClimb, *t.hf);
+    rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *t.hf);
+    rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *t.hf);
+    t.chf = rcAllocCompactHeightfield();
+    if (!t.chf || !rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *t.hf, *t.chf)) return;
+    if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *t.chf)) return;
+    // Layer partitioning: no distance field to build, and clean regions on tiles this size.
+    if (!rcBuildLayerRegions(&ctx, *t.chf, tc.borderSize, tc.minRegionArea)) return;
+    t.cset = rcAllocContourSet();
+    if (!t.cset || !rcBuildContours(&ctx, *t.chf, tc.maxSimplificationError, tc.maxEdgeLen, *t.cset)) return;
+    if (t.cset->nconts == 0) return;
+    t.pmesh = rcAllocPolyMesh();
+    if (!t.pmesh || !rcBuildPolyMesh(&ctx, *t.cset, tc.maxVertsPerPoly, *t.pmesh)) return;
+    t.dmesh = rcAllocPolyMeshDetail();
+    if (!t.dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *t.pmesh, *t.chf, tc.detailSampleDist, tc.detailSampleMaxError, *t.dmesh))
+      return;
+    if (t.pmesh->npolys == 0) return;
+    for (int i = 0; i < t.pmesh->npolys; ++i) {
+      if (t.pmesh->areas[i] == RC_WALKABLE_AREA) t.pmesh->areas[i] = 0;
+      t.pmesh->flags[i] = static_cast<unsigned short>(1u << t.pmesh->areas[i]);  // one bit per area, for query masks
+    }
+    dtNavMeshCreateParams p;
+    std::memset(&p, 0, sizeof(p));
+    p.verts = t.pmesh->verts;
+    p.vertCount = t.pmesh->nverts;
+    p.polys = t.pmesh->polys;
+    p.polyAreas = t.pmesh->areas;
+    p.polyFlags = t.pmesh->flags;
+    p.polyCount = t.pmesh->npolys;
+    p.nvp = t.pmesh->nvp;
+    p.detailMeshes = t.dmesh->meshes;
+    p.detailVerts = t.dmesh->verts;
+    p.detailVertsCount = t.dmesh->nverts;
+    p.detailTris = t.dmesh->tris;
+    p.detailTriCount = t.dmesh->ntris;
+    p.walkableHeight = s.agentHeight;
+    p.walkableRadius = s.agentRadius;
+    p.walkableClimb = s.stepHeight;
+    p.tileX = tx;
+    p.tileY = ty;
+    p.tileLayer = 0;
+    rcVcopy(p.bmin, t.pmesh->bmin);
+    rcVcopy(p.bmax, t.pmesh->bmax);
+    p.cs = cs;
+    p.ch = ch;
+    p.buildBvTree = true;
+    TileOut& o = out[static_cast<size_t>(ty) * tw + tx];
+    if (!dtCreateNavMeshData(&p, &o.navData, &o.navSize)) return;
+    o.polys = t.pmesh->npolys;
+  };
+  std::atomic<int> next{0};
+  auto worker = [&] {
+    rcContext ctx(false);
+    std::vector<int> tileTris;
+    std::vector<unsigned char> areas;
+    for (int i; (i = next.fetch_add(1)) < tw * th;) buildTile(i % tw, i / tw, ctx, tileTris, areas);
+  };
+  const int helpers = std::min(tw * th, std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4)) - 1;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < helpers; ++i) threads.emplace_back(worker);
+  worker();
+  for (auto& t : threads) t.join();
+  for (TileOut& o : out) {
+    if (!o.navData) continue;
+    if (dtStatusFailed(data->mesh->addTile(o.navData, o.navSize, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(o.navData);
+      continue;
+    }
+    ++data->tiles;
+    data->polygons += o.polys;
+  }
   if (data->polygons == 0) {
     error = "the static geometry has no walkable surface for the agent settings";
     return nullptr;
