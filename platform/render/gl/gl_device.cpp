@@ -169,7 +169,7 @@ struct DrawItem {
 struct SceneProgram {
   GLuint prog = 0;
   GLint model, viewProj, normalMat, uvTransform, lightCount, lightPos, lightColor, lightSpot, lightSpot2, ambient,
-      color, emission, smoothness, lit, texMode, tex, beams, beamTexel;
+      color, emission, specular, lit, texMode, tex, beams, beamTexel;
   FogUniforms fog;
   bool Build(bool gles, const std::string& defines, std::string& error) {
     prog = Link(ShaderSource::SceneVertex, ShaderSource::SceneFragment, gles, error, defines);
@@ -178,7 +178,7 @@ struct SceneProgram {
     model = u("uModel"), viewProj = u("uViewProj"), normalMat = u("uNormalMat"), uvTransform = u("uUvTransform");
     lightCount = u("uLightCount"), lightPos = u("uLightPos"), lightColor = u("uLightColor");
     lightSpot = u("uLightSpot"), lightSpot2 = u("uLightSpot2"), ambient = u("uAmbient"), color = u("uColor");
-    emission = u("uEmission"), smoothness = u("uSmoothness"), lit = u("uLit"), texMode = u("uTexMode");
+    emission = u("uEmission"), specular = u("uSpecular"), lit = u("uLit"), texMode = u("uTexMode");
     tex = u("uTex"), beams = u("uBeams"), beamTexel = u("uBeamTexel");
     fog.Find(prog);
     return true;
@@ -763,8 +763,11 @@ void GlDevice::Impl::Draw(const SceneProgram& su, const DrawItem& d, int maxLigh
   glUniform4fv(su.uvTransform, 1, &d.uvTransform[0]);
   glUniform4fv(su.color, 1, &d.color[0]);
   const Color em = d.material ? d.material->emission : Color{0, 0, 0, 1};
-  glUniform3f(su.emission, em.r, em.g, em.b);
-  glUniform1f(su.smoothness, d.material ? std::clamp(d.material->smoothness, 0.0f, 1.0f) : 0.0f);
+  const Vec3 emLinear = ToLinear(em);
+  glUniform3fv(su.emission, 1, &emLinear[0]);
+  const float smooth = d.material ? std::clamp(d.material->smoothness, 0.0f, 1.0f) : 0.0f;
+  const float exponent = std::exp2(10.0f * smooth + 1.0f);
+  glUniform2f(su.specular, exponent, smooth * (exponent + 8.0f) / 64.0f);
   glUniform1i(su.lit, d.lit ? 1 : 0);
   glUniform1i(su.texMode, d.texMode);
   glActiveTexture(GL_TEXTURE0);
@@ -1039,7 +1042,7 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, I.beamTex);
     glActiveTexture(GL_TEXTURE0);
 
-    const Vec3 amb = Vec3(RenderSettings::ambientLight);
+    const Vec3 amb = ToLinear(RenderSettings::ambientLight);
     auto begin = [&](const SceneProgram& p) {
       glUseProgram(p.prog);
       glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);

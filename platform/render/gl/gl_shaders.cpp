@@ -200,10 +200,12 @@ uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position (directional: direction t
 uniform vec4 uLightColor[MAX_LIGHTS];  // rgb radiance, w 1/range
 uniform vec4 uLightSpot[MAX_LIGHTS];   // xyz direction, w cos(outer)
 uniform vec4 uLightSpot2[MAX_LIGHTS];  // x cos(inner), y 1 for the shadowing light
+// Worked out once per draw, not per pixel: ambient and emission linear already, the highlight's
+// exponent and strength from the smoothness.
 uniform vec3 uAmbient;
 uniform vec4 uColor;       // display space, a = opacity
 uniform vec3 uEmission;
-uniform float uSmoothness;
+uniform vec2 uSpecular;    // x exponent, y strength
 uniform int uLit;
 uniform int uTexMode;      // 0 none, 1 colour, 2 coverage in red (text)
 uniform sampler2D uTex;
@@ -221,9 +223,8 @@ void main() {
   if (uLit == 1) {
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing) N = -N;
-    vec3 diffuse = ToLinear(uAmbient);
+    vec3 diffuse = uAmbient;
     vec3 highlight = vec3(0.0);
-    float shininess = exp2(10.0 * uSmoothness + 1.0);
     for (int i = 0; i < MAX_LIGHTS; ++i) {
       if (i >= uLightCount) break;
       vec3 L;
@@ -246,13 +247,13 @@ void main() {
       vec3 radiance = uLightColor[i].rgb * att;
       diffuse += radiance * ndl;
       vec3 H = normalize(L + V);
-      highlight += radiance * pow(max(dot(N, H), 0.0), shininess) * ndl * uSmoothness * (shininess + 8.0) / 64.0;
+      highlight += radiance * pow(max(dot(N, H), 0.0), uSpecular.x) * ndl * uSpecular.y;
     }
     c = base * diffuse + highlight;
   } else {
     c = base;
   }
-  c += ToLinear(uEmission);
+  c += uEmission;
 #ifdef BEAM_TEXTURE
   c = ApplyFog(c, dist) + BeamsHere();
 #else
