@@ -1,5 +1,6 @@
 // Character body movement: up by the step height, across with sliding, then down onto the ground.
-// Every sweep is a Bullet convex cast of the body's capsule against solid colliders.
+// Every sweep moves the body's capsule against the solid colliders gathered near it for the move:
+// solved exactly against upright capsules, by Bullet's convex cast against boxes it may touch and the rest.
 #include "physics/character_controller.h"
 
 #include <algorithm>
