@@ -595,7 +595,7 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
   int code = 0;
   long long frames = 0;
   if (o.headless) {
-    Input::SetScreen(o.width, o.height, 0);
+    Screen::Set(o.width, o.height, 0);
     while (runner.BeforeFrame() && !engine.quitRequested) {
       WaitForLoads(engine);
       engine.Frame(script.dt);

@@ -31,7 +31,7 @@ void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
     AssetCache::Clear();
     InstallContent(ContentDir());
     Engine e(Options());
-    Input::SetScreen(1920, 1080, 160);
+    Screen::Set(1920, 1080, 160);
     if (!e.scenes().LoadNow("Start")) {
       state.SkipWithError("Start did not load");
       return;
@@ -46,7 +46,7 @@ void BM_LevelBackgroundLoad(benchmark::State& state) {
   Log::SetTerminalEnabled(false);
   InstallContent(ContentDir());
   Engine e(Options());
-  Input::SetScreen(1920, 1080, 160);
+  Screen::Set(1920, 1080, 160);
   int frames = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -24,7 +24,7 @@ void BM_LevelItems(benchmark::State& state) {
   o.seed = 7;
   o.seedSet = true;
   Engine e(o);
-  Input::SetScreen(1920, 1080, 160);
+  Screen::Set(1920, 1080, 160);
   if (!e.scenes().LoadNow("1_MainGame")) return state.SkipWithError("scene did not load");
   // Every creature, however many the level has: one left hunting ends the game within hours.
   for (auto& obj : e.scene().objects())

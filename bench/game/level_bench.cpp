@@ -25,7 +25,7 @@ void RunFrames(benchmark::State& state, Setup setup, Report report = [](Engine&)
   o.seed = 7;
   o.seedSet = true;
   Engine e(o);
-  Input::SetScreen(1920, 1080, 160);
+  Screen::Set(1920, 1080, 160);
   if (!setup(e)) {
     state.SkipWithError("scene did not load");
     return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "core/screen.h"
 #include "core/time.h"
 
 namespace engine {
@@ -110,6 +111,7 @@ class Engine {
   void CancelDelayedCalls(Component* c, void (Component::*m)());
   bool HasDelayedCall(const Component* c, void (Component::*m)()) const;
   Scene& persistentScene() { return *persistent_; }
+  ScreenState& screen() { return screen_; }  // through Screen, the one reader and writer
 
   // Test and app hooks around the frame.
   std::function<void()> onInput;  // step 3, after subsystems' OnInput
@@ -142,6 +144,7 @@ class Engine {
   mutable std::vector<void*> subsystemCache_;  // by SubsystemSlot<T>(), filled on first lookup
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Scene> persistent_;
+  ScreenState screen_;
   std::unique_ptr<class Scenes> scenesMgr_;
   std::unique_ptr<class SequenceScheduler> sequences_;
 

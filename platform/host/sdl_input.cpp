@@ -130,8 +130,8 @@ void SyncSdlInput(SDL_Window* window) {
   if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0) ddpi = 0;
   auto* s = InputWorld::Get();
   if (!s) return;
-  if (s->screenWidth != pw || s->screenHeight != ph || s->reportedDpi != ddpi)
-    Input::SetScreen(pw, ph, ddpi);
+  if (Screen::width() != pw || Screen::height() != ph || Screen::reportedDpi() != ddpi)
+    Screen::Set(pw, ph, ddpi);
   const bool relative = SDL_GetRelativeMouseMode() == SDL_TRUE;
   if (relative != s->pointerLocked)
     SDL_SetRelativeMouseMode(s->pointerLocked ? SDL_TRUE : SDL_FALSE);

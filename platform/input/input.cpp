@@ -1,7 +1,6 @@
 // The input model: injected events queue up and are applied at the frame's input step.
 #include "input/input.h"
 
-#include <cmath>
 #include <set>
 #include <string>
 
@@ -35,12 +34,6 @@ void InputWorld::InjectMouseDelta(Vec2 pixels) {
   q.kind = Queued::Kind::MouseDelta;
   q.delta = pixels;
   queue_.push_back(q);
-}
-
-void InputWorld::SetScreen(int width, int height, float dpi) {
-  screenWidth = width > 0 ? width : 1;
-  screenHeight = height > 0 ? height : 1;
-  reportedDpi = dpi;
 }
 
 void InputWorld::OnInput() {
@@ -124,23 +117,6 @@ void Input::InjectKey(Key key, bool down) {
 }
 void Input::InjectMouseDelta(Vec2 px) {
   if (auto* s = InputWorld::Get()) s->InjectMouseDelta(px);
-}
-void Input::SetScreen(int width, int height, float dpi) {
-  if (auto* s = InputWorld::Get()) s->SetScreen(width, height, dpi);
-}
-
-int Screen::width() {
-  auto* s = InputWorld::Get();
-  return s ? s->screenWidth : 1920;
-}
-int Screen::height() {
-  auto* s = InputWorld::Get();
-  return s ? s->screenHeight : 1080;
-}
-float Screen::dpi() {
-  auto* s = InputWorld::Get();
-  float d = s ? s->reportedDpi : 0.0f;
-  return (std::isfinite(d) && d > 0) ? d : kFallbackDpi;
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// Keys, mouse axes, pointer lock and the screen: the input model game code reads, filled at frame
+// Keys, mouse axes and pointer lock: the input model game code reads, filled at frame
 // step 3 from events injected by the window run (SDL) or by tests.
 #pragma once
 #include <cstdint>
@@ -42,7 +42,6 @@ class InputWorld : public Subsystem {
   void Inject(const PointerEvent& e);
   void InjectKey(Key key, bool down);
   void InjectMouseDelta(Vec2 pixels);
-  void SetScreen(int width, int height, float dpi);
 
   // Pointer events applied this frame, in order (the interface routes them in the same step).
   const std::vector<PointerEvent>& framePointerEvents() const { return framePointers_; }
@@ -53,9 +52,6 @@ class InputWorld : public Subsystem {
   Vec2 mouseDelta() const { return mouseDelta_; }
 
   bool pointerLocked = false;
-  int screenWidth = 1920;  // headless runs keep this screen unless told otherwise
-  int screenHeight = 1080;
-  float reportedDpi = 0;
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k) < kKeys ? static_cast<size_t>(k) : 0; }
@@ -98,19 +94,6 @@ class Input {
   static void InjectPointerUp(int id, Vec2 px);
   static void InjectKey(Key key, bool down);
   static void InjectMouseDelta(Vec2 px);
-  // Screen size in pixels and density; dpi <= 0 (unknown) falls back to Screen::kFallbackDpi.
-  // Takes effect at once.
-  static void SetScreen(int width, int height, float dpi);
-};
-
-class Screen {
- public:
-  static int width();
-  static int height();
-  // Dots per inch. Platforms may report 0 (or nothing) when unknown; then kFallbackDpi, the
-  // baseline phone density, so a drag of 160 px counts as one inch.
-  static float dpi();
-  static constexpr float kFallbackDpi = 160.0f;
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/engine.h"
-#include "input/input.h"
+#include "core/screen.h"
 
 namespace engine {
 

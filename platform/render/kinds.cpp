@@ -2,7 +2,6 @@
 #include "render/kinds.h"
 
 #include "content/kinds.h"
-#include "input/kinds.h"
 #include "render/camera.h"
 #include "render/light.h"
 #include "render/mesh_renderer.h"
@@ -17,7 +16,6 @@ void RegisterRenderSection();
 
 void RegisterRender() {
   RegisterContent();
-  RegisterInput();
   RegisterRenderWorld();
   RegisterRenderSection();
   Kinds::Add<Camera>();

@@ -15,7 +15,7 @@ struct ContactWorld {
   HealthBar* health = nullptr;
   SceneObject* hazard = nullptr;
   explicit ContactWorld(const std::string& damageFields = "") {
-    Input::SetScreen(1920, 1080, 160);
+    Screen::Set(1920, 1080, 160);
     EXPECT_TRUE(w.LoadYaml(gametest::PlayerScene(R"(
   - name: Hazard
     position: [30, 1, 0]

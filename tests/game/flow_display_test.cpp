@@ -124,7 +124,7 @@ TEST(FlowDisplay, CameraAndInterfaceFitTheScreenShape) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     test::TestWorld w;
-    Input::SetScreen(c.width, c.height, 160);
+    Screen::Set(c.width, c.height, 160);
     ASSERT_TRUE(w.LoadYaml(R"(
 objects:
   - name: Camera
@@ -147,7 +147,7 @@ objects:
 
 TEST(FlowDisplay, SpriteStretchesOverTheOrthographicView) {
   test::TestWorld w;
-  Input::SetScreen(1920, 1080, 160);
+  Screen::Set(1920, 1080, 160);
   ASSERT_TRUE(w.LoadYaml(R"(
 objects:
   - name: Camera

@@ -17,7 +17,7 @@ struct HealthWorld {
   test::TestWorld w;
   HealthBar* health = nullptr;
   explicit HealthWorld(const std::string& extra = "") {
-    Input::SetScreen(1920, 1080, 160);
+    Screen::Set(1920, 1080, 160);
     EXPECT_TRUE(w.LoadYaml(gametest::PlayerScene(extra))) << w.ErrorText();
     health = w.Get<HealthBar>("/Player");
     w.Step(1);

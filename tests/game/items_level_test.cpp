@@ -27,7 +27,7 @@ constexpr float kDt = 1.0f / 30;
 struct Level {
   test::TestWorld w;
   Level() {
-    Input::SetScreen(1920, 1080, 160);
+    Screen::Set(1920, 1080, 160);
     EXPECT_TRUE(w.LoadScene("1_MainGame")) << w.engine().scenes().lastError();
     w.Step(2, kDt);
     // The creatures would interrupt the errand; they have their own scenario.

@@ -139,7 +139,7 @@ TEST(Icons, ABatteryIconChargesUpToTheMaximumAndFreesItsSlot) {
   handler->OnIconClick(i.icon(2));  // hidden, empty
   EXPECT_EQ(f->charge(), 50);
   // Clicked through the interface: the row sits bottom left in the test HUD.
-  Input::SetScreen(1920, 1080, 160);
+  Screen::Set(1920, 1080, 160);
   i.w.Step(1, kDt);
   const Vec2 at{220, 60};
   Input::InjectPointerDown(1, at);

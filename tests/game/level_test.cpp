@@ -13,7 +13,7 @@ using namespace engine;
 
 TEST(Level, ACreatureThatSeesThePlayerChasesWoundsAndKills) {
   test::TestWorld w;
-  Input::SetScreen(1920, 1080, 160);
+  Screen::Set(1920, 1080, 160);
   ASSERT_TRUE(w.LoadScene("1_MainGame")) << w.engine().scenes().lastError();
   w.Step(2, 1.0f / 30);
   // Stand in the kitchen, in plain view of the creature there.

@@ -26,7 +26,7 @@ struct LookWorld {
   test::TestWorld w;
   MobileFPSController* fps = nullptr;
   LookWorld() {
-    Input::SetScreen(1920, 1080, kDpi);
+    Screen::Set(1920, 1080, kDpi);
     EXPECT_TRUE(w.LoadYaml(gametest::PlayerScene())) << w.ErrorText();
     fps = w.Get<MobileFPSController>("/Player");
     w.Step(1, kDt);

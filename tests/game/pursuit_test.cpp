@@ -154,7 +154,7 @@ TEST(Pursuit, PatrolPicksPointsOnTheMeshWithinTheRadius) {
 TEST(Pursuit, DealDamageReachesOneAndAHalfStopDistances) {
   for (const auto& [gap, wounded] : {std::pair{2.25f, true}, std::pair{2.26f, false}}) {
     test::TestWorld w;
-    Input::SetScreen(1920, 1080, 160);
+    Screen::Set(1920, 1080, 160);
     ASSERT_TRUE(w.LoadYaml(gametest::PlayerScene(R"(
   - name: Creature
     position: [40, 0, 40]

@@ -22,7 +22,7 @@ constexpr float kSpeed = 3;
 
 TEST(ScaresLevel, WalkingTheRouteSetsOffTheScaresInTurn) {
   test::TestWorld w;
-  Input::SetScreen(1920, 1080, 160);
+  Screen::Set(1920, 1080, 160);
   ASSERT_TRUE(w.LoadScene("1_MainGame")) << w.engine().scenes().lastError();
   for (const char* c : {"/Creature1", "/Creature2"})
     if (SceneObject* o = w.Find(c)) o->SetActive(false);  // this walk is about the scares

@@ -34,7 +34,7 @@ SDL_Event KeyEvent(Uint32 type, SDL_Scancode sc, Uint8 repeat = 0) {
 
 TEST(SdlInput, EventsBecomeInjections) {
   TestWorld w;
-  Input::SetScreen(800, 600, 0);
+  Screen::Set(800, 600, 0);
   auto* in = InputWorld::Get();
   HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 50));
   HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 50, SDL_BUTTON_RIGHT));  // not a finger

@@ -58,12 +58,12 @@ TEST(Input, ScreenAndDensityFallback) {
                {std::nanf(""), Screen::kFallbackDpi},
                {420, 420}};
   for (const Case& c : cases) {
-    Input::SetScreen(2400, 1080, c.reported);
+    Screen::Set(2400, 1080, c.reported);
     EXPECT_FLOAT_EQ(Screen::dpi(), c.expected) << c.reported;
   }
   EXPECT_EQ(Screen::width(), 2400);
   EXPECT_EQ(Screen::height(), 1080);
-  Input::SetScreen(0, -5, 0);  // never a zero-size screen to divide by
+  Screen::Set(0, -5, 0);  // never a zero-size screen to divide by
   EXPECT_EQ(Screen::width(), 1);
   EXPECT_EQ(Screen::height(), 1);
   EXPECT_FALSE(Input::pointerLocked());

@@ -181,7 +181,7 @@ objects:
 TEST(Camera, ProjectsToScreenPixelsWithYUp) {
   test::TestWorld w;
   auto* cam = w.Make<Camera>("Cam");
-  Input::SetScreen(1920, 1080, 0);
+  Screen::Set(1920, 1080, 0);
   const Vec3 centre = cam->WorldToScreenPoint({0, 0, 5});
   EXPECT_NEAR(centre.x, 960, 0.01f);
   EXPECT_NEAR(centre.y, 540, 0.01f);

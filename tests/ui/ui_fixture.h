@@ -18,7 +18,7 @@ namespace engine::test {
 class UiFixture {
  public:
   explicit UiFixture(int width = 1920, int height = 1080, float dpi = 160) {
-    Input::SetScreen(width, height, dpi);
+    Screen::Set(width, height, dpi);
   }
 
   TestWorld world;
