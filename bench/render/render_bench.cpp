@@ -61,10 +61,10 @@ void BM_RenderTestRoom(benchmark::State& state) {
   state.counters["allocs_events"] = static_cast<double>(eventAllocs);
   state.SetLabel(std::string(QualitySettings::level(level).name) + (gles ? ", GL ES 3.0" : ", GL 3.3"));
   window.Close();
-  QualitySettings::SetQualityLevel(3);
+  QualitySettings::SetQualityLevel(2);  // the level the engine starts at
 }
 BENCHMARK(BM_RenderTestRoom)
-    ->ArgsProduct({{0, 3, 5}, {0, 1}})
+    ->ArgsProduct({{0, 2, 3, 5}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
