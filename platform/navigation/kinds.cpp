@@ -3,6 +3,7 @@
 
 #include "content/kinds.h"
 #include "navigation/nav_mesh_agent.h"
+#include "navigation/nav_mesh_obstacle.h"
 #include "physics/kinds.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ void RegisterNavigation() {
   RegisterNavigationWorld();
   RegisterNavMeshSection();
   Kinds::Add<NavMeshAgent>();
+  Kinds::Add<NavMeshObstacle>();
 }
 
 }  // namespace engine

@@ -41,6 +41,28 @@ void NavGeometry::AddBox(const Vec3& size, const Mat4& m) {
   Add(*PrimitiveMesh("cube"), m * glm::scale(Mat4(1), size));
 }
 
+void NavGeometry::AddVolume(const Mat4& box) {
+  Volume v{};
+  v.minY = 1e30f, v.maxY = -1e30f;
+  // The footprint is the bottom face; boxes on a slant still mark their whole height.
+  const Vec2 foot[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 bottom = Vec3(box * Vec4(foot[i].x, -0.5f, foot[i].y, 1));
+    const Vec3 top = Vec3(box * Vec4(foot[i].x, 0.5f, foot[i].y, 1));
+    v.corners[i * 3] = bottom.x, v.corners[i * 3 + 1] = bottom.y, v.corners[i * 3 + 2] = bottom.z;
+    v.minY = std::min({v.minY, bottom.y, top.y});
+    v.maxY = std::max({v.maxY, bottom.y, top.y});
+  }
+  // Recast wants the footprint counter-clockwise seen from above.
+  const float cross = (v.corners[3] - v.corners[0]) * (v.corners[8] - v.corners[2]) -
+                      (v.corners[5] - v.corners[2]) * (v.corners[6] - v.corners[0]);
+  if (cross > 0) {
+    std::swap(v.corners[3], v.corners[9]), std::swap(v.corners[4], v.corners[10]), std::swap(v.corners[5], v.corners[11]);
+  }
+  v.area = static_cast<unsigned char>(kFirstObstacleArea + volumes.size() % kObstacleAreas);
+  volumes.push_back(v);
+}
+
 NavMeshData::~NavMeshData() { dtFreeNavMesh(mesh); }
 
 namespace {
@@ -59,6 +81,9 @@ void MarkWalkable(float slopeDegrees, const float* verts, const int* tris, int n
     areas[i] = len > 0 && std::abs(n.y) / len >= cosLimit ? RC_WALKABLE_AREA : RC_NULL_AREA;
   }
 }
+
+// Cells: specks only.
+constexpr int kMinObstacleRegion = 4;
 
 struct TileBuild {
   rcHeightfield* hf = nullptr;
@@ -233,8 +258,22 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSe
     t.chf = rcAllocCompactHeightfield();
     if (!t.chf || !rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *t.hf, *t.chf)) return;
     if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *t.chf)) return;
-    // Layer partitioning: no distance field to build, and clean regions on tiles this size.
-    if (!rcBuildLayerRegions(&ctx, *t.chf, tc.borderSize, tc.minRegionArea)) return;
+    bool marked = false;
+    for (const NavGeometry::Volume& v : geo.volumes) {
+      float lo = 1e30f, hi = -1e30f, l2 = 1e30f, h2 = -1e30f;
+      for (int k = 0; k < 4; ++k)
+        lo = std::min(lo, v.corners[k * 3]), hi = std::max(hi, v.corners[k * 3]),
+        l2 = std::min(l2, v.corners[k * 3 + 2]), h2 = std::max(h2, v.corners[k * 3 + 2]);
+      if (hi < tc.bmin[0] || lo > tc.bmax[0] || h2 < tc.bmin[2] || l2 > tc.bmax[2]) continue;
+      rcMarkConvexPolyArea(&ctx, v.corners, 4, v.minY, v.maxY, v.area, *t.chf);
+      marked = true;
+    }
+    // Layer partitioning: no distance field to build, and clean regions on tiles this size. It
+    // joins areas into one region, though: tiles with obstacles partition by area, keeping the
+    // small regions a narrow doorway makes (dropped, they would shut it for good).
+    if (marked ? !rcBuildRegionsMonotone(&ctx, *t.chf, tc.borderSize, kMinObstacleRegion, tc.mergeRegionArea)
+               : !rcBuildLayerRegions(&ctx, *t.chf, tc.borderSize, tc.minRegionArea))
+      return;
     t.cset = rcAllocContourSet();
     if (!t.cset || !rcBuildContours(&ctx, *t.chf, tc.maxSimplificationError, tc.maxEdgeLen, *t.cset)) return;
     if (t.cset->nconts == 0) return;
@@ -247,7 +286,9 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSe
     if (t.pmesh->npolys == 0) return;
     for (int i = 0; i < t.pmesh->npolys; ++i) {
       if (t.pmesh->areas[i] == RC_WALKABLE_AREA) t.pmesh->areas[i] = 0;
-      t.pmesh->flags[i] = static_cast<unsigned short>(1u << t.pmesh->areas[i]);  // one bit per area, for query masks
+      // One bit per area, for query masks; an obstacle's floor is the default area's.
+      const int area = t.pmesh->areas[i] >= kFirstObstacleArea ? 0 : t.pmesh->areas[i];
+      t.pmesh->flags[i] = static_cast<unsigned short>(1u << area);
     }
     dtNavMeshCreateParams p;
     std::memset(&p, 0, sizeof(p));

@@ -34,12 +34,27 @@ struct NavMeshSettings {
   static void Describe(Schema<NavMeshSettings>& s);
 };
 
-// Triangles in world space.
+// Obstacle volumes get areas from here up (one each, cycling), so neighbouring obstacles keep
+// apart; their polygons walk as the default area.
+inline constexpr int kFirstObstacleArea = 32;
+inline constexpr int kObstacleAreas = 31;
+// The polygon flag of a shut obstacle; every query leaves such polygons out.
+inline constexpr unsigned short kClosedPolyFlag = 0x8000;
+
+// Triangles in world space, and the volumes of obstacles to mark as areas of their own.
 struct NavGeometry {
+  struct Volume {
+    float corners[12];  // x, y, z of the footprint's four corners, in order
+    float minY, maxY;
+    unsigned char area;
+  };
   std::vector<float> vertices;  // x, y, z
   std::vector<int> triangles;   // three indices each
+  std::vector<Volume> volumes;
   void Add(const TriangleMesh& mesh, const Mat4& toWorld);
   void AddBox(const Vec3& size, const Mat4& toWorld);
+  // The unit cube (centred on the origin) under `box`, marked at the bake.
+  void AddVolume(const Mat4& box);
   int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
 };
 

@@ -5,6 +5,7 @@
 #include "content/loader.h"
 #include "core/scene.h"
 #include "navigation/nav_mesh_bake.h"
+#include "navigation/nav_mesh_obstacle.h"
 #include "navigation/navigation_world.h"
 #include "physics/collider.h"
 #include "physics/mesh_collider.h"
@@ -24,6 +25,14 @@ void CollectStatic(const SceneObject& o, NavGeometry& geo) {
   if (!o.activeSelf()) return;
   if (o.isStatic()) AddStaticShapes(o, geo);
   for (const Transform* child : o.transform().children()) CollectStatic(child->object(), geo);
+}
+
+// Every obstacle, open or shut now: its volume needs polygons of its own either way.
+void CollectObstacles(const SceneObject& o, NavGeometry& geo) {
+  for (auto& c : o.components())
+    if (auto* obstacle = dynamic_cast<const NavMeshObstacle*>(c.get()); obstacle && !c->destroyRequested())
+      geo.AddVolume(obstacle->worldBox());
+  for (const Transform* child : o.transform().children()) CollectObstacles(child->object(), geo);
 }
 
 }  // namespace
@@ -63,7 +72,7 @@ void AddStaticShapes(const SceneObject& o, NavGeometry& geo) {
 }
 
 void AddStaticShapes(const Scene& scene, NavGeometry& geo) {
-  for (const SceneObject* root : scene.roots()) CollectStatic(*root, geo);
+  for (const SceneObject* root : scene.roots()) CollectStatic(*root, geo), CollectObstacles(*root, geo);
 }
 
 void RegisterNavMeshSection() {

@@ -15,6 +15,7 @@
 #include "core/scene.h"
 #include "navigation/nav_mesh.h"
 #include "navigation/nav_mesh_agent.h"
+#include "navigation/nav_mesh_obstacle.h"
 #include "physics/collider.h"
 
 // The crowd plans (sliced, over frames), steers and moves; this world adds what it does not do
@@ -26,6 +27,7 @@ namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr int kMaxStraight = 256;
 constexpr int kMaxPathPolys = 2048;
+constexpr int kMaxObstaclePolys = 256;
 
 }  // namespace
 
@@ -47,6 +49,14 @@ struct NavigationWorld::Impl {
   // Scratch for one-shot paths.
   dtPolyRef pathPolys[kMaxPathPolys];
   dtQueryFilter pathFilter;
+  dtPolyRef obstaclePolys[kMaxObstaclePolys];
+  dtQueryFilter anyFilter;  // finds shut polygons too
+
+  Impl() {
+    filter.setExcludeFlags(kClosedPolyFlag);
+    pathFilter.setExcludeFlags(kClosedPolyFlag);
+    anyFilter.setIncludeFlags(0xffff);
+  }
 
   ~Impl() {
     dtFreeCrowd(crowd);
@@ -69,6 +79,7 @@ NavigationWorld::NavigationWorld(Engine& engine) : impl_(std::make_unique<Impl>(
 
 NavigationWorld::~NavigationWorld() {
   for (auto* a : agents_) a->crowdIndex_ = -1, a->registered_ = false, a->world_ = nullptr;
+  for (auto* o : obstacles_) o->world_ = nullptr, o->closed_ = false;
 }
 
 NavigationWorld* NavigationWorld::Get() {
@@ -89,6 +100,7 @@ void NavigationWorld::SetNavMesh(std::shared_ptr<NavMeshData> data) {
     dtFreeNavMeshQuery(impl_->query), impl_->query = nullptr;
     return;
   }
+  for (auto* o : obstacles_) MarkObstacle(*o, true);
   RebuildCrowd(std::max({16, data_->settings.maxAgents, static_cast<int>(agents_.size())}));
 }
 
@@ -109,6 +121,8 @@ void NavigationWorld::RebuildCrowd(int capacity) {
   p.adaptiveRings = 2;
   p.adaptiveDepth = 1;
   impl_->crowd->setObstacleAvoidanceParams(0, &p);
+  // Agents keep off shut obstacles; the crowd re-plans a path that runs into one.
+  impl_->crowd->getEditableFilter(0)->setExcludeFlags(kClosedPolyFlag);
   for (auto* a : agents_) {
     a->crowdIndex_ = -1;
     a->appliedSpeed_ = -1;
@@ -130,6 +144,58 @@ void NavigationWorld::RemoveAgent(NavMeshAgent& a) {
   a.registered_ = false;
   a.world_ = nullptr;
   std::erase(agents_, &a);
+}
+
+void NavigationWorld::AddObstacle(NavMeshObstacle& o) {
+  if (o.world_) return;
+  o.world_ = this;
+  obstacles_.push_back(&o);
+  MarkObstacle(o, true);
+}
+
+void NavigationWorld::RemoveObstacle(NavMeshObstacle& o) {
+  if (o.world_ != this) return;
+  o.world_ = nullptr;
+  std::erase(obstacles_, &o);
+  MarkObstacle(o, false);
+  // Overlapping obstacles still shut share polygons with this one.
+  for (auto* other : obstacles_) MarkObstacle(*other, true);
+}
+
+// The polygons the bake gave this obstacle's volume: obstacle areas whose middle lies in its box.
+void NavigationWorld::MarkObstacle(NavMeshObstacle& o, bool closed) {
+  o.closed_ = closed && impl_->query;
+  if (!impl_->query || !data_) return;
+  const Mat4 box = o.worldBox();
+  Vec3 lo(1e30f), hi(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 c = Vec3(box * Vec4(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f, 1));
+    lo = glm::min(lo, c), hi = glm::max(hi, c);
+  }
+  const Vec3 middle = (lo + hi) * 0.5f;
+  const Vec3 half = (hi - lo) * 0.5f + Vec3(0.1f, 0.5f, 0.1f);
+  int n = 0;
+  impl_->query->queryPolygons(&middle.x, &half.x, &impl_->anyFilter, impl_->obstaclePolys, &n, kMaxObstaclePolys);
+  const Mat4 toBox = glm::inverse(box);
+  const dtNavMesh& mesh = *data_->mesh;
+  for (int i = 0; i < n; ++i) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    mesh.getTileAndPolyByRefUnsafe(impl_->obstaclePolys[i], &tile, &poly);
+    if (poly->getArea() < kFirstObstacleArea || poly->getType() != DT_POLYTYPE_GROUND) continue;
+    Vec3 sum(0);
+    for (int k = 0; k < poly->vertCount; ++k) {
+      const float* v = &tile->verts[poly->verts[k] * 3];
+      sum += Vec3(v[0], v[1], v[2]);
+    }
+    // Polygon middles sit on the floor, which may lie a cell under the box.
+    const Vec3 at = sum / float(poly->vertCount);
+    const Vec3 local = Vec3(toBox * Vec4(at, 1));
+    if (std::abs(local.x) > 0.51f || std::abs(local.z) > 0.51f || at.y < lo.y - 0.5f || at.y > hi.y + 0.5f) continue;
+    unsigned short flags = 0;
+    mesh.getPolyFlags(impl_->obstaclePolys[i], &flags);
+    data_->mesh->setPolyFlags(impl_->obstaclePolys[i], closed ? flags | kClosedPolyFlag : flags & ~kClosedPolyFlag);
+  }
 }
 
 // Puts an agent into the crowd at its object's position (on the mesh nearby).
@@ -266,7 +332,6 @@ bool NavigationWorld::CalculatePath(const Vec3& from, const Vec3& to, std::vecto
   if (!m.query || !data_) return false;
   // Polygon flags carry one bit per area (the bake sets them so).
   m.pathFilter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
-  m.pathFilter.setExcludeFlags(0);
   const Vec3 extents{2, std::max(2.0f, data_->settings.agentHeight), 2};
   dtPolyRef startRef = 0, endRef = 0;
   float start[3], end[3];

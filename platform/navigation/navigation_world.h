@@ -10,6 +10,7 @@
 namespace engine {
 
 class NavMeshAgent;
+class NavMeshObstacle;
 
 class NavigationWorld : public Subsystem {
  public:
@@ -43,21 +44,28 @@ class NavigationWorld : public Subsystem {
   bool Warp(NavMeshAgent& a, const Vec3& position);
   int agentCount() const { return static_cast<int>(agents_.size()); }
 
+  // For the obstacle component: shuts its polygons while it is added.
+  void AddObstacle(NavMeshObstacle& o);
+  void RemoveObstacle(NavMeshObstacle& o);
+
   struct Impl;
 
  private:
   void Place(NavMeshAgent& a);
   void RebuildCrowd(int capacity);
   void ApplyParams(NavMeshAgent& a, bool force);
+  void MarkObstacle(NavMeshObstacle& o, bool closed);
   std::unique_ptr<Impl> impl_;
   std::shared_ptr<NavMeshData> data_;
   std::vector<NavMeshAgent*> agents_;
+  std::vector<NavMeshObstacle*> obstacles_;
 };
 
 // Adds the triangles of one object's shapes, in the world, to `geometry`: its colliders that are
 // not triggers and what its renderers show. Whether it is static is the caller's question.
 void AddStaticShapes(const SceneObject& object, NavGeometry& geometry);
-// The same for every active static object of the scene, live or still being built.
+// The same for every active static object of the scene, live or still being built, and the
+// volume of every obstacle in it.
 void AddStaticShapes(const Scene& scene, NavGeometry& geometry);
 
 }  // namespace engine

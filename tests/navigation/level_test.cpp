@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "navigation/nav_mesh.h"
 #include "navigation/nav_mesh_agent.h"
 #include "navigation/navigation_world.h"
 #include "physics/character_controller.h"
@@ -44,6 +45,39 @@ TEST(Level, CreaturesWalkTheBakedHouse) {
   EXPECT_NEAR(body->transform().position().y, 0.9f, 0.05f);
   EXPECT_FALSE(w.logs.ContainsSubstring("not on the navmesh"));
   EXPECT_FALSE(w.logs.ContainsSubstring("navmesh:"));
+}
+
+// The locked hall door and the nailed garage boards keep the creatures out until the player opens
+// them; opening is what the items do: the lock object goes, the boards' object is deactivated.
+TEST(Level, CreaturesPassTheHallDoorAndTheBoardsOnlyOnceOpened) {
+  if (!Kinds::Find("EnemyChase")) GTEST_SKIP() << "game modules not linked";
+  TestWorld w;
+  ASSERT_TRUE(w.LoadScene("1_MainGame")) << w.engine().scenes().lastError();
+  w.Step();
+  struct Case {
+    const char* what;
+    const char* from;  // a creature on its patrol
+    Vec3 to;
+    const char* opener;  // the object the opening removes
+    bool destroy;
+  } cases[] = {
+      {"into the front hall", "/Creature1", {-15, 0, 0}, "/HallDoorLock", true},
+      {"out of the garage into the kitchen", "/Creature3", {9.5f, 0, -5.8f}, "/GarageBoards", false},
+  };
+  std::vector<Vec3> corners;
+  for (const Case& c : cases) {
+    const Vec3 from = w.Find(c.from)->transform().position();
+    auto reaches = [&] {
+      return NavMesh::CalculatePath(from, c.to, corners) && Distance(corners.back(), c.to) < 0.3f;
+    };
+    EXPECT_FALSE(reaches()) << c.what << ": before it opens";
+    SceneObject* opener = w.Find(c.opener);
+    ASSERT_NE(opener, nullptr) << c.what;
+    if (c.destroy) Destroy(opener);
+    else opener->SetActive(false);
+    w.Step();
+    EXPECT_TRUE(reaches()) << c.what << ": once open";
+  }
 }
 
 }  // namespace

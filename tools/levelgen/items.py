@@ -4,6 +4,8 @@ its buttons, the collectable keys, crowbar and car keys, the stuck drawer, the l
 boarded doorway, the crate, the pages and the closet. make_level.py calls the placement functions
 with positions and an `emit(line)` writer; `hud(emit)` comes last, after every page is placed."""
 
+import math
+
 HUD = "/ItemHUD"
 ICONS = [f"{HUD}/Row/Slot{i}/Icon" for i in range(3)]
 PICTURES = {
@@ -214,6 +216,14 @@ def drawer(emit, pos, yaw, gives):
         emit("            components: {MeshRenderer: {mesh: cube, materials: [materials/items/brass.yaml]}}")
 
 
+def doorway_box(yaw, width, depth=0.8):
+    """The world-aligned size of a doorway's obstacle box: a little wider than the gap, 2 high,
+    `depth` through the wall."""
+    c, s = abs(math.cos(math.radians(yaw))), abs(math.sin(math.radians(yaw)))
+    w = width + 0.2
+    return (round(c * w + s * depth, 3), 2, round(s * w + c * depth, 3))
+
+
 def locked_door(emit, name, pos, yaw, width, zone, zone_size, item="key", behind="breathing_loop", behind_volume=0.25):
     """A door hung in a doorway at `pos` (the middle of the gap, on the floor), locked until the
     item is used on it; the "open" animation swings it on its hinge away from the player (local +z)
@@ -259,6 +269,8 @@ def locked_door(emit, name, pos, yaw, width, zone, zone_size, item="key", behind
     emit(f"    position: {vec(zone)}")
     emit("    components:")
     emit(f"      BoxCollider: {{isTrigger: true, size: {vec(zone_size)}}}")
+    # Creatures stay out of the doorway until the lock goes (using the item removes it).
+    emit(f"      NavMeshObstacle: {{center: {vec(tuple(p - z for p, z in zip(pos, zone)))}, size: {vec(doorway_box(yaw, width))}}}")
     emit("      InteractiveObject:")
     emit(f"        interactionButton: {HUD}/Use")
     emit(f"        requiredTexture: {PICTURES[item]}")
@@ -287,6 +299,9 @@ def boards(emit, name, pos, yaw, width, zone, zone_size, item="crowbar"):
     emit("        position: [0, 1.1, 0]")
     emit(f"        scale: [{width:g}, 2.2, 0.05]")
     emit("        components: {BoxCollider: {}}")
+    # Keeps creatures out of the doorway until the boards come off (this object is deactivated).
+    emit("      - name: NavBlock")
+    emit(f"        components: {{NavMeshObstacle: {{size: [{width + 0.2:g}, 2, 0.8]}}}}")
     emit(f"  - name: {name}Broken")
     emit("    active: false")
     emit(f"    position: {vec(pos)}")

@@ -1,0 +1,28 @@
+// The obstacle component: fields, and opening and closing through the navigation world.
+#include "navigation/nav_mesh_obstacle.h"
+
+#include "navigation/navigation_world.h"
+
+namespace engine {
+
+GLOAM_REGISTER(NavMeshObstacle)
+
+void NavMeshObstacle::Describe(Schema<NavMeshObstacle>& s) {
+  s.field("center", &NavMeshObstacle::center);
+  s.field("size", &NavMeshObstacle::size);
+  s.state("closed", &NavMeshObstacle::closed_);
+}
+
+Mat4 NavMeshObstacle::worldBox() const {
+  return transform().localToWorld() * glm::translate(Mat4(1), center) * glm::scale(Mat4(1), size);
+}
+
+void NavMeshObstacle::OnEnable() {
+  if (auto* w = NavigationWorld::Get()) w->AddObstacle(*this);
+}
+
+void NavMeshObstacle::OnDisable() {
+  if (world_) world_->RemoveObstacle(*this);
+}
+
+}  // namespace engine
