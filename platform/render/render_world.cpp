@@ -2,6 +2,7 @@
 #include "render/render_world.h"
 
 #include "core/scene.h"
+#include "render/camera.h"
 #include "render/render_settings.h"
 
 namespace engine {
@@ -22,6 +23,15 @@ RenderWorld* RenderWorld::Get() {
 }
 
 void RenderWorld::OnRender() { Render(); }
+
+bool RenderWorld::ProjectToScreen(const Vec3& world, Vec2& screen) const {
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  const Vec3 p = cam->WorldToScreenPoint(world);
+  if (!(p.z > cam->nearClipPlane)) return false;  // behind the camera
+  screen = {p.x, p.y};
+  return true;
+}
 
 void RenderWorld::Render() {
   if (!device_ || width_ <= 0 || height_ <= 0) return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "geometry/world_to_screen.h"
 
 namespace engine {
 
@@ -37,13 +38,14 @@ struct RenderStats {
   int lights = 0;      // enabled lights in the scene
 };
 
-class RenderWorld : public Subsystem {
+class RenderWorld : public Subsystem, public WorldToScreen {
  public:
   explicit RenderWorld(Engine& engine) : engine_(engine) { order = 100; }
   // Of the current engine; null without one.
   static RenderWorld* Get();
 
   void OnRender() override;
+  bool ProjectToScreen(const Vec3& world, Vec2& screen) const override;  // through Camera::main()
   void OnSceneActivated(Scene& scene) override;
   void OnSceneUnloading(Scene& scene) override;
 

@@ -3,7 +3,6 @@
 
 #include "content/kinds.h"
 #include "input/kinds.h"
-#include "render/kinds.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/canvas_group.h"
@@ -27,7 +26,6 @@ void RegisterUiWorld();
 void RegisterUi() {
   RegisterContent();
   RegisterInput();
-  RegisterRender();
   RegisterUiWorld();
   Kinds::Add<RectTransform>();
   Kinds::Add<Canvas>();

@@ -14,9 +14,8 @@
 #include "ui/pointer.h"
 #include "ui/rect_transform.h"
 #include "ui/selectable.h"
+#include "geometry/world_to_screen.h"
 #include "ui/text.h"
-
-#include "render/camera.h"
 
 namespace engine {
 
@@ -175,13 +174,8 @@ void UiWorld::Visit(Transform& t, const Rect& rect, const Mat3& toScreen, float 
 
 bool UiWorld::ProjectWorld(const Vec3& world, Vec2& screen) const {
   if (projectWorld) return projectWorld(world, screen);
-  if (Camera* cam = Camera::main()) {
-    const Vec3 p = cam->WorldToScreenPoint(world);
-    if (!(p.z > cam->nearClipPlane)) return false;  // behind the camera
-    screen = {p.x, p.y};
-    return true;
-  }
-  return false;
+  const auto* view = engine_.GetSubsystem<WorldToScreen>();
+  return view && view->ProjectToScreen(world, screen);
 }
 
 Graphic* UiWorld::Raycast(Vec2 screen) const {

@@ -41,7 +41,8 @@ class UiWorld : public Subsystem {
 
   DevConsole& console() { return *console_; }
   // Projects world points to screen pixels for world-space canvases (drawing and presses); false
-  // for points behind the view. Unset: through the main camera, when the renderer is built.
+  // for points behind the view. Unset: through the engine's WorldToScreen (render's world follows
+  // the main camera).
   std::function<bool(const Vec3& world, Vec2& screen)> projectWorld;
   bool ProjectWorld(const Vec3& world, Vec2& screen) const;
   // Pointers currently held down.
