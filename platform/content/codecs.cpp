@@ -334,6 +334,31 @@ std::shared_ptr<void> AssetCache::Get(const char* type, const std::string& rel, 
   return it->second;
 }
 
+namespace {
+struct LoaderTable {
+  std::mutex mutex;
+  std::map<std::string, AssetCache::Loader, std::less<>> loaders;
+};
+LoaderTable& Loaders() {
+  static LoaderTable t;
+  return t;
+}
+}  // namespace
+
+void AssetCache::AddLoader(const char* type, Loader loader) {
+  auto& t = Loaders();
+  std::lock_guard lock(t.mutex);
+  t.loaders.emplace(type, std::move(loader));
+}
+
+// Entries are never removed, so the pointer stays good after the lock is dropped.
+const AssetCache::Loader* AssetCache::FindLoader(const char* type) {
+  auto& t = Loaders();
+  std::lock_guard lock(t.mutex);
+  auto it = t.loaders.find(std::string_view(type));
+  return it == t.loaders.end() ? nullptr : &it->second;
+}
+
 void AssetCache::Clear() {
   auto& c = Cache();
   std::lock_guard lock(c.mutex);

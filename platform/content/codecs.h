@@ -116,6 +116,19 @@ class AssetCache {
   static std::shared_ptr<void> Get(const char* type, const std::string& rel, const Loader& loader,
                                    std::string& error);
   static void Clear();
+  // Loaders by name, for asset types whose users only see a declaration (AssetType::kByName);
+  // the library that defines the type adds its loader when it registers.
+  static void AddLoader(const char* type, Loader loader);
+  static const Loader* FindLoader(const char* type);
+};
+
+// The cache's name for an asset type. A type held where its definition is not visible (the
+// interface's pictures) names itself in a specialization with kByName, and its loader is found
+// by that name at run time.
+template <class T>
+struct AssetType {
+  static constexpr bool kByName = false;
+  static const char* Name() { return typeid(T).name(); }
 };
 
 // Loads (or finds in the cache) an asset by its content-relative path; error text on failure.
@@ -125,13 +138,23 @@ Asset<T> LoadAsset(const std::string& rel, std::string& error) {
     error = "asset path '" + rel + "' must be relative to content/ and stay inside it";
     return {};
   }
-  auto p = AssetCache::Get(typeid(T).name(), rel,
-                           [](const std::string& full, const std::string& r, std::string& err) {
-                             return std::static_pointer_cast<void>(T::LoadAsset(full, r, err));
-                           },
-                           error);
+  std::shared_ptr<void> p;
+  if constexpr (AssetType<T>::kByName) {
+    const AssetCache::Loader* loader = AssetCache::FindLoader(AssetType<T>::Name());
+    if (!loader) {
+      error = std::string("no loader for ") + AssetType<T>::Name() + " assets is registered";
+      return {};
+    }
+    p = AssetCache::Get(AssetType<T>::Name(), rel, *loader, error);
+  } else {
+    p = AssetCache::Get(AssetType<T>::Name(), rel,
+                        [](const std::string& full, const std::string& r, std::string& err) {
+                          return std::static_pointer_cast<void>(T::LoadAsset(full, r, err));
+                        },
+                        error);
+  }
   if (!p) return {};
-  return Asset<T>(std::static_pointer_cast<T>(p), rel);
+  return Asset<T>(std::shared_ptr<T>(p, static_cast<T*>(p.get())), rel);
 }
 
 // A set of physics layers, written in content as a list of layer names.

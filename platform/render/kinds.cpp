@@ -8,6 +8,7 @@
 #include "render/post_process_volume.h"
 #include "render/sprite.h"
 #include "render/text_mesh.h"
+#include "render/texture.h"
 
 namespace engine {
 
@@ -18,6 +19,11 @@ void RegisterRender() {
   RegisterContent();
   RegisterRenderWorld();
   RegisterRenderSection();
+  // Pictures are loaded by name: the interface holds them without seeing this type.
+  AssetCache::AddLoader(AssetType<Texture>::Name(),
+                        [](const std::string& full, const std::string& rel, std::string& error) {
+                          return std::static_pointer_cast<void>(Texture::LoadAsset(full, rel, error));
+                        });
   Kinds::Add<Camera>();
   Kinds::Add<Light>();
   Kinds::Add<MeshRenderer>();

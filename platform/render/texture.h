@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/codecs.h"
+#include "content/picture.h"
 
 namespace engine {
 

@@ -8,9 +8,6 @@
 #include "ui/raw_image.h"
 #include "ui/text.h"
 
-// Pictures are the renderer's textures; without the renderer the fields are not offered.
-#include "render/texture.h"
-
 namespace engine {
 
 GLOAM_REGISTER_ABSTRACT(Graphic)

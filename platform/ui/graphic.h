@@ -1,6 +1,7 @@
 // Graphic: the base of everything an interface draws (images, raw images, text). A graphic
 // that is a raycast target catches pointers over its rectangle, whatever its opacity.
 #pragma once
+#include "content/picture.h"
 #include "content/schema.h"
 #include "ui/layout.h"
 
