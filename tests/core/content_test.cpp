@@ -166,3 +166,33 @@ TEST(Content, AliasBombsAreRefusedNotExpanded) {
 }
 
 }  // namespace
+
+// A type its users only declare (the interface's pictures) loads through the loader its own
+// library adds by name; before that, a clear refusal.
+namespace declared {
+struct Picture;
+}
+template <>
+struct engine::AssetType<declared::Picture> {
+  static constexpr bool kByName = true;
+  static const char* Name() { return "declared picture"; }
+};
+
+namespace {
+TEST(Content, AssetsOfADeclaredTypeLoadThroughTheirNamedLoader) {
+  test::TestWorld w;
+  std::string error;
+  EXPECT_FALSE(LoadAsset<declared::Picture>("build.yaml", error));
+  EXPECT_EQ(error, "no loader for declared picture assets is registered");
+  int loads = 0;
+  AssetCache::AddLoader("declared picture", [&loads](const std::string&, const std::string&, std::string&) {
+    ++loads;
+    return std::static_pointer_cast<void>(std::make_shared<int>(7));
+  });
+  error.clear();
+  const auto a = LoadAsset<declared::Picture>("build.yaml", error);
+  ASSERT_TRUE(a) << error;
+  EXPECT_EQ(LoadAsset<declared::Picture>("build.yaml", error), a) << "one shared copy";
+  EXPECT_EQ(loads, 1);
+}
+}  // namespace
