@@ -73,9 +73,11 @@ const FontAtlas& Font::Atlas(int pixelSize) {
     if (a->pixelSize == pixelSize) return *a;
   auto atlas = std::make_unique<FontAtlas>();
   atlas->pixelSize = pixelSize;
-  // Roughly 200 glyphs of about 0.6 × 1.2 em each, with padding: pick a square that fits.
+  // About 190 glyphs of roughly 0.6 x 1.2 em each: start from a square that should just fit
+  // (packing doubles it when not) and give back the rows the packer left empty, since every
+  // atlas is held twice, here and by the device.
   int side = 128;
-  while (side * side < pixelSize * pixelSize * 200 && side < 4096) side *= 2;
+  while (side * side < pixelSize * pixelSize * 120 && side < 4096) side *= 2;
   const stbtt_fontinfo& info = impl_->info;
   const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
   int asc = 0, desc = 0, gap = 0;
@@ -85,8 +87,8 @@ const FontAtlas& Font::Atlas(int pixelSize) {
   atlas->lineGap = gap * scale;
 
   constexpr int kCount = FontAtlas::kLast - FontAtlas::kFirst + 1;
-  stbtt_packedchar latin[kCount];
-  stbtt_packedchar ell[1];
+  stbtt_packedchar latin[kCount] = {};
+  stbtt_packedchar ell[1] = {};
   for (;;) {
     atlas->width = atlas->height = side;
     atlas->pixels.assign(static_cast<size_t>(side) * side, 0);
@@ -108,10 +110,17 @@ const FontAtlas& Font::Atlas(int pixelSize) {
     if (ok || side >= 4096) break;
     side *= 2;
   }
+  int used = 1;
+  for (const auto& p : latin) used = std::max(used, static_cast<int>(p.y1) + 1);
+  used = std::max(used, static_cast<int>(ell[0].y1) + 1);
+  const int rows = std::min(side, (used + 3) / 4 * 4);
+  atlas->height = rows;
+  atlas->pixels.resize(static_cast<size_t>(side) * rows);
+  atlas->pixels.shrink_to_fit();
   auto fill = [&](const stbtt_packedchar& p, GlyphInfo& g) {
     g.present = true;
-    g.uvMin = {p.x0 / static_cast<float>(side), p.y1 / static_cast<float>(side)};
-    g.uvMax = {p.x1 / static_cast<float>(side), p.y0 / static_cast<float>(side)};
+    g.uvMin = {p.x0 / static_cast<float>(side), p.y1 / static_cast<float>(rows)};
+    g.uvMax = {p.x1 / static_cast<float>(side), p.y0 / static_cast<float>(rows)};
     g.size = {p.xoff2 - p.xoff, p.yoff2 - p.yoff};
     g.offset = {p.xoff, -p.yoff2};  // stb's y runs down from the baseline
     g.advance = p.xadvance;
