@@ -268,8 +268,9 @@ def endings():
     emit("          lensDistortion: {intensity: 0}")
     emit("          chromaticAberration: {intensity: 0.05}")
     emit("          colorGrading: {colorFilter: [1, 1, 1, 1]}")
-    # A win ends the danger and the errand: no creatures, no controls, no item prompts, no objective.
-    calm = "objectsToDisable: [/Creature1, /Creature2, /Creature3, /HUD/Stick, /HUD/LookArea, /ItemHUD, /ScareHUD]"
+    # A win ends the danger and the errand: no creatures, no controls, no item prompts, no objective,
+    # no health bar and no pause button over the end panel.
+    calm = "objectsToDisable: [/Creature1, /Creature2, /Creature3, /HUD/Stick, /HUD/LookArea, /ItemHUD, /ScareHUD, /HUD/Health, /PauseHUD]"
     emit("  - name: ExitDoor")
     emit(f"    position: {vec(EXIT_DOOR_ZONE)}")
     emit("    components:")
