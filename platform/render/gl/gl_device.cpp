@@ -74,6 +74,19 @@ GLuint Compile(GLenum type, const std::string& src, std::string& error) {
 
 }  // namespace
 
+uint32_t MakeTexture2D(int w, int h, uint32_t internalFormat, uint32_t format, uint32_t type, const void* pixels,
+                       int minFilter, int magFilter) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), w, h, 0, format, type, pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
 uint32_t Link(ShaderSource vs, ShaderSource fs, bool gles, std::string& error, const std::string& defines) {
   GLuint v = Compile(GL_VERTEX_SHADER, ShaderText(vs, gles, defines), error);
   if (!v) return 0;
@@ -408,33 +421,15 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int samples, int beamDivisor) {
     msFbo = msColorRbo = msDepthRbo = 0;
   }
   rtW = w, rtH = h, rtSamples = samples, rtBeamDivisor = beamDivisor;
-  glGenTextures(1, &colorTex);
-  glBindTexture(GL_TEXTURE_2D, colorTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  colorTex = MakeTexture2D(w, h, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, nullptr, GL_LINEAR, GL_LINEAR);
   // A texture, so the beam pass can read how far each pixel's surface is.
-  glGenTextures(1, &depthTex);
-  glBindTexture(GL_TEXTURE_2D, depthTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  depthTex = MakeTexture2D(w, h, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr, GL_NEAREST, GL_NEAREST);
   glGenFramebuffers(1, &colorFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, colorFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTex, 0);
   beamW = std::max(1, (w + beamDivisor - 1) / beamDivisor), beamH = std::max(1, (h + beamDivisor - 1) / beamDivisor);
-  glGenTextures(1, &beamTex);
-  glBindTexture(GL_TEXTURE_2D, beamTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, beamW, beamH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  beamTex = MakeTexture2D(beamW, beamH, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, nullptr, GL_LINEAR, GL_LINEAR);
   glGenFramebuffers(1, &beamFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, beamFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, beamTex, 0);
@@ -540,15 +535,10 @@ FontAtlas* GlDevice::Impl::Font(const std::string& path) {
   if (stbtt_BakeFontBitmap(ttf.data(), 0, a.pixelHeight, bitmap.data(), a.size, a.size, 32, 96, a.chars) <= 0) {
     Log::Warning("TextMesh: font '" + path + "' does not fit its atlas");
   }
-  glGenTextures(1, &a.texture);
-  glBindTexture(GL_TEXTURE_2D, a.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.size, a.size, 0, GL_RED, GL_UNSIGNED_BYTE, bitmap.data());
+  a.texture = MakeTexture2D(a.size, a.size, GL_R8, GL_RED, GL_UNSIGNED_BYTE, bitmap.data(), GL_LINEAR_MIPMAP_LINEAR,
+                            GL_LINEAR);
   glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   a.ok = true;
   return &a;
 }
@@ -610,14 +600,10 @@ void GlDevice::Impl::AppendText(const TextMesh& t, DrawItem& item) {
 
 void GlDevice::Impl::EnsureShadowMap(int size) {
   if (size == shadowSize) return;
-  if (!shadowTex) glGenTextures(1, &shadowTex);
+  if (shadowTex) glDeleteTextures(1, &shadowTex);
   if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  shadowTex = MakeTexture2D(size, size, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr, GL_LINEAR,
+                            GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);

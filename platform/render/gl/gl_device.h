@@ -53,4 +53,9 @@ class GlDevice : public RenderDevice {
 // `defines` as ShaderText takes them; 0 with `error` set. Needs a current context.
 uint32_t Link(ShaderSource vs, ShaderSource fs, bool gles, std::string& error, const std::string& defines = {});
 
+// Makes and binds a 2D texture of w x h (`pixels` may be null) with edges clamped: the targets,
+// atlases and shadow map all sample that way. Filters are GL enums.
+uint32_t MakeTexture2D(int w, int h, uint32_t internalFormat, uint32_t format, uint32_t type, const void* pixels,
+                       int minFilter, int magFilter);
+
 }  // namespace engine::gl

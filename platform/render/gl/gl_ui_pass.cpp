@@ -24,16 +24,8 @@ struct GlDevice::InterfacePass {
   std::unordered_map<const CoverageImage*, Cached> atlases;
 
   static GLuint Texture2D(int w, int h, GLenum internal, GLenum format, const void* pixels) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return t;
+    return MakeTexture2D(w, h, internal, format, GL_UNSIGNED_BYTE, pixels, GL_LINEAR, GL_LINEAR);
   }
 
   bool Init(bool gles) {
