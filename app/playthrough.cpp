@@ -4,6 +4,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -46,7 +47,7 @@ struct Step {
   float timeout = 30;
   float seconds = 0;
   std::string field;
-  YAML::Node equals;
+  Node equals;  // as written
   bool hasEquals = false;
   std::optional<double> min, max, near;
   double tolerance = 1e-3;
@@ -65,128 +66,220 @@ struct Script {
 
 std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line); }
 
-bool ParseVec(const YAML::Node& n, Vec3& v) {
+bool ParseVec(const Node& n, Vec3& v) {
   if (!n.IsSequence() || (n.size() != 2 && n.size() != 3)) return false;
-  try {
-    if (n.size() == 2) v = {n[0].as<float>(), 0, n[1].as<float>()};
-    else v = {n[0].as<float>(), n[1].as<float>(), n[2].as<float>()};
-  } catch (const YAML::Exception&) {
-    return false;
+  float f[3] = {0, 0, 0};
+  for (size_t i = 0; i < n.size(); ++i) {
+    if (!n[i].IsScalar()) return false;
+    try {
+      f[i] = YAML::Node(n[i].Scalar()).as<float>();
+    } catch (const YAML::Exception&) {
+      return false;
+    }
   }
+  v = n.size() == 2 ? Vec3{f[0], 0, f[1]} : Vec3{f[0], f[1], f[2]};
   return true;
 }
 
+}  // namespace
+}  // namespace gloam
+
+namespace gloam::script_file {
+// Numbers a script compares at full width (expect bounds) or that do not fit a float (the seed).
+template <class T>
+struct Exact {
+  T value{};
+  bool given = false;
+};
+}  // namespace gloam::script_file
+
+namespace engine {
+template <class T>
+struct FieldCodec<gloam::script_file::Exact<T>> : ScalarCodecBase<gloam::script_file::Exact<T>> {
+  static const char* TypeName() { return "number"; }
+  static void Read(const Node& n, gloam::script_file::Exact<T>& v, LoadContext& ctx) {
+    v.given = true;
+    if (n.IsScalar()) {
+      try {
+        v.value = YAML::Node(n.Scalar()).as<T>();
+        return;
+      } catch (const YAML::Exception&) {
+      }
+    }
+    ctx.Error(n, "expected a number" + (n.IsScalar() ? ", got '" + n.Scalar() + "'" : std::string()));
+  }
+  static std::string Show(const gloam::script_file::Exact<T>& v) { return std::to_string(v.value); }
+};
+}  // namespace engine
+
+namespace gloam {
+namespace {
+using script_file::Exact;
+
+// An error at `at` unless the loader already reported one there (a value of the wrong shape).
+void ErrorOnce(LoadContext& ctx, const SourceMark& at, const std::string& message) {
+  for (const ContentError& e : ctx.errors)
+    if (e.line == at.line && e.column == at.column) return;
+  ctx.Error(at, message);
+}
+
+struct StepFile;
+Step ToStep(const StepFile& f);
+
+struct ExpectFile {
+  SourceMark at;
+  Marked<std::string> object;
+  Marked<std::string> field;
+  Marked<Node> equals;  // compared with whatever the field shows, so kept as written
+  Exact<double> min, max, near;
+  Exact<double> tolerance{1e-3};
+  Marked<float> timeout;
+  static void Describe(Schema<ExpectFile>& s) {
+    s.at(&ExpectFile::at);
+    s.field("object", &ExpectFile::object);
+    s.field("field", &ExpectFile::field);
+    s.field("equals", &ExpectFile::equals);
+    s.field("min", &ExpectFile::min);
+    s.field("max", &ExpectFile::max);
+    s.field("near", &ExpectFile::near);
+    s.field("tolerance", &ExpectFile::tolerance);
+    s.field("timeout", &ExpectFile::timeout);
+    s.check([](ExpectFile& e, const SourceMark& at, LoadContext& ctx) {
+      if (!e.object.given || !e.field.given) ctx.Error(at, "expect needs {object: PATH, field: Kind.field, ...}");
+      else if (!e.equals.given && !e.min.given && !e.max.given && !e.near.given)
+        ctx.Error(at, "expect needs equals, near, min or max");
+    });
+  }
+};
+
+struct StepFile {
+  SourceMark at;
+  Marked<std::string> scene, tap, key, log, dump;
+  Marked<Node> walk, look;  // an object path or [x, z] / [x, y, z]
+  Marked<ExpectFile> expect;
+  Marked<float> wait;
+  Marked<std::string> screenshot, untilLog;
+  Marked<float> within, timeout;
+  static void Describe(Schema<StepFile>& s) {
+    s.at(&StepFile::at);
+    s.field("scene", &StepFile::scene);
+    s.field("tap", &StepFile::tap);
+    s.field("walk", &StepFile::walk);
+    s.field("look", &StepFile::look);
+    s.field("key", &StepFile::key);
+    s.field("log", &StepFile::log);
+    s.field("expect", &StepFile::expect);
+    s.field("wait", &StepFile::wait);
+    s.field("screenshot", &StepFile::screenshot);
+    s.field("dump", &StepFile::dump);
+    s.field("untilLog", &StepFile::untilLog);
+    s.field("within", &StepFile::within).unit("units");
+    s.field("timeout", &StepFile::timeout).unit("s");
+    s.check([](StepFile& f, const SourceMark& at, LoadContext& ctx) {
+      // The second action in the file is the one reported, as a reader going down would.
+      std::vector<SourceMark> actions;
+      for (const SourceMark* m : {&f.scene.at, &f.tap.at, &f.walk.at, &f.look.at, &f.key.at, &f.log.at,
+                                  &f.dump.at, &f.expect.at, &f.wait.at})
+        if (m->line > 0) actions.push_back(*m);
+      std::sort(actions.begin(), actions.end(), [](const SourceMark& x, const SourceMark& y) {
+        return x.line != y.line ? x.line < y.line : x.column < y.column;
+      });
+      for (size_t i = 1; i < actions.size(); ++i) ctx.Error(actions[i], "one action per step");
+      if (actions.empty() && !f.screenshot.given)
+        ErrorOnce(ctx, at, "a step needs an action (scene, tap, walk, look, key, log, expect, wait)");
+      if (f.key.given && KeyFromName(f.key.value) == Key::None)
+        ctx.Error(f.key.at, "unknown key '" + f.key.value + "'");
+      for (const Marked<Node>* target : {&f.walk, &f.look}) {
+        Vec3 p;
+        if (target->given && target->value.IsSequence() && !ParseVec(target->value, p))
+          ctx.Error(target->at, "expected [x, z] or [x, y, z]");
+        else if (target->given && !target->value.IsSequence() && !target->value.IsScalar())
+          ctx.Error(target->at, "expected an object path, [x, z] or [x, y, z]");
+      }
+      if (f.expect.given && f.expect.value.at.line == 0)
+        ErrorOnce(ctx, f.expect.at, "expect needs {object: PATH, field: Kind.field, ...}");
+      if (const Step st = ToStep(f); !(st.timeout >= 0) || !std::isfinite(st.timeout))
+        ctx.Error(at, "timeout must be a number of seconds >= 0");
+    });
+  }
+};
+
+struct ScriptFile {
+  std::string start = "Start";
+  Exact<unsigned long long> seed{1};
+  Marked<float> dt{1.0f / 60.0f};
+  std::string player = "/Player";
+  bool allowErrors = false;
+  std::vector<Marked<StepFile>> steps;
+  static void Describe(Schema<ScriptFile>& s) {
+    s.field("start", &ScriptFile::start);
+    s.field("seed", &ScriptFile::seed);
+    s.field("dt", &ScriptFile::dt).unit("s");
+    s.field("player", &ScriptFile::player);
+    s.field("allowErrors", &ScriptFile::allowErrors);
+    s.field("steps", &ScriptFile::steps).mustBeGiven();
+    s.check([](ScriptFile& f, const SourceMark&, LoadContext& ctx) {
+      if (!(f.dt.value > 0 && f.dt.value <= 1)) ctx.Error(f.dt.at, "dt must be in (0, 1] seconds");
+      for (auto& st : f.steps)
+        if (st.value.at.line == 0) ErrorOnce(ctx, st.at, "a step is a map such as {tap: /HUD/Button}");
+    });
+  }
+};
+
+Step ToStep(const StepFile& f) {
+  Step st;
+  st.line = f.at.line;
+  if (f.within.given) st.within = f.within.value;
+  st.shot = f.screenshot.value;
+  st.untilLog = f.untilLog.value;
+  if (f.scene.given) st.kind = Step::Kind::Scene, st.text = f.scene.value;
+  else if (f.tap.given) st.kind = Step::Kind::Tap, st.text = f.tap.value;
+  else if (f.key.given) st.kind = Step::Kind::Key, st.text = f.key.value;
+  else if (f.log.given) st.kind = Step::Kind::Log, st.text = f.log.value;
+  else if (f.dump.given) st.kind = Step::Kind::Dump, st.text = f.dump.value;
+  else if (f.walk.given || f.look.given) {
+    const Marked<Node>& target = f.walk.given ? f.walk : f.look;
+    st.kind = f.walk.given ? Step::Kind::Walk : Step::Kind::Look;
+    Vec3 p;
+    if (ParseVec(target.value, p)) st.point = p;
+    else st.text = target.value.IsScalar() ? target.value.Scalar() : std::string();
+  } else if (f.expect.given) {
+    const ExpectFile& e = f.expect.value;
+    st.kind = Step::Kind::Expect;
+    st.text = e.object.value;
+    st.field = e.field.value;
+    st.timeout = e.timeout.given ? e.timeout.value : 0;
+    if (e.equals.given) st.equals = e.equals.value, st.hasEquals = true;
+    if (e.min.given) st.min = e.min.value;
+    if (e.max.given) st.max = e.max.value;
+    if (e.near.given) st.near = e.near.value;
+    st.tolerance = e.tolerance.value;
+  } else if (f.wait.given) {
+    st.kind = Step::Kind::Wait;
+    st.seconds = f.wait.value;
+    st.timeout = st.seconds + 1;
+  } else {
+    st.kind = Step::Kind::Screenshot;
+    st.text = st.shot;
+    st.timeout = 1;
+    return st;
+  }
+  if (f.timeout.given && !(f.expect.given && f.expect.value.timeout.given)) st.timeout = f.timeout.value;
+  return st;
+}
+
 bool LoadScript(const std::string& file, Script& s, std::string& error) {
-  YAML::Node root;
   std::string text, why;
   if (!engine::ReadFileText(file, text, why)) return error = file + ": " + why, false;
-  // The content rules first (no key given twice, no alias bombs), then the tree this reader walks.
-  engine::Node checked;
-  if (engine::ContentError syntax; !engine::ParseYaml(text, file, checked, syntax)) return error = syntax.ToString(), false;
-  try {
-    root = YAML::Load(text);
-  } catch (const YAML::Exception& e) {
-    return error = file + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg, false;
-  }
-  auto fail = [&](const YAML::Node& n, const std::string& what) {
-    error = file + ":" + std::to_string(n.Mark().line + 1) + ":" + std::to_string(n.Mark().column + 1) + ": " + what;
-    return false;
-  };
-  if (!root.IsMap()) return fail(root, "expected a map with 'steps'");
-  try {
-    for (auto kv : root) {
-      const std::string key = kv.first.as<std::string>();
-      if (key == "start") s.start = kv.second.as<std::string>();
-      else if (key == "seed") s.seed = kv.second.as<unsigned long long>();
-      else if (key == "dt") s.dt = kv.second.as<float>();
-      else if (key == "player") s.player = kv.second.as<std::string>();
-      else if (key == "allowErrors") s.allowErrors = kv.second.as<bool>();
-      else if (key != "steps") return fail(kv.first, "unknown key '" + key + "'");
-    }
-    if (!(s.dt > 0 && s.dt <= 1)) return fail(root["dt"], "dt must be in (0, 1] seconds");
-    const YAML::Node steps = root["steps"];
-    if (!steps || !steps.IsSequence()) return fail(root, "expected 'steps:' as a list");
-    for (const YAML::Node& n : steps) {
-      if (!n.IsMap()) return fail(n, "a step is a map such as {tap: /HUD/Button}");
-      Step st;
-      st.line = n.Mark().line + 1;
-      bool action = false;
-      for (auto kv : n) {
-        const std::string key = kv.first.as<std::string>();
-        const YAML::Node& v = kv.second;
-        auto setAction = [&](Step::Kind k) {
-          if (action) return fail(kv.first, "one action per step");
-          action = true;
-          st.kind = k;
-          return true;
-        };
-        if (key == "scene" || key == "tap" || key == "key" || key == "log") {
-          const Step::Kind k = key == "scene" ? Step::Kind::Scene
-                               : key == "tap" ? Step::Kind::Tap
-                               : key == "key" ? Step::Kind::Key
-                                              : Step::Kind::Log;
-          if (!setAction(k)) return false;
-          st.text = v.as<std::string>();
-          if (k == Step::Kind::Key && KeyFromName(st.text) == Key::None)
-            return fail(v, "unknown key '" + st.text + "'");
-        } else if (key == "walk" || key == "look") {
-          if (!setAction(key == "walk" ? Step::Kind::Walk : Step::Kind::Look)) return false;
-          Vec3 p;
-          if (v.IsSequence()) {
-            if (!ParseVec(v, p)) return fail(v, "expected [x, z] or [x, y, z]");
-            st.point = p;
-          } else {
-            st.text = v.as<std::string>();
-          }
-        } else if (key == "expect") {
-          if (!setAction(Step::Kind::Expect)) return false;
-          if (!v.IsMap() || !v["object"] || !v["field"]) return fail(v, "expect needs {object: PATH, field: Kind.field, ...}");
-          st.text = v["object"].as<std::string>();
-          st.field = v["field"].as<std::string>();
-          st.timeout = 0;
-          for (auto e : v) {
-            const std::string k = e.first.as<std::string>();
-            if (k == "equals") st.equals.reset(e.second), st.hasEquals = true;
-            else if (k == "min") st.min = e.second.as<double>();
-            else if (k == "max") st.max = e.second.as<double>();
-            else if (k == "near") st.near = e.second.as<double>();
-            else if (k == "tolerance") st.tolerance = e.second.as<double>();
-            else if (k == "timeout") st.timeout = e.second.as<float>();
-            else if (k != "object" && k != "field") return fail(e.first, "unknown expect key '" + k + "'");
-          }
-          if (!st.hasEquals && !st.min && !st.max && !st.near) return fail(v, "expect needs equals, near, min or max");
-        } else if (key == "wait") {
-          if (!setAction(Step::Kind::Wait)) return false;
-          st.seconds = v.as<float>();
-          st.timeout = st.seconds + 1;
-        } else if (key == "screenshot") {
-          st.shot = v.as<std::string>();
-        } else if (key == "dump") {
-          if (!setAction(Step::Kind::Dump)) return false;
-          st.text = v.as<std::string>();
-        } else if (key == "untilLog") {
-          st.untilLog = v.as<std::string>();
-        } else if (key == "within") {
-          st.within = v.as<float>();
-        } else if (key == "timeout") {
-          st.timeout = v.as<float>();
-        } else {
-          return fail(kv.first, "unknown step key '" + key + "'");
-        }
-      }
-      if (!action) {
-        if (st.shot.empty()) return fail(n, "a step needs an action (scene, tap, walk, look, key, log, expect, wait)");
-        st.kind = Step::Kind::Screenshot;
-        st.text = st.shot;
-        st.timeout = 1;
-      }
-      if (!(st.timeout >= 0) || !std::isfinite(st.timeout)) return fail(n, "timeout must be a number of seconds >= 0");
-      s.steps.push_back(std::move(st));
-    }
-  } catch (const YAML::Exception& e) {
-    error = file + ":" + std::to_string(e.mark.line + 1) + ":" + std::to_string(e.mark.column + 1) + ": " + e.msg;
-    return false;
-  }
+  ScriptFile f;
+  std::vector<ContentError> errors;
+  if (!engine::ReadRecordText(text, file, "script", f, errors)) return error = JoinErrors(errors), false;
+  s.start = f.start;
+  s.seed = f.seed.value;
+  s.dt = f.dt.value;
+  s.player = f.player;
+  s.allowErrors = f.allowErrors;
+  for (const auto& st : f.steps) s.steps.push_back(ToStep(st.value));
   return true;
 }
 
@@ -209,10 +302,11 @@ float WrapDegrees(float a) {
 
 float YawTowards(const Vec3& d) { return std::atan2(d.x, d.z) * 57.29578f; }
 
-bool ValuesEqual(const YAML::Node& a, const YAML::Node& b) {
+// `a` is what the field shows now, `b` what the script wrote.
+bool ValuesEqual(const YAML::Node& a, const Node& b) {
   if (a.IsScalar() && b.IsScalar()) {
     try {
-      return std::fabs(a.as<double>() - b.as<double>()) <= 1e-4;
+      return std::fabs(a.as<double>() - YAML::Node(b.Scalar()).as<double>()) <= 1e-4;
     } catch (const YAML::Exception&) {
       return a.Scalar() == b.Scalar();
     }
@@ -224,7 +318,13 @@ bool ValuesEqual(const YAML::Node& a, const YAML::Node& b) {
     return true;
   }
   if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
-  return YAML::Dump(a) == YAML::Dump(b);
+  if (a.IsMap() && b.IsMap()) {
+    if (a.size() != b.size()) return false;
+    for (const auto& e : b)
+      if (!e.first.IsScalar() || !a[e.first.Scalar()] || !ValuesEqual(a[e.first.Scalar()], e.second)) return false;
+    return true;
+  }
+  return false;
 }
 
 class Runner {

@@ -381,6 +381,16 @@ struct FieldCodec<Ref<T>> {
   }
 };
 
+// A content node kept as written, for the parts of an object read in their own way.
+template <>
+struct FieldCodec<Node> {
+  static const char* TypeName() { return "node"; }
+  static void Read(const Node& n, Node& v, LoadContext&) { v = n; }
+  static void Prefetch(const Node&, LoadContext&) {}
+  static bool Present(const Node&) { return true; }
+  static std::string Show(const Node&) { return "..."; }
+};
+
 // A value together with where content wrote it, for checks that run after the file is read
 // (a name that must match another part of the file).
 template <class T>

@@ -51,16 +51,6 @@ constexpr int kMaxNesting = 100;
 
 }  // namespace
 
-// A content node kept as written, for the parts of an object read in their own way.
-template <>
-struct FieldCodec<Node> {
-  static const char* TypeName() { return "node"; }
-  static void Read(const Node& n, Node& v, LoadContext&) { v = n; }
-  static void Prefetch(const Node&, LoadContext&) {}
-  static bool Present(const Node&) { return true; }
-  static std::string Show(const Node&) { return "..."; }
-};
-
 namespace {
 
 // The keys of an object map.

@@ -84,8 +84,12 @@ TEST(Playthrough, StepsPassOrFailWithTheirLineAndWhatTheyAwaited) {
       {"start: 1_MainGame\nsteps:\n  - expect: {object: /Player, field: HealthBar.currentHealth, max: 50}\n", 1,
        ":3: step timed out after 0 s waiting for expect /Player HealthBar.currentHealth (read 100)"},
       {"start: 1_MainGame\nsteps:\n  - log: never said\n    timeout: 0.3\n", 1, "waiting for log \"never said\""},
-      {"steps:\n  - fly: 3\n", 2, ":2:5: unknown step key 'fly'"},
+      {"steps:\n  - fly: 3\n", 2, ":2:5: script.steps: unknown field 'fly'"},
       {"steps:\n  - key: NotAKey\n", 2, "unknown key 'NotAKey'"},
+      {"steps:\n  - expect: {object: /Player, field: HealthBar.maxHealth, equal: 100}\n", 2,
+       ":2:59: script.steps.expect: unknown field 'equal'"},
+      {"start: 1_MainGame\nsteps:\n  - expect: {object: /Player, field: HealthBar.healthSlider, equals: /HUD/Health}\n", 0,
+       "passed: 1 steps"},
   };
   int i = 0;
   for (const Case& c : cases) {
