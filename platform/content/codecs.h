@@ -1,6 +1,7 @@
 // Reading field values from content: the load context (errors with file:line:column, deferred
 // reference resolution, assets) and a codec per field type.
 #pragma once
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -329,18 +330,33 @@ struct FieldCodec<std::vector<std::pair<std::string, T>>> {
   }
 };
 
+// Asset types with built-in members (the meshes: "Cube", "Sphere", ...) take their names where a
+// path goes.
+template <class T>
+concept HasBuiltIns = requires(std::string_view name) {
+  { T::Primitive(name) } -> std::convertible_to<std::shared_ptr<T>>;
+};
+
 template <class T>
 struct FieldCodec<Asset<T>> {
-  static const char* TypeName() { return "asset"; }
+  static const char* TypeName() {
+    if constexpr (HasBuiltIns<T>) return "mesh";
+    return "asset";
+  }
   static void Read(const Node& n, Asset<T>& v, LoadContext& ctx) {
     if (n.IsNull()) return void(v = {});
-    if (!n.IsScalar()) return ctx.Error(n, "expected an asset path");
+    if (!n.IsScalar())
+      return ctx.Error(n, HasBuiltIns<T> ? "expected a primitive name or a mesh path" : "expected an asset path");
+    if constexpr (HasBuiltIns<T>)
+      if (auto p = T::Primitive(n.Scalar())) return void(v = Asset<T>(p, n.Scalar()));
     std::string error;
     v = LoadAsset<T>(n.Scalar(), error);
     if (!v) ctx.Error(n, error);
   }
   static void Prefetch(const Node& n, LoadContext& ctx) {
     if (!n.IsScalar()) return;
+    if constexpr (HasBuiltIns<T>)
+      if (T::Primitive(n.Scalar())) return;
     std::string error;
     LoadAsset<T>(n.Scalar(), error);  // errors are reported again by the main-thread pass
   }

@@ -63,21 +63,6 @@ std::shared_ptr<CollisionMesh> CollisionMesh::LoadAsset(const std::string& fullP
   return m;
 }
 
-void FieldCodec<Asset<CollisionMesh>>::Read(const Node& n, Asset<CollisionMesh>& v, LoadContext& ctx) {
-  if (n.IsNull()) return void(v = {});
-  if (!n.IsScalar()) return ctx.Error(n, "expected a primitive name or a mesh path");
-  if (auto p = CollisionMesh::Primitive(n.Scalar())) return void(v = Asset<CollisionMesh>(p, n.Scalar()));
-  std::string error;
-  v = LoadAsset<CollisionMesh>(n.Scalar(), error);
-  if (!v) ctx.Error(n, error);
-}
-
-void FieldCodec<Asset<CollisionMesh>>::Prefetch(const Node& n, LoadContext&) {
-  if (!n.IsScalar() || PrimitiveMesh(n.Scalar())) return;
-  std::string error;
-  LoadAsset<CollisionMesh>(n.Scalar(), error);
-}
-
 void MeshCollider::Describe(Schema<MeshCollider>& s) {
   s.inherit<Collider>();
   s.field("mesh", &MeshCollider::mesh);

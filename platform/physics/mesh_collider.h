@@ -30,15 +30,6 @@ class CollisionMesh {
   const TriangleMesh* triangles_ = &own_;
 };
 
-template <>
-struct FieldCodec<Asset<CollisionMesh>> {
-  static const char* TypeName() { return "mesh"; }
-  static void Read(const Node& n, Asset<CollisionMesh>& v, LoadContext& ctx);
-  static void Prefetch(const Node& n, LoadContext& ctx);
-  static bool Present(const Asset<CollisionMesh>& v) { return bool(v); }
-  static std::string Show(const Asset<CollisionMesh>& v) { return v ? v.path() : "none"; }
-};
-
 class MeshCollider : public Collider {
   GLOAM_COMPONENT(MeshCollider, Collider)
  public:

@@ -85,19 +85,4 @@ std::shared_ptr<Mesh> Mesh::LoadAsset(const std::string& fullPath, const std::st
   return m;
 }
 
-void FieldCodec<Asset<Mesh>>::Read(const Node& n, Asset<Mesh>& v, LoadContext& ctx) {
-  if (n.IsNull()) return void(v = {});
-  if (!n.IsScalar()) return ctx.Error(n, "expected a primitive name or a mesh path");
-  if (auto p = Mesh::Primitive(n.Scalar())) return void(v = Asset<Mesh>(p, n.Scalar()));
-  std::string error;
-  v = LoadAsset<Mesh>(n.Scalar(), error);
-  if (!v) ctx.Error(n, error);
-}
-
-void FieldCodec<Asset<Mesh>>::Prefetch(const Node& n, LoadContext&) {
-  if (!n.IsScalar() || Mesh::Primitive(n.Scalar())) return;
-  std::string error;
-  LoadAsset<Mesh>(n.Scalar(), error);
-}
-
 }  // namespace engine

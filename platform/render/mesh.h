@@ -61,16 +61,6 @@ class Mesh {
   mutable uint64_t trianglesVersion_ = 0;
 };
 
-// Mesh fields take a primitive name (no file behind it) or an .obj path under content/.
-template <>
-struct FieldCodec<Asset<Mesh>> {
-  static const char* TypeName() { return "mesh"; }
-  static void Read(const Node& n, Asset<Mesh>& v, LoadContext& ctx);
-  static void Prefetch(const Node& n, LoadContext& ctx);
-  static bool Present(const Asset<Mesh>& v) { return bool(v); }
-  static std::string Show(const Asset<Mesh>& v) { return v ? v.path() : "none"; }
-};
-
 // Set by the GL back end: frees device copies of meshes that go away (main thread).
 extern void (*g_releaseMeshHandles)(uint32_t vao, uint32_t vbo, uint32_t ibo);
 // The live device's id: handles made by an earlier device are stale and are made anew.
