@@ -207,7 +207,7 @@ struct StepFile {
 struct ScriptFile {
   std::string start = "Start";
   Exact<unsigned long long> seed{1};
-  Marked<float> dt{1.0f / 60.0f};
+  Marked<float> dt{1.0f / 60.0f, {}, false};
   std::string player = "/Player";
   bool allowErrors = false;
   std::vector<Marked<StepFile>> steps;

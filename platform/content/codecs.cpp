@@ -392,10 +392,11 @@ LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
 
 // ---- scalar codecs ----
 
-static bool ParseFloat(const std::string& s, float& out) {
+template <class F>
+static bool ParseFloat(const std::string& s, F& out) {
   try {
     size_t used = 0;
-    const float v = std::stof(s, &used);
+    const F v = std::is_same_v<F, float> ? std::stof(s, &used) : std::stod(s, &used);
     if (used != s.size() || !std::isfinite(v)) return false;  // "nan" and "inf" are not settings
     out = v;
     return true;
@@ -437,10 +438,10 @@ std::string FieldCodec<float>::Show(const float& v) {
   std::snprintf(b, sizeof b, "%g", v);
   return b;
 }
+// Read at full precision: going through float turned 0.1 into 0.10000000149.
 void FieldCodec<double>::Read(const Node& n, double& v, LoadContext& ctx) {
-  float f = 0;
-  FieldCodec<float>::Read(n, f, ctx);
-  v = f;
+  if (!n.IsScalar() || !ParseFloat(n.Scalar(), v))
+    ctx.Error(n, "expected a number" + (n.IsScalar() ? ", got '" + n.Scalar() + "'" : std::string()));
 }
 
 void FieldCodec<std::string>::Read(const Node& n, std::string& v, LoadContext& ctx) {

@@ -120,6 +120,23 @@ TEST(Content, NumbersOutsideTheirLimitsAreRefusedAtTheValue) {
   EXPECT_EQ(speed->unit, "units/s");
 }
 
+struct Timing {
+  double at = 0;
+  static void Describe(Schema<Timing>& s) { s.field("at", &Timing::at); }
+};
+
+TEST(Content, DoublesAreReadAtFullPrecision) {
+  Timing t;
+  std::vector<ContentError> errors;
+  ASSERT_TRUE(ReadRecordText("at: 0.1\n", "t.yaml", "timing", t, errors));
+  EXPECT_EQ(t.at, 0.1);
+  ASSERT_TRUE(ReadRecordText("at: 123456789.125\n", "t.yaml", "timing", t, errors));
+  EXPECT_EQ(t.at, 123456789.125);
+  EXPECT_FALSE(ReadRecordText("at: soon\n", "t.yaml", "timing", t, errors));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().message.find("expected a number, got 'soon'"), std::string::npos);
+}
+
 TEST(Content, AssetPathsMayNotLeaveContent) {
   struct Case {
     const char* path;
