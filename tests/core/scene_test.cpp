@@ -120,7 +120,9 @@ TEST(Scenes, BackgroundLoadHoldsAtNinetyUntilTheGateOpens) {
   auto op = w.engine().scenes().LoadAsync("Two");
   op->allowSceneActivation = false;
   EXPECT_EQ(w.engine().scenes().LoadAsync("Two"), op) << "a second request joins the first";
-  for (int i = 0; i < 15000 && op->progress() < 0.9f; ++i) {
+  // The worker reports 90 % just before it hands its data over: wait for both, or on a slow core
+  // the opened gate below would find nothing ready yet.
+  for (int i = 0; i < 15000 && (op->progress() < 0.9f || w.engine().scenes().Preparing()); ++i) {
     w.Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
