@@ -19,6 +19,28 @@ using namespace engine;
 
 namespace {
 
+// A 1280x720 window on the engine, warmed up (uploads made, shaders compiled in the driver,
+// atlases baked, buffers grown) so the timed frames see only steady work. False when it did not
+// open, with the benchmark told why.
+bool OpenWarmWindow(benchmark::State& state, Engine& engine, host::GameWindow& window, bool gles) {
+  WindowOptions wo;
+  wo.width = 1280;
+  wo.height = 720;
+  wo.gles = gles;
+  wo.frames = 0;
+  std::string error;
+  if (!window.Open(engine, wo, error)) {
+    state.SkipWithError(error.c_str());
+    return false;
+  }
+  for (int i = 0; i < 5; ++i) {
+    window.Step(1.0f / 60);
+    window.Present();
+  }
+  window.Finish();
+  return true;
+}
+
 void BM_RenderTestRoom(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   const bool gles = state.range(1) != 0;
@@ -29,18 +51,7 @@ void BM_RenderTestRoom(benchmark::State& state) {
   if (!engine.scenes().LoadNow("RenderTest")) return state.SkipWithError("RenderTest did not load");
   QualitySettings::SetQualityLevel(level);
   host::GameWindow window;
-  WindowOptions wo;
-  wo.width = 1280;
-  wo.height = 720;
-  wo.gles = gles;
-  wo.frames = 0;
-  std::string error;
-  if (!window.Open(engine, wo, error)) return state.SkipWithError(error.c_str());
-  for (int i = 0; i < 5; ++i) {  // warm-up: uploads, shader compilation in the driver
-    window.Step(1.0f / 60);
-    window.Present();
-  }
-  window.Finish();
+  if (!OpenWarmWindow(state, engine, window, gles)) return;
   auto* world = engine.GetSubsystem<RenderWorld>();
   uint64_t allocs = 0, eventAllocs = 0;
   for (auto _ : state) {
@@ -81,18 +92,7 @@ void BM_HudSampleWindow(benchmark::State& state) {
   ui->console().open = console;
   for (int i = 0; i < 40; ++i) Log::Info("Console line " + std::to_string(i) + " for the panel");
   host::GameWindow window;
-  WindowOptions wo;
-  wo.width = 1280;
-  wo.height = 720;
-  wo.gles = gles;
-  wo.frames = 0;
-  std::string error;
-  if (!window.Open(engine, wo, error)) return state.SkipWithError(error.c_str());
-  for (int i = 0; i < 5; ++i) {  // warm-up: atlases baked and sent, buffers grown
-    window.Step(1.0f / 60);
-    window.Present();
-  }
-  window.Finish();
+  if (!OpenWarmWindow(state, engine, window, gles)) return;
   uint64_t allocs = 0;
   for (auto _ : state) {
     window.PumpEvents();
