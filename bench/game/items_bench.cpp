@@ -18,12 +18,7 @@ using namespace engine;
 
 // Arg 0: beside the spare battery in the bedroom; arg 1: before the locked hall door.
 void BM_LevelItems(benchmark::State& state) {
-  Log::SetTerminalEnabled(false);
-  InstallContent(ContentDir());
-  EngineOptions o;
-  o.seed = 7;
-  o.seedSet = true;
-  Engine e(o);
+  Engine e(bench::SeededLevelOptions());
   Screen::Set(1920, 1080, 160);
   if (!e.scenes().LoadNow("1_MainGame")) return state.SkipWithError("scene did not load");
   // Every creature, however many the level has: one left hunting ends the game within hours.

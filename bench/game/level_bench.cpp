@@ -19,12 +19,7 @@ using namespace engine;
 
 template <class Setup, class Report = void (*)(Engine&)>
 void RunFrames(benchmark::State& state, Setup setup, Report report = [](Engine&) {}) {
-  Log::SetTerminalEnabled(false);
-  InstallContent(ContentDir());
-  EngineOptions o;
-  o.seed = 7;
-  o.seedSet = true;
-  Engine e(o);
+  Engine e(bench::SeededLevelOptions());
   Screen::Set(1920, 1080, 160);
   if (!setup(e)) {
     state.SkipWithError("scene did not load");

@@ -4,9 +4,22 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
+#include "content/loader.h"
 #include "core/engine.h"
+#include "core/log.h"
 
 namespace bench {
+
+// The level benchmarks' engine: content installed, the terminal quiet, one fixed seed, so runs
+// compare.
+inline engine::EngineOptions SeededLevelOptions() {
+  engine::Log::SetTerminalEnabled(false);
+  engine::InstallContent(engine::ContentDir());
+  engine::EngineOptions o;
+  o.seed = 7;
+  o.seedSet = true;
+  return o;
+}
 
 inline void RunSteadyFrames(benchmark::State& state, engine::Engine& e, int warmupFrames = 120,
                             float dt = 1.0f / 60) {

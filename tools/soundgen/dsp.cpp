@@ -2,6 +2,7 @@
 #include "dsp.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace soundgen {
 
@@ -93,6 +94,28 @@ bool WriteWav(const std::string& path, const Buffer& b) {
   }
   const bool ok = std::fflush(f) == 0 && !std::ferror(f);
   return std::fclose(f) == 0 && ok;
+}
+
+int WriteSoundSet(const char* program, int argc, char** argv, const std::vector<NamedSound>& sounds) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output folder>\n", program);
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  for (auto& [name, make] : sounds) {
+    const std::string path = (out / (std::string(name) + ".wav")).string();
+    if (!WriteWav(path, make())) {
+      std::fprintf(stderr, "%s: cannot write %s\n", program, path.c_str());
+      return 1;
+    }
+  }
+  std::FILE* stamp = std::fopen((out / ".generated").string().c_str(), "w");
+  if (!stamp) return 1;
+  std::fprintf(stamp, "%zu sounds\n", sounds.size());
+  std::fclose(stamp);
+  return 0;
 }
 
 }  // namespace soundgen

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace soundgen {
@@ -16,6 +18,10 @@ constexpr double kPi = kTau / 2;
 using Buffer = std::vector<double>;
 
 inline int Samples(double seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+// Silence `seconds` long, to draw a sound into.
+inline Buffer Make(double seconds) { return Buffer(Samples(seconds), 0.0); }
+// The time of sample `i`, in seconds.
+inline double T(double sample) { return sample / kRate; }
 
 // xorshift64*: the same numbers on every machine, unlike the standard distributions.
 class Rng {
@@ -171,5 +177,10 @@ void FoldLoop(Buffer& b, double overlap);
 
 // 16-bit mono PCM at kRate; false on an I/O failure.
 bool WriteWav(const std::string& path, const Buffer& b);
+
+// A generator's main: writes each sound as NAME.wav into the folder given as the only argument,
+// then the `.generated` stamp the build waits for. `program` names it in messages.
+using NamedSound = std::pair<const char*, std::function<Buffer()>>;
+int WriteSoundSet(const char* program, int argc, char** argv, const std::vector<NamedSound>& sounds);
 
 }  // namespace soundgen

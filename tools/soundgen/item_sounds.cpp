@@ -1,18 +1,12 @@
 // Writes the item sounds that the shared set lacks: boards splintering off a doorway, a page
 // unfolded, a heavy crate dragged. Usage: gloam_soundgen_items OUTPUT_DIR
 #include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <string>
-#include <utility>
 
 #include "dsp.h"
 
 namespace soundgen {
 namespace {
-
-Buffer Make(double seconds) { return Buffer(Samples(seconds), 0.0); }
-double T(size_t i) { return static_cast<double>(i) / kRate; }
 
 // Splintering wood: three cracks (filtered noise bursts over a low knock), then planks clattering.
 Buffer WoodCrack() {
@@ -88,24 +82,6 @@ Buffer CrateScrape() {
 
 int main(int argc, char** argv) {
   using namespace soundgen;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gloam_soundgen_items <output folder>\n");
-    return 2;
-  }
-  const std::filesystem::path out = argv[1];
-  std::error_code ec;
-  std::filesystem::create_directories(out, ec);
-  const std::pair<const char*, std::function<Buffer()>> sounds[] = {
-      {"wood_crack", WoodCrack}, {"paper_rustle", PaperRustle}, {"crate_scrape", CrateScrape}};
-  for (auto& [name, make] : sounds) {
-    const std::string path = (out / (std::string(name) + ".wav")).string();
-    if (!WriteWav(path, make())) {
-      std::fprintf(stderr, "gloam_soundgen_items: cannot write %s\n", path.c_str());
-      return 1;
-    }
-  }
-  std::FILE* stamp = std::fopen((out / ".generated").string().c_str(), "w");
-  if (!stamp) return 1;
-  std::fclose(stamp);
-  return 0;
+  return WriteSoundSet("gloam_soundgen_items", argc, argv,
+                       {{"wood_crack", WoodCrack}, {"paper_rustle", PaperRustle}, {"crate_scrape", CrateScrape}});
 }

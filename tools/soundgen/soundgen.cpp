@@ -1,17 +1,12 @@
 // The game's sounds, synthesised from fixed seeds so every build writes the same files:
 //   gloam_soundgen <output folder>   writes one 16-bit mono WAV per sound and a stamp file.
 #include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <string>
 
 #include "dsp.h"
 
 namespace soundgen {
 namespace {
-
-Buffer Make(double seconds) { return Buffer(Samples(seconds), 0.0); }
-double T(int i) { return static_cast<double>(i) / kRate; }
 
 // Heavy, raspy breathing: a hissing inhale through a narrow throat, a lower growling exhale.
 Buffer BreathingLoop() {
@@ -426,14 +421,7 @@ Buffer Footstep(int variant) {
 
 int main(int argc, char** argv) {
   using namespace soundgen;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gloam_soundgen <output folder>\n");
-    return 2;
-  }
-  const std::filesystem::path out = argv[1];
-  std::error_code ec;
-  std::filesystem::create_directories(out, ec);
-  const std::pair<const char*, std::function<Buffer()>> sounds[] = {
+  return WriteSoundSet("gloam_soundgen", argc, argv, {
       {"breathing_loop", BreathingLoop},
       {"heartbeat", Heartbeat},
       {"hurt_grunt", HurtGrunt},
@@ -454,17 +442,5 @@ int main(int argc, char** argv) {
       {"footstep_2", [] { return Footstep(1); }},
       {"footstep_3", [] { return Footstep(2); }},
       {"footstep_4", [] { return Footstep(3); }},
-  };
-  for (auto& [name, make] : sounds) {
-    const std::string path = (out / (std::string(name) + ".wav")).string();
-    if (!WriteWav(path, make())) {
-      std::fprintf(stderr, "gloam_soundgen: cannot write %s\n", path.c_str());
-      return 1;
-    }
-  }
-  std::FILE* stamp = std::fopen((out / ".generated").string().c_str(), "w");
-  if (!stamp) return 1;
-  std::fprintf(stamp, "%zu sounds\n", std::size(sounds));
-  std::fclose(stamp);
-  return 0;
+  });
 }
