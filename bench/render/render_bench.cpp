@@ -1,7 +1,8 @@
 // The RenderTest room drawn in a real window: time per frame (frames per second), draw calls,
-// triangles and heap allocations per frame, at 1280x720, per quality level. The HUD sample in a
-// window: the interface's draw list built and drawn by the device each frame, console shut or
-// open over it.
+// triangles and heap allocations per frame, at 1280x720, per quality level. The level in a window
+// the same way, seeded and at a fixed step, with what culling took out and, in its timed cases,
+// the time of each pass. The HUD sample in a window: the interface's draw list built and drawn by
+// the device each frame, console shut or open over it.
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
@@ -10,6 +11,7 @@
 #include "core/log.h"
 #include "core/scene.h"
 #include "host/window.h"
+#include "steady_frames.h"
 #include "render/quality_settings.h"
 #include "render/render_world.h"
 #include "ui/console.h"
@@ -76,6 +78,62 @@ void BM_RenderTestRoom(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderTestRoom)
     ->ArgsProduct({{0, 2, 3, 5}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+// Args: quality level; 1 to time each pass (the driver is waited for after each, so the frame
+// rate of those cases is lower); 0 to draw what the fog hides as well.
+void BM_LevelWindow(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const bool timing = state.range(1) != 0, fogCulling = state.range(2) != 0;
+  EngineOptions eo = bench::SeededLevelOptions();
+  eo.headless = true;  // the window draws; the engine only advances
+  Engine engine(eo);
+  if (!engine.scenes().LoadNow("1_MainGame")) return state.SkipWithError("1_MainGame did not load");
+  QualitySettings::SetQualityLevel(level);
+  host::GameWindow window;
+  if (!OpenWarmWindow(state, engine, window, false)) return;
+  auto* world = engine.GetSubsystem<RenderWorld>();
+  world->fogCulling = fogCulling;
+  // Past the wake-up: the view stands still, as the peer comparison's last frames do.
+  for (int i = 0; i < 600; ++i) window.Step(1.0f / 60);
+  window.Finish();
+  world->device()->SetPassTiming(timing);
+  uint64_t allocs = 0;
+  double passMs[RenderStats::kPasses] = {};
+  for (auto _ : state) {
+    window.PumpEvents();
+    const uint64_t before = bench::AllocationCount();
+    window.Step(1.0f / 60);
+    window.Finish();
+    allocs += bench::AllocationCount() - before;
+    for (int p = 0; p < RenderStats::kPasses; ++p) passMs[p] += world->stats.passMs[p];
+    window.Present();
+  }
+  world->device()->SetPassTiming(false);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+  state.counters["draw_calls"] = world->stats.drawCalls;
+  state.counters["triangles"] = world->stats.triangles;
+  state.counters["objects"] = world->stats.objects;
+  state.counters["culled_view"] = world->stats.culledFrustum;
+  state.counters["culled_fog"] = world->stats.culledFog;
+  if (timing)
+    for (int p = 0; p < RenderStats::kPasses; ++p)
+      state.counters[std::string("ms_") + RenderStats::PassName(p)] = passMs[p] / n;
+  state.SetLabel(std::string(QualitySettings::level(level).name) + (fogCulling ? "" : ", no fog culling"));
+  window.Close();
+  QualitySettings::SetQualityLevel(2);
+}
+BENCHMARK(BM_LevelWindow)
+    ->Args({0, 0, 1})
+    ->Args({2, 0, 1})
+    ->Args({3, 0, 1})
+    ->Args({5, 0, 1})
+    ->Args({2, 1, 1})
+    ->Args({2, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();

@@ -1,4 +1,6 @@
-// The GL back end: resource uploads, the forward scene pass, the sky and beam pass, the post pass.
+// The GL back end: resource uploads and the passes that draw a render list (shadow map, depth
+// pre-pass, fog beams, opaque, sky, blended, post). It reads the list and the resources it
+// points at, nothing else of the scene.
 #include "render/gl/gl_device.h"
 
 #include <epoxy/gl.h>
@@ -6,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -13,17 +16,8 @@
 
 #include "content/files.h"
 #include "core/log.h"
-#include "render/camera.h"
 #include "render/gl/gl_shaders.h"
-#include "render/light.h"
-#include "render/material.h"
 #include "render/mesh.h"
-#include "render/mesh_renderer.h"
-#include "render/post_process_volume.h"
-#include "render/quality_settings.h"
-#include "render/render_settings.h"
-#include "render/sprite.h"
-#include "render/text_mesh.h"
 #include "render/texture.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -116,11 +110,6 @@ uint32_t Link(ShaderSource vs, ShaderSource fs, bool gles, std::string& error, c
 
 namespace {
 
-Vec3 ToLinear(const Color& c) {
-  return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
-          std::pow(std::max(c.b, 0.0f), 2.2f)};
-}
-
 struct FogUniforms {
   GLint camPos, fog, scatter, beamCount, beamSteps, beamPos, beamColor, beamSpot, beamSpot2, shadowMatrix, shadowMap;
   void Find(GLuint p) {
@@ -138,44 +127,10 @@ struct FogUniforms {
   }
 };
 
-// Frustum planes of a view-projection, normalised (inside: dot(n, p) + w >= 0).
-void ExtractPlanes(const Mat4& viewProj, Vec4 planes[6]) {
-  const glm::mat4 m = glm::transpose(viewProj);
-  planes[0] = m[3] + m[0], planes[1] = m[3] - m[0], planes[2] = m[3] + m[1];
-  planes[3] = m[3] - m[1], planes[4] = m[3] + m[2], planes[5] = m[3] - m[2];
-  for (int i = 0; i < 6; ++i) planes[i] /= glm::length(Vec3(planes[i]));
-}
-bool SphereVisible(const Vec4 planes[6], const Vec3& c, float r) {
-  for (int i = 0; i < 6; ++i)
-    if (glm::dot(Vec3(planes[i]), c) + planes[i].w < -r) return false;
-  return true;
-}
-
-// One light as the shaders take it.
-struct GpuLight {
-  Vec4 pos, color, spot, spot2;
-  // For picking per object.
-  Vec3 position;
-  float range = 0, strength = 0;
-  bool directional = false;
-};
-
-struct DrawItem {
-  const Mesh* mesh;
-  const SubMesh* sub;
-  const Material* material;
-  Mat4 model;
-  Vec4 uvTransform;
-  Color color;
-  int texMode;  // 0 none, 1 texture, 2 glyph coverage
-  const Texture* texture;
-  GLuint rawTexture;  // glyph atlases
-  bool lit, cull, blended;
-  float depth;        // distance to the camera, for sorting
-  Vec3 center;
-  Vec3 extents;  // world box half-size, for which lights reach it
-  float radius;
-  uint32_t textFirst, textCount;  // glyph vertices in the text buffer
+// Where a blended text item's glyphs lie in the text buffer.
+struct TextRange {
+  uint32_t first = 0, count = 0;
+  GLuint atlas = 0;
 };
 
 // The scene program's uniforms, one set per compiled variant.
@@ -219,7 +174,6 @@ struct GlDevice::Impl {
   GLint shadowModel = -1, shadowViewProj = -1;
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;
-  Mat4 shadowMatrix{1};
   GLuint emptyVao = 0, whiteTex = 0;
   struct {
     GLint invViewProj, background, beams, beamTexel;
@@ -240,20 +194,24 @@ struct GlDevice::Impl {
   // The beam pass's target: the scene target divided by the quality level's beam divisor.
   int beamW = 0, beamH = 0;
   GLuint beamTex = 0, beamFbo = 0;
-  std::vector<const DrawItem*> prepass;
+  std::vector<const RenderItem*> prepass;
   GLuint msFbo = 0, msColorRbo = 0, msDepthRbo = 0;
   int maxSamples = 0;
   bool anisotropy = false;
   float maxAniso = 1;
 
-  std::vector<GpuLight> lights;
-  std::vector<GpuLight> beams;
-  std::vector<DrawItem> opaque, blended;
+  std::vector<TextRange> textRanges;  // by index into the list's blended items
   std::vector<MeshVertex> textVerts;
   GLuint textVao = 0, textVbo = 0;
   size_t textCapacity = 0;
-  std::map<std::string, FontAtlas> fonts;
-  std::shared_ptr<Mesh> quad;
+  std::map<std::string, FontAtlas, std::less<>> fonts;
+  int anisoCap = 1;  // the frame's quality level's
+
+  // Pass timing (measuring only): the driver is waited for at each mark.
+  bool timing = false;
+  std::chrono::steady_clock::time_point mark;
+  void StartTiming();
+  void Mark(RenderStats& stats, int pass);
 
   bool Init(std::string& error);
   bool BuildSceneVariant(int sh, std::string& error);
@@ -264,14 +222,24 @@ struct GlDevice::Impl {
   void UploadMesh(const Mesh& m);
   GLuint Texture(const engine::Texture& t);
   void FlushDead();
-  FontAtlas* Font(const std::string& path);
-  void AppendText(const TextMesh& t, DrawItem& item);
-  void PickLights(const Vec3& center, const Vec3& extents, float radius, int maxLights, GpuLight* out, int& count) const;
-  void SetFogUniforms(const FogUniforms& u, const Vec3& camPos, int beamSteps);
-  void Draw(const SceneProgram& p, const DrawItem& d, int maxLights, RenderStats& stats);
-  void SetCull(const DrawItem& d);
+  FontAtlas* Font(std::string_view path);
+  void AppendText(const RenderText& t, TextRange& range);
+  void UploadText(const RenderList& list);
+  void SetFogUniforms(const FogUniforms& u, const RenderList& list);
+  void BeginScene(const SceneProgram& p, const RenderList& list, int rw, int rh);
+  void Draw(const SceneProgram& p, const RenderList& list, const RenderItem& d, const TextRange* text,
+            RenderStats& stats);
+  void SetCull(const RenderItem& d);
+  void DrawIndexed(const Mesh& mesh, uint32_t firstIndex, uint32_t indexCount);
   void EnsureShadowMap(int size);
-  void RenderShadows(Engine& engine, const Light& light, int size, RenderStats& stats);
+  // The passes, in the order they run.
+  void ShadowPass(const RenderList& list, RenderStats& stats);
+  void DepthPrepass(const RenderList& list, RenderStats& stats);
+  void BeamPass(const RenderList& list, int sh, int rw, int rh, RenderStats& stats);
+  void OpaquePass(const RenderList& list, int sh, int rw, int rh, RenderStats& stats);
+  void SkyPass(const RenderList& list, int rw, int rh, RenderStats& stats);
+  void BlendedPass(const RenderList& list, int sh, int rw, int rh, RenderStats& stats);
+  void PostPass(const RenderList& list, RenderStats& stats);
 };
 
 GlDevice::GlDevice(bool gles) : gles_(gles), impl_(std::make_unique<Impl>()) { impl_->gles = gles; }
@@ -385,11 +353,8 @@ bool GlDevice::Impl::Init(std::string& error) {
   anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
   if (anisotropy) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
-  quad = Mesh::Primitive("quad");
-  lights.reserve(64);
-  beams.reserve(64);
-  opaque.reserve(256);
-  blended.reserve(64);
+  prepass.reserve(512);
+  textRanges.reserve(64);
   if (glGetError() != GL_NO_ERROR) Log::Warning("GL reported an error while setting up the renderer");
   return true;
 }
@@ -501,7 +466,7 @@ GLuint GlDevice::Impl::Texture(const engine::Texture& t) {
     t.gpuSampler = -1;
   }
   t.gpuVersion = t.version();
-  const int aniso = std::clamp(std::min(t.anisoLevel, QualitySettings::current().anisotropicCap), 1, 16);
+  const int aniso = std::clamp(std::min(t.anisoLevel, anisoCap), 1, 16);
   const int sampler = static_cast<int>(t.filterMode) | (aniso << 4) | (static_cast<int>(t.wrap) << 12) | (t.gpuHasMips << 16);
   if (sampler != t.gpuSampler) {
     GLint minF = GL_LINEAR, magF = GL_LINEAR;
@@ -521,9 +486,10 @@ GLuint GlDevice::Impl::Texture(const engine::Texture& t) {
   return t.gpuHandle;
 }
 
-FontAtlas* GlDevice::Impl::Font(const std::string& path) {
-  auto it = fonts.find(path);
+FontAtlas* GlDevice::Impl::Font(std::string_view name) {
+  auto it = fonts.find(name);
   if (it != fonts.end()) return it->second.ok ? &it->second : nullptr;
+  const std::string path(name);
   FontAtlas& a = fonts[path];
   if (!IsSafeContentPath(path)) return nullptr;
   std::vector<unsigned char> ttf;
@@ -544,12 +510,12 @@ FontAtlas* GlDevice::Impl::Font(const std::string& path) {
 }
 
 // Lays the text out in the object's x/y plane: glyph quads scaled so a line is `characterSize` tall.
-void GlDevice::Impl::AppendText(const TextMesh& t, DrawItem& item) {
+void GlDevice::Impl::AppendText(const RenderText& t, TextRange& item) {
   FontAtlas* a = Font(t.font);
-  item.textFirst = static_cast<uint32_t>(textVerts.size());
-  item.textCount = 0;
+  item.first = static_cast<uint32_t>(textVerts.size());
+  item.count = 0;
   if (!a) return;
-  item.rawTexture = a->texture;
+  item.atlas = a->texture;
   const float k = t.characterSize / a->pixelHeight;
   // Line widths first, for the anchor.
   float lineW[64] = {};
@@ -568,15 +534,10 @@ void GlDevice::Impl::AppendText(const TextMesh& t, DrawItem& item) {
       lineW[lines - 1] = x;
     }
   }
-  const bool center = t.anchor == TextMeshAnchor::UpperCenter || t.anchor == TextMeshAnchor::MiddleCenter ||
-                      t.anchor == TextMeshAnchor::LowerCenter;
+  const bool center = t.centered;
   const float total = lines * a->pixelHeight;
-  float top = 0;  // baseline offset of the first line, in pixels, y down
-  switch (t.anchor) {
-    case TextMeshAnchor::UpperLeft: case TextMeshAnchor::UpperCenter: top = a->pixelHeight * 0.8f; break;
-    case TextMeshAnchor::MiddleLeft: case TextMeshAnchor::MiddleCenter: top = a->pixelHeight * 0.8f - total * 0.5f; break;
-    case TextMeshAnchor::LowerLeft: case TextMeshAnchor::LowerCenter: top = a->pixelHeight * 0.8f - total; break;
-  }
+  // Baseline offset of the first line, in pixels, y down.
+  const float top = a->pixelHeight * 0.8f - total * 0.5f * static_cast<float>(std::min<int>(t.vertical, 2));
   int line = 0;
   float x = center ? -lineW[0] * 0.5f : 0, y = top;
   for (char ch : t.text) {
@@ -594,7 +555,7 @@ void GlDevice::Impl::AppendText(const TextMesh& t, DrawItem& item) {
     MeshVertex v00{{q.x0 * k, -q.y1 * k, 0}, n, {q.s0, q.t1}}, v01{{q.x0 * k, -q.y0 * k, 0}, n, {q.s0, q.t0}},
         v11{{q.x1 * k, -q.y0 * k, 0}, n, {q.s1, q.t0}}, v10{{q.x1 * k, -q.y1 * k, 0}, n, {q.s1, q.t1}};
     for (const MeshVertex& v : {v00, v11, v01, v00, v10, v11}) textVerts.push_back(v);
-    item.textCount += 6;
+    item.count += 6;
   }
 }
 
@@ -614,19 +575,29 @@ void GlDevice::Impl::EnsureShadowMap(int size) {
   shadowSize = size;
 }
 
-// Depth from the spot light's point of view, of every opaque renderer in its cone.
-void GlDevice::Impl::RenderShadows(Engine& engine, const Light& light, int size, RenderStats& stats) {
-  EnsureShadowMap(size);
-  const Transform& t = light.transform();
-  const Mat4 world = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(t.rotation());
-  const Mat4 view = glm::scale(Mat4(1), Vec3{1, 1, -1}) * glm::inverse(world);
-  const float fov = std::clamp(light.spotAngle + 2.0f, 2.0f, 170.0f) * kDeg2Rad;
-  const Mat4 viewProj = glm::perspective(fov, 1.0f, 0.05f, std::max(light.range, 0.1f)) * view;
-  const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
-  shadowMatrix = bias * viewProj;
-  Vec4 planes[6];
-  ExtractPlanes(viewProj, planes);
+void GlDevice::Impl::StartTiming() {
+  if (!timing) return;
+  glFinish();
+  mark = std::chrono::steady_clock::now();
+}
+void GlDevice::Impl::Mark(RenderStats& stats, int pass) {
+  if (!timing) return;
+  glFinish();
+  const auto now = std::chrono::steady_clock::now();
+  stats.passMs[pass] += std::chrono::duration<float, std::milli>(now - mark).count();
+  mark = now;
+}
 
+void GlDevice::Impl::DrawIndexed(const Mesh& mesh, uint32_t firstIndex, uint32_t indexCount) {
+  glBindVertexArray(mesh.gpuVao);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)));
+}
+
+// Depth from the spot light's point of view, of every caster in its cone.
+void GlDevice::Impl::ShadowPass(const RenderList& list, RenderStats& stats) {
+  const int size = list.quality.shadowMapSize;
+  EnsureShadowMap(size);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, size, size);
   glDepthMask(GL_TRUE);
@@ -635,86 +606,173 @@ void GlDevice::Impl::RenderShadows(Engine& engine, const Light& light, int size,
   glPolygonOffset(1.5f, 2.0f);
   glDisable(GL_CULL_FACE);  // thin and open meshes cast from both sides
   glUseProgram(shadowProg);
-  glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, &viewProj[0][0]);
-  for (Component* c : engine.AllOfKind(MeshRenderer::StaticKind())) {
-    auto* r = static_cast<MeshRenderer*>(c);
-    if (r->destroyRequested() || !r->isActiveAndEnabled() || !r->mesh || r->mesh->subMeshes.empty()) continue;
-    const Bounds b = r->bounds();
-    if (!SphereVisible(planes, b.center, glm::length(b.extents))) continue;
-    const Mesh* mesh = r->mesh.get();
-    const Mat4 model = r->transform().localToWorld();
-    bool uploaded = false;
-    for (size_t i = 0; i < r->sharedMaterials.size(); ++i) {
-      const Material* m = r->sharedMaterials[i].get();
-      if (!m || m->blended() || m->shader == MaterialShader::Unlit) continue;
-      if (!uploaded) {
-        UploadMesh(*mesh);
-        glBindVertexArray(mesh->gpuVao);
-        glUniformMatrix4fv(shadowModel, 1, GL_FALSE, &model[0][0]);
-        uploaded = true;
-      }
-      const SubMesh& sub = mesh->subMeshes[std::min(i, mesh->subMeshes.size() - 1)];
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)));
-      ++stats.drawCalls;
-      stats.triangles += static_cast<int>(sub.indexCount / 3);
-    }
+  glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, &list.shadowViewProj[0][0]);
+  const Mat4* lastModel = nullptr;
+  for (const ShadowCaster& c : list.casters) {
+    UploadMesh(*c.mesh);
+    if (!lastModel || *lastModel != c.model) glUniformMatrix4fv(shadowModel, 1, GL_FALSE, &c.model[0][0]);
+    lastModel = &c.model;
+    DrawIndexed(*c.mesh, c.firstIndex, c.indexCount);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(c.indexCount / 3);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlDevice::Impl::PickLights(const Vec3& center, const Vec3& extents, float radius, int maxLights, GpuLight* out,
-                                int& count) const {
-  // Keeps the strongest lights at the object, directional ones first.
-  float scores[kMaxLights];
-  count = 0;
-  maxLights = std::min(maxLights, kMaxLights);
-  for (const GpuLight& l : lights) {
-    float score;
-    if (l.directional) {
-      score = 1e9f + l.strength;
-    } else {
-      // To the box, not its sphere: a long wall is far from most of the lights its sphere reaches,
-      // and each light picked costs every one of its pixels.
-      const float d = glm::length(glm::max(glm::abs(l.position - center) - extents, Vec3(0)));
-      if (d >= l.range) continue;
-      if (l.pos.w < 0.5f) {
-        // A spot only counts for objects its cone can reach.
-        const Vec3 v = center - l.position;
-        const float dist = glm::length(v);
-        if (dist > radius) {
-          const float angle = std::acos(std::clamp(glm::dot(v / dist, Vec3(l.spot)), -1.0f, 1.0f));
-          if (angle > std::acos(l.spot.w) + std::asin(std::min(radius / dist, 1.0f))) continue;
-        }
-      }
-      const float x = d / l.range;
-      score = l.strength / (1 + 25 * x * x);
-    }
-    int at = count;
-    while (at > 0 && scores[at - 1] < score) --at;
-    if (at >= maxLights) continue;
-    const int last = std::min(count, maxLights - 1);
-    for (int i = last; i > at; --i) out[i] = out[i - 1], scores[i] = scores[i - 1];
-    out[at] = l;
-    scores[at] = score;
-    count = std::min(count + 1, maxLights);
+// Depth first, near to far: the shading pass then colours each pixel once.
+void GlDevice::Impl::DepthPrepass(const RenderList& list, RenderStats& stats) {
+  prepass.clear();
+  for (const RenderItem& d : list.opaque) {
+    const engine::Texture* albedo = d.maps[static_cast<int>(MaterialMap::Albedo)];
+    // Cut-out textures leave holes the depth must keep; the upload tells which those are.
+    if (d.texMode != TexMode::Texture || (Texture(*albedo), albedo->gpuOpaque)) prepass.push_back(&d);
   }
+  std::sort(prepass.begin(), prepass.end(), [](const RenderItem* a, const RenderItem* b) {
+    return a->depth != b->depth ? a->depth < b->depth : a->order < b->order;
+  });
+  glUseProgram(shadowProg);
+  glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, &list.viewProj[0][0]);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  for (const RenderItem* d : prepass) {
+    UploadMesh(*d->mesh);
+    SetCull(*d);
+    glUniformMatrix4fv(shadowModel, 1, GL_FALSE, &d->model[0][0]);
+    DrawIndexed(*d->mesh, d->firstIndex, d->indexCount);
+    ++stats.drawCalls;
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void GlDevice::Impl::SetFogUniforms(const FogUniforms& u, const Vec3& camPos, int beamSteps) {
-  glUniform3fv(u.camPos, 1, &camPos[0]);
-  const Vec3 fc = ToLinear(RenderSettings::fogColor);
-  const float density = RenderSettings::fog ? std::max(RenderSettings::fogDensity, 0.0f) : 0.0f;
-  glUniform4f(u.fog, fc.r, fc.g, fc.b, density);
-  // The air scatters more the thicker the fog; a faint floor keeps beams visible in thin fog.
-  glUniform1f(u.scatter, RenderSettings::fog ? 0.004f + density * 0.15f : 0.0f);
-  const int n = std::min<int>(static_cast<int>(beams.size()), kMaxBeams);
+// The beams, once per pixel of their smaller target, up to the depth the pre-pass left.
+void GlDevice::Impl::BeamPass(const RenderList& list, int sh, int rw, int rh, RenderStats& stats) {
+  glBindFramebuffer(GL_FRAMEBUFFER, beamFbo);
+  glViewport(0, 0, beamW, beamH);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  if (list.beams.empty()) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
+  if (msFbo) {
+    // Multisampled depth cannot be sampled: resolve it into the plain target's texture.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, colorFbo);
+    glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, beamFbo);
+  }
+  glUseProgram(beamProg[sh]);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, depthTex);
+  glUniform1i(bu[sh].depth, 3);
+  glUniformMatrix4fv(bu[sh].invViewProj, 1, GL_FALSE, &list.invViewProj[0][0]);
+  glUniform1f(bu[sh].skyDistance, list.skyDistance);
+  SetFogUniforms(bu[sh].fog, list);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlDevice::Impl::BeginScene(const SceneProgram& p, const RenderList& list, int rw, int rh) {
+  glUseProgram(p.prog);
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &list.viewProj[0][0]);
+  glUniform3fv(p.ambient, 1, &list.ambient[0]);
+  glUniform1i(p.tex, 0);
+  glUniform1i(p.beams, 2);
+  glUniform2f(p.beamTexel, 1.0f / rw, 1.0f / rh);
+  SetFogUniforms(p.fog, list);
+}
+
+void GlDevice::Impl::OpaquePass(const RenderList& list, int sh, int rw, int rh, RenderStats& stats) {
+  const GLuint sceneFbo = msFbo ? msFbo : colorFbo;
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glViewport(0, 0, rw, rh);
+  glEnable(GL_DEPTH_TEST);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, beamTex);
+  glActiveTexture(GL_TEXTURE0);
+  BeginScene(opaqueProg[sh], list, rw, rh);
+  for (const RenderItem& d : list.opaque) Draw(opaqueProg[sh], list, d, nullptr, stats);
+}
+
+// Where nothing was drawn, the fog (or background) colour and the beams to the sky distance.
+void GlDevice::Impl::SkyPass(const RenderList& list, int rw, int rh, RenderStats& stats) {
+  glUseProgram(skyProg);
+  glUniformMatrix4fv(ku.invViewProj, 1, GL_FALSE, &list.invViewProj[0][0]);
+  glUniform3fv(ku.background, 1, &list.background[0]);
+  glUniform1i(ku.beams, 2);
+  glUniform2f(ku.beamTexel, 1.0f / rw, 1.0f / rh);
+  SetFogUniforms(ku.fog, list);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+}
+
+void GlDevice::Impl::BlendedPass(const RenderList& list, int sh, int rw, int rh, RenderStats& stats) {
+  if (!list.blended.empty()) {
+    BeginScene(blendedProg[sh], list, rw, rh);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (size_t i = 0; i < list.blended.size(); ++i) {
+      const RenderItem& d = list.blended[i];
+      const TextRange* text = d.texMode == TexMode::Glyphs ? &textRanges[i] : nullptr;
+      if (text && !text->count) continue;
+      Draw(blendedProg[sh], list, d, text, stats);
+    }
+    glDisable(GL_BLEND);
+  }
+  glDepthMask(GL_TRUE);
+}
+
+// Into the window, at its full size.
+void GlDevice::Impl::PostPass(const RenderList& list, RenderStats& stats) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, list.width, list.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  const PostProcessState& pp = list.post;
+  const int chroma = PostVariant(pp.chromaticAberration > 0 ? 1 : 0);
+  glUseProgram(postProg[chroma]);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, colorTex);
+  glUniform1i(pu[chroma].scene, 0);
+  glUniform1f(pu[chroma].aspect, static_cast<float>(list.width) / static_cast<float>(list.height));
+  glUniform1f(pu[chroma].vignette, pp.vignette);
+  glUniform1f(pu[chroma].vignetteSmooth, pp.vignetteSmoothness);
+  glUniform3f(pu[chroma].vignetteColor, pp.vignetteColor.r, pp.vignetteColor.g, pp.vignetteColor.b);
+  glUniform1f(pu[chroma].lens, pp.lensDistortion / 100.0f);
+  glUniform1f(pu[chroma].lensScale, pp.lensScale);
+  glUniform1f(pu[chroma].chroma, pp.chromaticAberration);
+  glUniform3f(pu[chroma].filter, pp.colorFilter.r, pp.colorFilter.g, pp.colorFilter.b);
+  glUniform1f(pu[chroma].exposure, std::exp2(pp.postExposure));
+  glUniform1f(pu[chroma].saturation, 1 + pp.saturation / 100.0f);
+  glUniform1f(pu[chroma].contrast, 1 + pp.contrast / 100.0f);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glBindVertexArray(0);
+}
+
+void GlDevice::Impl::SetFogUniforms(const FogUniforms& u, const RenderList& list) {
+  glUniform3fv(u.camPos, 1, &list.camPos[0]);
+  glUniform4f(u.fog, list.fogColor.r, list.fogColor.g, list.fogColor.b, list.fogDensity);
+  glUniform1f(u.scatter, list.scatter);
+  const int n = std::min<int>(static_cast<int>(list.beams.size()), kMaxBeams);
   glUniform1i(u.beamCount, n);
-  glUniform1i(u.beamSteps, std::clamp(beamSteps, 1, 32));
-  glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &shadowMatrix[0][0]);
+  glUniform1i(u.beamSteps, std::clamp(list.quality.beamSteps, 1, 32));
+  glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, &list.shadowMatrix[0][0]);
   glUniform1i(u.shadowMap, 1);
   Vec4 p[kMaxBeams], c[kMaxBeams], s[kMaxBeams], s2[kMaxBeams];
-  for (int i = 0; i < n; ++i) p[i] = beams[i].pos, c[i] = beams[i].color, s[i] = beams[i].spot, s2[i] = beams[i].spot2;
+  for (int i = 0; i < n; ++i) {
+    const RenderLight& b = list.beams[i];
+    p[i] = b.pos, c[i] = b.color, s[i] = b.spot, s2[i] = b.spot2;
+  }
   if (n) {
     glUniform4fv(u.beamPos, n, &p[0][0]);
     glUniform4fv(u.beamColor, n, &c[0][0]);
@@ -723,19 +781,21 @@ void GlDevice::Impl::SetFogUniforms(const FogUniforms& u, const Vec3& camPos, in
   }
 }
 
-void GlDevice::Impl::SetCull(const DrawItem& d) {
+void GlDevice::Impl::SetCull(const RenderItem& d) {
   if (d.cull) glEnable(GL_CULL_FACE);
   else glDisable(GL_CULL_FACE);
   // A mirroring scale turns the winding over.
-  glFrontFace(glm::determinant(glm::mat3(d.model)) < 0 ? GL_CW : GL_CCW);
+  glFrontFace(d.mirrored ? GL_CW : GL_CCW);
 }
 
-void GlDevice::Impl::Draw(const SceneProgram& su, const DrawItem& d, int maxLights, RenderStats& stats) {
-  GpuLight picked[kMaxLights];
-  int n = 0;
-  if (d.lit) PickLights(d.center, d.extents, d.radius, maxLights, picked, n);
+void GlDevice::Impl::Draw(const SceneProgram& su, const RenderList& list, const RenderItem& d, const TextRange* text,
+                          RenderStats& stats) {
+  const int n = d.lightCount;
   Vec4 lp[kMaxLights], lc[kMaxLights], ls[kMaxLights], ls2[kMaxLights];
-  for (int i = 0; i < n; ++i) lp[i] = picked[i].pos, lc[i] = picked[i].color, ls[i] = picked[i].spot, ls2[i] = picked[i].spot2;
+  for (int i = 0; i < n; ++i) {
+    const RenderLight& l = list.lights[d.lights[i]];
+    lp[i] = l.pos, lc[i] = l.color, ls[i] = l.spot, ls2[i] = l.spot2;
+  }
   glUniform1i(su.lightCount, n);
   if (n) {
     glUniform4fv(su.lightPos, n, &lp[0][0]);
@@ -748,41 +808,63 @@ void GlDevice::Impl::Draw(const SceneProgram& su, const DrawItem& d, int maxLigh
   glUniformMatrix3fv(su.normalMat, 1, GL_FALSE, &nm[0][0]);
   glUniform4fv(su.uvTransform, 1, &d.uvTransform[0]);
   glUniform4fv(su.color, 1, &d.color[0]);
-  const Color em = d.material ? d.material->emission : Color{0, 0, 0, 1};
-  const Vec3 emLinear = ToLinear(em);
-  glUniform3fv(su.emission, 1, &emLinear[0]);
-  const float smooth = d.material ? std::clamp(d.material->smoothness, 0.0f, 1.0f) : 0.0f;
-  const float exponent = std::exp2(10.0f * smooth + 1.0f);
-  glUniform2f(su.specular, exponent, smooth * (exponent + 8.0f) / 64.0f);
+  glUniform3fv(su.emission, 1, &d.emission[0]);
+  glUniform2f(su.specular, d.specular.x, d.specular.y);
   glUniform1i(su.lit, d.lit ? 1 : 0);
-  glUniform1i(su.texMode, d.texMode);
+  glUniform1i(su.texMode, static_cast<int>(d.texMode));
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, d.texMode == 1 ? Texture(*d.texture) : d.texMode == 2 ? d.rawTexture : whiteTex);
+  const engine::Texture* albedo = d.maps[static_cast<int>(MaterialMap::Albedo)];
+  glBindTexture(GL_TEXTURE_2D, d.texMode == TexMode::Texture ? Texture(*albedo)
+                               : text                         ? text->atlas
+                                                              : whiteTex);
   SetCull(d);
-  if (d.textCount) {
+  if (text) {
     glBindVertexArray(textVao);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.textFirst), static_cast<GLsizei>(d.textCount));
-    stats.triangles += static_cast<int>(d.textCount / 3);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(text->first), static_cast<GLsizei>(text->count));
+    stats.triangles += static_cast<int>(text->count / 3);
   } else {
     UploadMesh(*d.mesh);
-    glBindVertexArray(d.mesh->gpuVao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.sub->indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(d.sub->firstIndex) * sizeof(uint32_t)));
-    stats.triangles += static_cast<int>(d.sub->indexCount / 3);
+    DrawIndexed(*d.mesh, d.firstIndex, d.indexCount);
+    stats.triangles += static_cast<int>(d.indexCount / 3);
   }
   ++stats.drawCalls;
 }
 
+// The glyphs of every text item, in one buffer.
+void GlDevice::Impl::UploadText(const RenderList& list) {
+  textVerts.clear();
+  textRanges.assign(list.blended.size(), TextRange{});
+  for (size_t i = 0; i < list.blended.size(); ++i)
+    if (list.blended[i].texMode == TexMode::Glyphs) AppendText(list.blended[i].text, textRanges[i]);
+  if (textVerts.empty()) return;
+  glBindVertexArray(textVao);
+  glBindBuffer(GL_ARRAY_BUFFER, textVbo);
+  const size_t bytes = textVerts.size() * sizeof(MeshVertex);
+  if (bytes > textCapacity) {
+    textCapacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(textCapacity), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), textVerts.data());
+}
+
 uint32_t GlDevice::TextureName(const Texture& t) { return impl_->Texture(t); }
 
-void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
+void GlDevice::SetPassTiming(bool on) { impl_->timing = on; }
+
+void GlDevice::RenderFrame(const RenderList& list, RenderStats& stats) {
   Impl& I = *impl_;
-  RenderStats& stats = world.stats;
-  stats = {};
+  I.StartTiming();
   I.FlushDead();
-  const QualityLevel& q = QualitySettings::current();
-  const int rw = std::max(1, static_cast<int>(std::lround(width * q.renderScale)));
-  const int rh = std::max(1, static_cast<int>(std::lround(height * q.renderScale)));
+  I.anisoCap = list.quality.anisotropicCap;
+  const RenderQuality& q = list.quality;
+  const int rw = std::max(1, static_cast<int>(std::lround(list.width * q.renderScale)));
+  const int rh = std::max(1, static_cast<int>(std::lround(list.height * q.renderScale)));
   I.EnsureTargets(rw, rh, q.msaa, q.beamDivisor);
   const GLuint sceneFbo = I.msFbo ? I.msFbo : I.colorFbo;
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
@@ -795,308 +877,37 @@ void GlDevice::RenderFrame(RenderWorld& world, int width, int height) {
   glCullFace(GL_BACK);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  Engine& engine = world.engine();
-  Camera* cam = Camera::main();
-  if (cam) {
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Mat4 view = cam->viewMatrix();
-    const Mat4 proj = cam->projectionMatrix(aspect);
-    const Mat4 viewProj = proj * view;
-    const Vec3 camPos = cam->transform().position();
-
-    // Lights, as the shaders want them.
-    I.lights.clear();
-    I.beams.clear();
-    const Light* shadowLight = nullptr;
-    float shadowStrength = -1;
-    if (q.shadowMapSize > 0)
-      for (Component* c : engine.AllOfKind(Light::StaticKind())) {
-        auto* l = static_cast<Light*>(c);
-        if (l->destroyRequested() || !l->isActiveAndEnabled() || l->intensity <= 0 || !l->shadows ||
-            l->type != LightType::Spot)
-          continue;
-        const float strength = l->intensity / (1 + glm::distance(l->transform().position(), camPos));
-        if (strength > shadowStrength) shadowLight = l, shadowStrength = strength;
-      }
-    for (Component* c : engine.AllOfKind(Light::StaticKind())) {
-      auto* l = static_cast<Light*>(c);
-      if (l->destroyRequested() || !l->isActiveAndEnabled() || l->intensity <= 0) continue;
-      ++stats.lights;
-      GpuLight g;
-      const Transform& t = l->transform();
-      g.position = t.position();
-      g.range = std::max(l->range, 0.01f);
-      const Vec3 rad = ToLinear(l->color) * l->intensity;
-      g.strength = l->intensity * std::max({l->color.r, l->color.g, l->color.b});
-      const Vec3 fwd = Normalize(t.forward());
-      const float outer = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
-      const float inner = outer * (1 - std::clamp(l->spotSoftness, 0.0f, 1.0f));
-      switch (l->type) {
-        case LightType::Directional:
-          g.directional = true;
-          g.pos = Vec4(-fwd, 1);
-          break;
-        case LightType::Spot: g.pos = Vec4(g.position, 0); break;
-        case LightType::Point: g.pos = Vec4(g.position, 2); break;
-      }
-      g.color = Vec4(rad, 1.0f / g.range);
-      g.spot = Vec4(fwd, std::cos(outer));
-      g.spot2 = Vec4(std::cos(std::min(inner, outer - 0.001f)), l == shadowLight ? 1 : 0, 0, 0);
-      I.lights.push_back(g);
-      if (!g.directional && l->scattering > 0) {
-        GpuLight b = g;
-        b.color = Vec4(rad * l->scattering, 1.0f / g.range);
-        // Lights near the eye matter most to what the view ray crosses.
-        const float d = std::max(glm::distance(g.position, camPos) - g.range, 0.0f);
-        b.strength = g.strength * l->scattering / (1 + d * d);
-        I.beams.push_back(b);
-      }
-    }
-    std::sort(I.beams.begin(), I.beams.end(), [](const GpuLight& a, const GpuLight& b) { return a.strength > b.strength; });
-
-    Vec4 planes[6];
-    ExtractPlanes(viewProj, planes);
-    auto visible = [&](const Vec3& c, float r) { return SphereVisible(planes, c, r); };
-
-    // What to draw.
-    I.opaque.clear();
-    I.blended.clear();
-    I.textVerts.clear();
-    for (Component* c : engine.AllOfKind(MeshRenderer::StaticKind())) {
-      auto* r = static_cast<MeshRenderer*>(c);
-      if (r->destroyRequested() || !r->isActiveAndEnabled() || !r->mesh || r->mesh->subMeshes.empty()) continue;
-      const Mesh* mesh = r->mesh.get();
-      const Mat4 model = r->transform().localToWorld();
-      const Bounds b = r->bounds();
-      const float radius = glm::length(b.extents);
-      if (!visible(b.center, radius)) continue;
-      const float depth = glm::distance(b.center, camPos);
-      ++stats.objects;
-      for (size_t i = 0; i < r->sharedMaterials.size(); ++i) {
-        const Material* m = r->sharedMaterials[i].get();
-        if (!m) continue;
-        DrawItem d{};
-        d.mesh = mesh;
-        d.sub = &mesh->subMeshes[std::min(i, mesh->subMeshes.size() - 1)];
-        d.material = m;
-        d.model = model;
-        d.uvTransform = Vec4(m->tiling, 0, 0);
-        d.color = Color(m->color.r, m->color.g, m->color.b, m->opacity());
-        d.texture = m->mainTexture.get();
-        d.texMode = d.texture ? 1 : 0;
-        d.lit = m->shader == MaterialShader::Lit;
-        d.cull = !m->doubleSided;
-        d.blended = m->blended();
-        d.depth = depth;
-        d.center = b.center;
-        d.extents = b.extents;
-        d.radius = radius;
-        if (d.color.a <= 0.002f) continue;
-        (d.blended ? I.blended : I.opaque).push_back(d);
-      }
-    }
-    for (Component* c : engine.AllOfKind(SpriteRenderer::StaticKind())) {
-      auto* s = static_cast<SpriteRenderer*>(c);
-      if (s->destroyRequested() || !s->isActiveAndEnabled() || !s->sprite || !s->sprite->texture) continue;
-      const Sprite& sp = *s->sprite;
-      const Bounds local = sp.bounds();
-      DrawItem d{};
-      d.mesh = I.quad.get();
-      d.sub = &I.quad->subMeshes[0];
-      d.model = s->transform().localToWorld() *
-                glm::scale(Mat4(1), Vec3{local.size().x * (s->flipX ? -1 : 1), local.size().y * (s->flipY ? -1 : 1), 1});
-      const float tw = static_cast<float>(sp.texture->width()), th = static_cast<float>(sp.texture->height());
-      d.uvTransform = Vec4(sp.rect.z / tw, sp.rect.w / th, sp.rect.x / tw, sp.rect.y / th);
-      d.color = s->color;
-      d.texture = sp.texture.get();
-      d.texMode = 1;
-      d.blended = true;
-      const Bounds b = s->bounds();
-      d.center = b.center;
-      d.extents = b.extents;
-      d.radius = glm::length(b.extents);
-      if (!visible(d.center, d.radius)) continue;
-      d.depth = glm::distance(b.center, camPos);
-      ++stats.objects;
-      I.blended.push_back(d);
-    }
-    for (Component* c : engine.AllOfKind(TextMesh::StaticKind())) {
-      auto* t = static_cast<TextMesh*>(c);
-      if (t->destroyRequested() || !t->isActiveAndEnabled() || !t->visible || t->text.empty()) continue;
-      DrawItem d{};
-      d.model = t->transform().localToWorld();
-      d.uvTransform = Vec4(1, 1, 0, 0);
-      d.color = t->color;
-      d.texMode = 2;
-      d.blended = true;
-      d.center = t->transform().position();
-      d.depth = glm::distance(d.center, camPos);
-      I.AppendText(*t, d);
-      if (!d.textCount) continue;
-      ++stats.objects;
-      I.blended.push_back(d);
-    }
-    if (!I.textVerts.empty()) {
-      glBindVertexArray(I.textVao);
-      glBindBuffer(GL_ARRAY_BUFFER, I.textVbo);
-      const size_t bytes = I.textVerts.size() * sizeof(MeshVertex);
-      if (bytes > I.textCapacity) {
-        I.textCapacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.textCapacity), nullptr, GL_DYNAMIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-      }
-      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), I.textVerts.data());
-    }
-    // Opaque grouped by material and mesh (fewer state changes), then near to far inside a group.
-    std::sort(I.opaque.begin(), I.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-      if (a.material != b.material) return a.material < b.material;
-      if (a.mesh != b.mesh) return a.mesh < b.mesh;
-      return a.depth < b.depth;
-    });
-    std::sort(I.blended.begin(), I.blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-
-    if (shadowLight) {
-      I.RenderShadows(engine, *shadowLight, q.shadowMapSize, stats);
+  if (list.hasCamera) {
+    I.UploadText(list);
+    I.Mark(stats, RenderStats::Setup);
+    if (list.shadows) {
+      I.ShadowPass(list, stats);
       glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
       glViewport(0, 0, rw, rh);
     }
-    const int sh = I.SceneVariant(shadowLight ? 1 : 0);
-
-    // Depth first, near to far: the shading pass then colours each pixel once.
-    I.prepass.clear();
-    for (const DrawItem& d : I.opaque)
-      // Cut-out textures leave holes the depth must keep; the upload tells which those are.
-      if (d.texMode != 1 || (I.Texture(*d.texture), d.texture->gpuOpaque)) I.prepass.push_back(&d);
-    std::sort(I.prepass.begin(), I.prepass.end(), [](const DrawItem* a, const DrawItem* b) { return a->depth < b->depth; });
-    glUseProgram(I.shadowProg);
-    glUniformMatrix4fv(I.shadowViewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const DrawItem* d : I.prepass) {
-      I.UploadMesh(*d->mesh);
-      I.SetCull(*d);
-      glUniformMatrix4fv(I.shadowModel, 1, GL_FALSE, &d->model[0][0]);
-      glBindVertexArray(d->mesh->gpuVao);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d->sub->indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(d->sub->firstIndex) * sizeof(uint32_t)));
-      ++stats.drawCalls;
-    }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const Mat4 inv = glm::inverse(viewProj);
-    const float skyDistance = std::min(cam->farClipPlane, 60.0f);
-
-    // The beams, once per pixel of their smaller target.
-    glBindFramebuffer(GL_FRAMEBUFFER, I.beamFbo);
-    glViewport(0, 0, I.beamW, I.beamH);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    if (I.beams.empty() || !RenderSettings::fog) {
-      glClear(GL_COLOR_BUFFER_BIT);
-    } else {
-      if (I.msFbo) {
-        // Multisampled depth cannot be sampled: resolve it into the plain target's texture.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, I.colorFbo);
-        glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, I.beamFbo);
-      }
-      glUseProgram(I.beamProg[sh]);
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, I.shadowTex);
-      glActiveTexture(GL_TEXTURE3);
-      glBindTexture(GL_TEXTURE_2D, I.depthTex);
-      glUniform1i(I.bu[sh].depth, 3);
-      glUniformMatrix4fv(I.bu[sh].invViewProj, 1, GL_FALSE, &inv[0][0]);
-      glUniform1f(I.bu[sh].skyDistance, skyDistance);
-      I.SetFogUniforms(I.bu[sh].fog, camPos, q.beamSteps);
-      glBindVertexArray(I.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats.drawCalls;
-      glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glViewport(0, 0, rw, rh);
-    glEnable(GL_DEPTH_TEST);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, I.shadowTex);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, I.beamTex);
-    glActiveTexture(GL_TEXTURE0);
-
-    const Vec3 amb = ToLinear(RenderSettings::ambientLight);
-    auto begin = [&](const SceneProgram& p) {
-      glUseProgram(p.prog);
-      glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-      glUniform3fv(p.ambient, 1, &amb[0]);
-      glUniform1i(p.tex, 0);
-      glUniform1i(p.beams, 2);
-      glUniform2f(p.beamTexel, 1.0f / rw, 1.0f / rh);
-      I.SetFogUniforms(p.fog, camPos, q.beamSteps);
-    };
-    begin(I.opaqueProg[sh]);
-    for (const DrawItem& d : I.opaque) I.Draw(I.opaqueProg[sh], d, q.pixelLightCount, stats);
-
-    // Sky: where nothing was drawn, the fog (or background) colour and the beams to the far distance.
-    glUseProgram(I.skyProg);
-    glUniformMatrix4fv(I.ku.invViewProj, 1, GL_FALSE, &inv[0][0]);
-    const Vec3 bg = ToLinear(cam->backgroundColor);
-    glUniform3fv(I.ku.background, 1, &bg[0]);
-    glUniform1i(I.ku.beams, 2);
-    glUniform2f(I.ku.beamTexel, 1.0f / rw, 1.0f / rh);
-    I.SetFogUniforms(I.ku.fog, camPos, q.beamSteps);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(I.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
-
-    if (!I.blended.empty()) {
-      begin(I.blendedProg[sh]);
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      for (const DrawItem& d : I.blended) I.Draw(I.blendedProg[sh], d, q.pixelLightCount, stats);
-      glDisable(GL_BLEND);
-    }
-    glDepthMask(GL_TRUE);
+    const int sh = I.SceneVariant(list.shadows ? 1 : 0);
+    I.Mark(stats, RenderStats::Shadow);
+    I.DepthPrepass(list, stats);
+    I.Mark(stats, RenderStats::Prepass);
+    I.BeamPass(list, sh, rw, rh, stats);
+    I.Mark(stats, RenderStats::Beams);
+    I.OpaquePass(list, sh, rw, rh, stats);
+    I.Mark(stats, RenderStats::Opaque);
+    I.SkyPass(list, rw, rh, stats);
+    I.Mark(stats, RenderStats::Sky);
+    I.BlendedPass(list, sh, rw, rh, stats);
+    I.Mark(stats, RenderStats::Blended);
+  } else {
+    I.Mark(stats, RenderStats::Setup);
   }
-
   if (I.msFbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, I.colorFbo);
     glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-
-  // Post pass into the window.
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  const PostProcessState pp = PostProcessVolume::Evaluate();
-  const int chroma = I.PostVariant(pp.chromaticAberration > 0 ? 1 : 0);
-  glUseProgram(I.postProg[chroma]);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, I.colorTex);
-  glUniform1i(I.pu[chroma].scene, 0);
-  glUniform1f(I.pu[chroma].aspect, static_cast<float>(width) / static_cast<float>(height));
-  glUniform1f(I.pu[chroma].vignette, pp.vignette);
-  glUniform1f(I.pu[chroma].vignetteSmooth, pp.vignetteSmoothness);
-  glUniform3f(I.pu[chroma].vignetteColor, pp.vignetteColor.r, pp.vignetteColor.g, pp.vignetteColor.b);
-  glUniform1f(I.pu[chroma].lens, pp.lensDistortion / 100.0f);
-  glUniform1f(I.pu[chroma].lensScale, pp.lensScale);
-  glUniform1f(I.pu[chroma].chroma, pp.chromaticAberration);
-  glUniform3f(I.pu[chroma].filter, pp.colorFilter.r, pp.colorFilter.g, pp.colorFilter.b);
-  glUniform1f(I.pu[chroma].exposure, std::exp2(pp.postExposure));
-  glUniform1f(I.pu[chroma].saturation, 1 + pp.saturation / 100.0f);
-  glUniform1f(I.pu[chroma].contrast, 1 + pp.contrast / 100.0f);
-  glBindVertexArray(I.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.drawCalls;
-  glBindVertexArray(0);
+  I.Mark(stats, RenderStats::Resolve);
+  I.PostPass(list, stats);
+  I.Mark(stats, RenderStats::Post);
 }
 
 }  // namespace engine::gl

@@ -1,4 +1,4 @@
-// The GL back end: draws the render world's scene (forward shading, fog, beams), the post pass
+// The GL back end: draws the render world's list (forward shading, fog, beams), the post pass
 // and the interface's draw list into the current context's default framebuffer. GL ES 3.0 or desktop
 // GL 3.3 core; the same shaders for both.
 #pragma once
@@ -13,9 +13,6 @@
 namespace engine {
 class Texture;
 class Mesh;
-class Material;
-class Light;
-class MeshRenderer;
 }  // namespace engine
 
 namespace engine::gl {
@@ -26,12 +23,13 @@ class GlDevice : public RenderDevice {
   ~GlDevice() override;
   // Compiles shaders and makes the fixed objects; needs a current context.
   bool Init(std::string& error);
-  void RenderFrame(RenderWorld& world, int width, int height) override;
+  void RenderFrame(const RenderList& list, RenderStats& stats) override;
   // In gl_ui_pass.cpp.
   void DrawInterface(const UiDrawList& list, int width, int height) override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int width, int height) override;
   void Finish() override;
   std::string rendererName() const override;
+  void SetPassTiming(bool on) override;
 
   // The GL name of a texture, uploading it first when its copy on the device is stale.
   uint32_t TextureName(const Texture& t);

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "render/render_list.h"
+
 namespace engine::gl {
 
 enum class ShaderSource {
@@ -11,8 +13,9 @@ enum class ShaderSource {
   BeamFragment  // with PostVertex
 };
 
-constexpr int kMaxLights = 8;  // per object
-constexpr int kMaxBeams = 4;   // lights scattering in fog, per frame
+// The shaders' MAX_LIGHTS and MAX_BEAMS.
+constexpr int kMaxLights = kMaxLightsPerItem;
+static_assert(kMaxLights == 8 && kMaxBeams == 4, "the shader header's array sizes");
 
 // The source with the #version line for the context (`gles` true: "300 es", else "330 core"),
 // then `defines` (whole "#define NAME\n" lines): SHADOWS compiles in the shadow-map lookups,
