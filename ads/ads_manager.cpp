@@ -9,9 +9,9 @@
 using namespace engine;
 
 void AdsManager::Describe(Schema<AdsManager>& s) {
-  s.field("bannerAds", &AdsManager::bannerAds).required();
-  s.field("interstitialAds", &AdsManager::interstitialAds).required();
-  s.field("rewardedAds", &AdsManager::rewardedAds).required();
+  s.field("bannerAds", &AdsManager::bannerAds).doc("the banner unit").required();
+  s.field("interstitialAds", &AdsManager::interstitialAds).doc("the full-screen unit Play shows").required();
+  s.field("rewardedAds", &AdsManager::rewardedAds).doc("the rewarded unit").required();
   s.op("ShowInterstitialAd", &AdsManager::ShowInterstitialAd);
 }
 GLOAM_REGISTER(AdsManager)

@@ -12,11 +12,8 @@ class AdsManager : public engine::Component {
  public:
   static const engine::Ref<AdsManager>& Instance() { return instance; }
 
-  /// the banner unit
   engine::Ref<BannerAds> bannerAds;
-  /// the full-screen unit Play shows
   engine::Ref<InterstitialAds> interstitialAds;
-  /// the rewarded unit
   engine::Ref<RewardedAds> rewardedAds;
 
   static void Describe(engine::Schema<AdsManager>& s);

@@ -16,11 +16,12 @@ const std::vector<std::pair<const char*, BannerPosition>>& EnumNames<BannerPosit
 }
 
 void BannerAds::Describe(Schema<BannerAds>& s) {
-  s.field("androidAdUnitId", &BannerAds::androidAdUnitId);
-  s.field("bannerPosition", &BannerAds::bannerPosition);
-  s.state("adUnitId", &BannerAds::adUnitId);
-  s.state("loaded", &BannerAds::loaded);
-  s.state("shown", &BannerAds::shown);
+  s.field("androidAdUnitId", &BannerAds::androidAdUnitId)
+      .doc("the unit's identifier with the service on Android");
+  s.field("bannerPosition", &BannerAds::bannerPosition).doc("where the service puts the banner");
+  s.state("adUnitId", &BannerAds::adUnitId).doc("the unit asked for: the platform's identifier");
+  s.state("loaded", &BannerAds::loaded).doc("a banner is ready");
+  s.state("shown", &BannerAds::shown).doc("the banner is on screen");
   s.op("LoadBanner", &BannerAds::LoadBanner);
   s.op("ShowBannerAd", &BannerAds::ShowBannerAd);
   s.op("HideBannerAd", &BannerAds::HideBannerAd);

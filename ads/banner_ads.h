@@ -14,9 +14,7 @@ struct engine::EnumNames<engine::BannerPosition> {
 class BannerAds : public engine::Component {
   GLOAM_COMPONENT(BannerAds, engine::Component)
  public:
-  /// the unit's identifier with the service on Android
   std::string androidAdUnitId = "Banner_Android";
-  /// where the service puts the banner
   engine::BannerPosition bannerPosition = engine::BannerPosition::BottomCenter;
 
   static void Describe(engine::Schema<BannerAds>& s);
@@ -31,12 +29,9 @@ class BannerAds : public engine::Component {
  private:
   // The banner is placed once, before anything else is asked of the service.
   void Place();
-  /// the unit asked for: the platform's identifier
   std::string adUnitId;
   bool placed = false;
-  /// a banner is ready
   bool loaded = false;
-  /// the banner is on screen
   bool shown = false;
   engine::Ref<engine::SceneObject> placeholder;
 };

@@ -8,9 +8,9 @@
 using namespace engine;
 
 void InitializeAds::Describe(Schema<InitializeAds>& s) {
-  s.field("androidGameId", &InitializeAds::androidGameId);
-  s.field("isTesting", &InitializeAds::isTesting);
-  s.state("gameId", &InitializeAds::gameId);
+  s.field("androidGameId", &InitializeAds::androidGameId).doc("the game's identifier with the service");
+  s.field("isTesting", &InitializeAds::isTesting).doc("run the service in test mode");
+  s.state("gameId", &InitializeAds::gameId).doc("the identifier the service was started with");
 }
 GLOAM_REGISTER(InitializeAds)
 

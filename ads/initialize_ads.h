@@ -14,10 +14,7 @@ class InitializeAds : public engine::Component {
   void OnInitializationFailed(int error, const std::string& message);
 
  private:
-  /// the game's identifier with the service
   std::string androidGameId;
-  /// run the service in test mode
   bool isTesting = false;
-  /// the identifier the service was started with
   std::string gameId;
 };

@@ -9,10 +9,11 @@
 using namespace engine;
 
 void InterstitialAds::Describe(Schema<InterstitialAds>& s) {
-  s.field("androidAdUnitId", &InterstitialAds::androidAdUnitId);
-  s.state("adUnitId", &InterstitialAds::adUnitId);
-  s.state("loaded", &InterstitialAds::isLoaded);
-  s.state("shows", &InterstitialAds::shows);
+  s.field("androidAdUnitId", &InterstitialAds::androidAdUnitId)
+      .doc("the unit's identifier with the service on Android");
+  s.state("adUnitId", &InterstitialAds::adUnitId).doc("the unit asked for: the platform's identifier");
+  s.state("loaded", &InterstitialAds::isLoaded).doc("an ad is ready to show");
+  s.state("shows", &InterstitialAds::shows).doc("ads shown so far");
   s.op("LoadAd", &InterstitialAds::LoadAd);
   s.op("ShowAd", &InterstitialAds::ShowAd);
 }

@@ -8,7 +8,6 @@
 class InterstitialAds : public engine::Component {
   GLOAM_COMPONENT(InterstitialAds, engine::Component)
  public:
-  /// the unit's identifier with the service on Android
   std::string androidAdUnitId = "Interstitial_Android";
 
   static void Describe(engine::Schema<InterstitialAds>& s);
@@ -21,11 +20,8 @@ class InterstitialAds : public engine::Component {
   bool loaded() const { return isLoaded; }
 
  private:
-  /// the unit asked for: the platform's identifier
   std::string adUnitId;
-  /// an ad is ready to show
   bool isLoaded = false;
-  /// ads shown so far
   int shows = 0;
   engine::Ref<engine::SceneObject> placeholder;
 };

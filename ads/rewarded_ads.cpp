@@ -7,9 +7,10 @@
 using namespace engine;
 
 void RewardedAds::Describe(Schema<RewardedAds>& s) {
-  s.field("androidAdUnitId", &RewardedAds::androidAdUnitId);
-  s.state("adUnitId", &RewardedAds::adUnitId);
-  s.state("loaded", &RewardedAds::isLoaded);
+  s.field("androidAdUnitId", &RewardedAds::androidAdUnitId)
+      .doc("the unit's identifier with the service on Android");
+  s.state("adUnitId", &RewardedAds::adUnitId).doc("the unit asked for: the platform's identifier");
+  s.state("loaded", &RewardedAds::isLoaded).doc("an ad is ready to show");
   s.op("LoadAd", &RewardedAds::LoadAd);
 }
 GLOAM_REGISTER(RewardedAds)

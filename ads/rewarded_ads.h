@@ -7,7 +7,6 @@
 class RewardedAds : public engine::Component {
   GLOAM_COMPONENT(RewardedAds, engine::Component)
  public:
-  /// the unit's identifier with the service on Android
   std::string androidAdUnitId = "Rewarded_Android";
 
   static void Describe(engine::Schema<RewardedAds>& s);
@@ -17,8 +16,6 @@ class RewardedAds : public engine::Component {
   const std::string& unitId() const { return adUnitId; }
 
  private:
-  /// the unit asked for: the platform's identifier
   std::string adUnitId;
-  /// an ad is ready to show
   bool isLoaded = false;
 };

@@ -4,51 +4,38 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "content/record_names.h"
 #include "content/schema.h"
 
 namespace gloam {
-namespace {
-
-std::string Number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
-}
-
-std::string Limits(const engine::FieldDesc& f) {
-  const std::string low = f.min ? (f.minExclusive ? "> " : ">= ") + Number(*f.min) : "";
-  if (f.min && f.max && !f.minExclusive) return Number(*f.min) + ".." + Number(*f.max);
-  if (f.max) return (low.empty() ? "" : low + ", ") + "<= " + Number(*f.max);
-  return low;
-}
-
-}  // namespace
 
 std::string DescribeField(const engine::FieldDesc& f) {
   std::string s = f.name + ": " + f.typeName;
-  std::string bracket = f.unit;
-  if (const std::string limits = Limits(f); !limits.empty()) bracket += (bracket.empty() ? "" : ", ") + limits;
-  if (!bracket.empty()) s += " [" + bracket + "]";
+  if (const std::string bracket = engine::UnitAndLimits(f); !bracket.empty()) s += " [" + bracket + "]";
   std::string notes = f.readOnly ? "state" : "";
   if (f.required) notes += (notes.empty() ? "" : ", ") + std::string("required");
   if (!notes.empty()) s += " (" + notes + ")";
+  if (!f.doc.empty()) s += " - " + f.doc;
   return s;
 }
 
 int ListFields(const std::vector<std::string>& names) {
-  std::vector<const engine::ComponentKind*> kinds;
+  // Component kinds and the named records (scene sections), each with its schema.
+  std::vector<std::pair<std::string, const engine::SchemaData*>> listed;
   int status = 0;
   if (names.empty()) {
-    for (const engine::ComponentKind* k : engine::Kinds::All()) kinds.push_back(k);
-    std::sort(kinds.begin(), kinds.end(), [](auto* a, auto* b) { return std::string_view(a->name) < b->name; });
+    for (const engine::ComponentKind* k : engine::Kinds::All()) listed.emplace_back(k->name, &engine::SchemaOf(*k));
+    std::sort(listed.begin(), listed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (const std::string& r : engine::RecordNames()) listed.emplace_back(r, engine::FindNamedRecord(r));
   }
   for (const std::string& n : names) {
-    if (const engine::ComponentKind* k = engine::Kinds::Find(n)) kinds.push_back(k);
-    else std::fprintf(stderr, "gloam: no component kind '%s'\n", n.c_str()), status = 1;
+    if (const engine::ComponentKind* k = engine::Kinds::Find(n)) listed.emplace_back(n, &engine::SchemaOf(*k));
+    else if (const engine::SchemaData* r = engine::FindNamedRecord(n)) listed.emplace_back(n, r);
+    else std::fprintf(stderr, "gloam: no component kind or record '%s'\n", n.c_str()), status = 1;
   }
-  for (const engine::ComponentKind* k : kinds) {
-    std::printf("%s\n", k->name);
-    for (const engine::FieldDesc& f : engine::SchemaOf(*k).fields) std::printf("  %s\n", DescribeField(f).c_str());
+  for (const auto& [name, schema] : listed) {
+    std::printf("%s\n", name.c_str());
+    for (const engine::FieldDesc& f : schema->fields) std::printf("  %s\n", DescribeField(f).c_str());
   }
   return status;
 }

@@ -11,12 +11,16 @@ namespace Quorvel {
 GLOAM_REGISTER(LightAction)
 
 void LightAction::Describe(engine::Schema<LightAction>& s) {
-  s.field("Action", &LightAction::Action);
-  s.field("ActionOn", &LightAction::ActionOn);
-  s.field("Tag", &LightAction::Tag).choiceFrom(LightTagPopup().ChoiceList());
-  s.field("LightReference", &LightAction::LightReference);
-  s.field("SetValue", &LightAction::SetValue);
-  s.field("RandomAmount", &LightAction::RandomAmount);
+  s.field("Action", &LightAction::Action).doc("what to do");
+  s.field("ActionOn", &LightAction::ActionOn).doc("how the lights are chosen");
+  s.field("Tag", &LightAction::Tag)
+      .doc("the light tag, used with ActionOn Tag")
+      .choiceFrom(LightTagPopup().ChoiceList());
+  s.field("LightReference", &LightAction::LightReference)
+      .doc("the one controller, used with ActionOn Reference");
+  s.field("SetValue", &LightAction::SetValue).doc("the value SetLight sets (true = on)");
+  s.field("RandomAmount", &LightAction::RandomAmount)
+      .doc("number of random picks, used with ActionOn Random");
   s.op("PerformAction", &LightAction::PerformAction);
 }
 

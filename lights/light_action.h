@@ -17,17 +17,11 @@ class LightAction : public engine::Component {
   enum class Actions : int32_t { ToggleLight = 0, SetLight = 1, DestroyLight = 2 };
   enum class ActionsSelect : int32_t { Tag = 0, Reference = 1, Random = 2 };
 
-  /// what to do
   Actions Action = Actions::ToggleLight;
-  /// how the lights are chosen
   ActionsSelect ActionOn = ActionsSelect::Tag;
-  /// the light tag, used with ActionOn Tag
   std::string Tag;
-  /// the one controller, used with ActionOn Reference
   engine::Ref<LightController> LightReference;
-  /// the value SetLight sets (true = on)
   bool SetValue = false;
-  /// number of random picks, used with ActionOn Random
   int32_t RandomAmount = 0;
 
   // Finds the scene's manager afresh and runs the command for (Action, ActionOn); without a

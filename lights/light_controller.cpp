@@ -10,9 +10,11 @@ namespace Quorvel {
 GLOAM_REGISTER(LightController)
 
 void LightController::Describe(engine::Schema<LightController>& s) {
-  s.field("Tag", &LightController::Tag).choiceFrom(LightTagPopup().ChoiceList());
+  s.field("Tag", &LightController::Tag)
+      .doc("the registry group of this controller (a light tag)")
+      .choiceFrom(LightTagPopup().ChoiceList());
   DescribeModes(s);
-  s.field("isBlocked", &LightController::isBlocked);
+  s.field("isBlocked", &LightController::isBlocked).doc("the light is held dark and no effect runs");
   DescribeRecords(s);
   s.op("SetBlockValue", &LightController::SetBlockValue);
   s.op("ToggleBlockValue", &LightController::ToggleBlockValue);

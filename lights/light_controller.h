@@ -17,7 +17,6 @@ class LightManager;
 class LightController : public engine::Component, public LightEffects {
   GLOAM_COMPONENT(LightController, engine::Component)
  public:
-  /// the registry group of this controller (a light tag)
   std::string Tag;
 
   void OnCreate() override;
@@ -40,7 +39,6 @@ class LightController : public engine::Component, public LightEffects {
  private:
   friend class LightManager;  // the block commands write isBlocked directly
 
-  /// the light is held dark and no effect runs
   bool isBlocked = false;
   engine::Ref<engine::Light> _thisLight;
 };

@@ -17,32 +17,19 @@ class LightEffects {
  public:
   virtual ~LightEffects() = default;
 
-  /// Timer starts the blink sequence on creation (read on creation only)
   LightControllTypes LightType = LightControllTypes::Default;
-  /// stored only: the light's own enabled flag in the scene is its state at start
   bool DefaultEnabledState = false;
-  /// run the colour gradient effect
   bool ColorGradient = false;
-  /// run the colour cycle effect
   bool ColorSwitch = false;
-  /// run the rising and falling intensity effect
   bool SmoothIntensity = false;
-  /// toggling fades instead of switching the enabled flag
   bool SmoothSwitching = false;
-  /// switching invokes the event lists
   bool EnableEvents = false;
 
-  /// blink settings
   TimerLightVariables timerLightVariables;
-  /// gradient settings
   ColorGradientVariables colorGradientVariables;
-  /// colour cycle settings
   ColorSwitchVariables colorSwitchVariables;
-  /// rising and falling intensity settings
   LightIntensity intensityVariables;
-  /// fade settings
   SmoothTurnOnOff smoothOnOffVariables;
-  /// event lists
   Events events;
 
   // Switching: every light's enabled flag = lightValue, then the event.
@@ -114,30 +101,38 @@ class LightEffects {
 template <class T>
 void LightEffects::DescribeModes(engine::Schema<T>& s) {
   // Members live in this base; the explicit type lets the pointer convert to T's member.
-  s.template field<LightControllTypes>("LightType", &T::LightType);
+  s.template field<LightControllTypes>("LightType", &T::LightType)
+      .doc("Timer starts the blink sequence on creation (read on creation only)");
   s.template field<bool>("DefaultEnabledState", &T::DefaultEnabledState)
-      .tooltip("Enabled Status when pressing Play");
-  s.template field<bool>("ColorGradient", &T::ColorGradient);
-  s.template field<bool>("ColorSwitch", &T::ColorSwitch);
-  s.template field<bool>("SmoothIntensity", &T::SmoothIntensity);
-  s.template field<bool>("SmoothSwitching", &T::SmoothSwitching);
-  s.template field<bool>("EnableEvents", &T::EnableEvents);
+      .doc(
+          "Enabled Status when pressing Play; stored only: the light's own enabled flag in the "
+          "scene is its state at start");
+  s.template field<bool>("ColorGradient", &T::ColorGradient).doc("run the colour gradient effect");
+  s.template field<bool>("ColorSwitch", &T::ColorSwitch).doc("run the colour cycle effect");
+  s.template field<bool>("SmoothIntensity", &T::SmoothIntensity)
+      .doc("run the rising and falling intensity effect");
+  s.template field<bool>("SmoothSwitching", &T::SmoothSwitching)
+      .doc("toggling fades instead of switching the enabled flag");
+  s.template field<bool>("EnableEvents", &T::EnableEvents).doc("switching invokes the event lists");
 }
 
 template <class T>
 void LightEffects::DescribeRecords(engine::Schema<T>& s) {
   s.group("Timer");
-  s.template field<TimerLightVariables>("timerLightVariables", &T::timerLightVariables);
+  s.template field<TimerLightVariables>("timerLightVariables", &T::timerLightVariables).doc("blink settings");
   s.group("Lerpes through Colors");
-  s.template field<ColorGradientVariables>("colorGradientVariables", &T::colorGradientVariables);
+  s.template field<ColorGradientVariables>("colorGradientVariables", &T::colorGradientVariables)
+      .doc("gradient settings");
   s.group("Switches through Colors");
-  s.template field<ColorSwitchVariables>("colorSwitchVariables", &T::colorSwitchVariables);
+  s.template field<ColorSwitchVariables>("colorSwitchVariables", &T::colorSwitchVariables)
+      .doc("colour cycle settings");
   s.group("Intensity Change Variables");
-  s.template field<LightIntensity>("intensityVariables", &T::intensityVariables);
+  s.template field<LightIntensity>("intensityVariables", &T::intensityVariables)
+      .doc("rising and falling intensity settings");
   s.group("");
-  s.template field<SmoothTurnOnOff>("smoothOnOffVariables", &T::smoothOnOffVariables);
+  s.template field<SmoothTurnOnOff>("smoothOnOffVariables", &T::smoothOnOffVariables).doc("fade settings");
   s.group("Events");
-  s.template field<Events>("events", &T::events);
+  s.template field<Events>("events", &T::events).doc("event lists");
   s.group("");
   using Plain = void (T::*)();
   s.op("SetValue", static_cast<void (T::*)(bool)>(&T::SetValue));

@@ -11,7 +11,8 @@ namespace Quorvel {
 GLOAM_REGISTER(LightGroupController)
 
 void LightGroupController::Describe(engine::Schema<LightGroupController>& s) {
-  s.field("Lights", &LightGroupController::Lights);
+  s.field("Lights", &LightGroupController::Lights)
+      .doc("the lights of the group; the first present one decides");
   DescribeModes(s);
   DescribeRecords(s);
 }

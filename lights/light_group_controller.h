@@ -39,7 +39,6 @@ class LightGroupController : public engine::Component, public LightEffects {
   engine::Light* LightAt(int i) const override { return Lights[i].get(); }
 
  private:
-  /// the lights of the group; the first present one decides
   LightList Lights;
 };
 

@@ -42,8 +42,12 @@ class LightManager::WalkCopy {
 };
 
 void LightManager::Describe(engine::Schema<LightManager>& s) {
-  s.field("TagContainers", &LightManager::TagContainers);
-  s.field("ConsoleDesign", &LightManager::ConsoleDesign);
+  s.field("TagContainers", &LightManager::TagContainers)
+      .doc(
+          "the tag list assets whose names this manager registers, in order; absent entries "
+          "skipped");
+  s.field("ConsoleDesign", &LightManager::ConsoleDesign)
+      .doc("the console settings record, installed when the configuration is applied");
   using TagOp = void (LightManager::*)(const std::string&);
   s.op("ToggleValue", static_cast<TagOp>(&LightManager::ToggleValue));
   s.op("Block", static_cast<TagOp>(&LightManager::Block));

@@ -22,9 +22,7 @@ class LightManager : public engine::Component {
  public:
   using ControllerList = std::vector<engine::Ref<LightController>>;
 
-  /// the tag list assets whose names this manager registers, in order; absent entries skipped
   std::vector<engine::Asset<LightTagsContainer>> TagContainers;
-  /// the console settings record, installed when the configuration is applied
   LightConsoleVariables ConsoleDesign;
 
   // The registered tag names: "ALL" first, then every present container's names in order,

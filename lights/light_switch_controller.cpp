@@ -8,12 +8,16 @@ namespace Quorvel {
 GLOAM_REGISTER(LightSwitchController)
 
 void LightSwitchController::Describe(engine::Schema<LightSwitchController>& s) {
-  s.field("_axisToRotate", &LightSwitchController::_axisToRotate);
-  s.field("_objectToRotate", &LightSwitchController::_objectToRotate);
-  s.field("_switchOnRotation", &LightSwitchController::_switchOnRotation);
+  s.field("_axisToRotate", &LightSwitchController::_axisToRotate).doc("the axis of the lever's rotation");
+  s.field("_objectToRotate", &LightSwitchController::_objectToRotate).doc("the lever (optional)");
+  s.field("_switchOnRotation", &LightSwitchController::_switchOnRotation)
+      .doc("the lever's world angle when on, 0 up to 360")
+      .unit("degrees");
   s.field("_switchOffRotation", &LightSwitchController::_switchOffRotation)
-      .tooltip("Can't be below 0: write 315 instead of -45");
-  s.field("_switchAction", &LightSwitchController::_switchAction);
+      .doc("the lever's world angle when off, 0 up to 360: write 315 instead of -45 (the checker warns)")
+      .unit("degrees");
+  s.field("_switchAction", &LightSwitchController::_switchAction)
+      .doc("the action performed at every flip (optional)");
   s.op("ToggleSwitch", &LightSwitchController::ToggleSwitch);
 }
 

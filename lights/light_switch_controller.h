@@ -26,15 +26,10 @@ class LightSwitchController : public engine::Component {
   float switchOnRotation() const { return _switchOnRotation; }
 
  private:
-  /// the axis of the lever's rotation
   AxisToRotate _axisToRotate = AxisToRotate::x;
-  /// the lever (optional)
   engine::Ref<engine::Transform> _objectToRotate;
-  /// the lever's world angle when on [degrees, 0..360)
   float _switchOnRotation = 0;
-  /// the lever's world angle when off [degrees, 0..360): write 315, not -45
   float _switchOffRotation = 0;
-  /// the action performed at every flip (optional)
   engine::Ref<LightAction> _switchAction;
 };
 

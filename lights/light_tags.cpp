@@ -92,12 +92,11 @@ namespace Quorvel {
 namespace {
 
 struct TagListFile {
-  /// the tag names, in the designer's order
   TagNames Tags;
   engine::SourceMark at;
   static void Describe(engine::Schema<TagListFile>& s) {
     s.at(&TagListFile::at);
-    s.field("Tags", &TagListFile::Tags);
+    s.field("Tags", &TagListFile::Tags).doc("the tag names, in the designer's order");
   }
 };
 

@@ -34,7 +34,7 @@ int ValidateTagList(std::vector<std::string>& tags);
 // A tag list asset (content/lights/*.yaml): `Tags: [Kitchen, Hall, ...]`.
 class LightTagsContainer {
  public:
-  /// the tag names declared in this asset, in the designer's order
+  // the tag names declared in this asset, in the designer's order
   std::vector<std::string> Tags;
 
   // Loading enables the asset: an empty list gains "Default".

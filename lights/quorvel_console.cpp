@@ -37,13 +37,14 @@ void LightConsoleVariables::SetColorsToString() {
 }
 
 void LightConsoleVariables::Describe(engine::Schema<LightConsoleVariables>& s) {
-  s.field("prefixText", &LightConsoleVariables::prefixText);
-  s.field("prefixColor", &LightConsoleVariables::prefixColor);
-  s.field("textColor", &LightConsoleVariables::textColor);
-  s.field("showPrefix", &LightConsoleVariables::showPrefix);
-  s.field("showLog", &LightConsoleVariables::showLog);
-  s.field("showWarning", &LightConsoleVariables::showWarning);
-  s.field("showError", &LightConsoleVariables::showError);
+  s.field("prefixText", &LightConsoleVariables::prefixText).doc("text put in front of every message");
+  s.field("prefixColor", &LightConsoleVariables::prefixColor).doc("colour of the prefix (0..1 per channel)");
+  s.field("textColor", &LightConsoleVariables::textColor)
+      .doc("colour of the message text (0..1 per channel)");
+  s.field("showPrefix", &LightConsoleVariables::showPrefix).doc("put the prefix in front");
+  s.field("showLog", &LightConsoleVariables::showLog).doc("pass information messages");
+  s.field("showWarning", &LightConsoleVariables::showWarning).doc("pass warnings");
+  s.field("showError", &LightConsoleVariables::showError).doc("pass errors");
 }
 
 void QuorvelConsole::SetupConsole(LightConsoleVariables* var) { variables = var; }

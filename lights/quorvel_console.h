@@ -11,19 +11,12 @@ namespace Quorvel {
 
 // Console settings; the light manager carries one as `ConsoleDesign`.
 struct LightConsoleVariables {
-  /// text put in front of every message
   std::string prefixText;
-  /// colour of the prefix [0..1 per channel]
   engine::Color prefixColor{1, 1, 1, 1};
-  /// colour of the message text [0..1 per channel]
   engine::Color textColor{1, 1, 1, 1};
-  /// put the prefix in front
   bool showPrefix = false;
-  /// pass information messages
   bool showLog = false;
-  /// pass warnings
   bool showWarning = false;
-  /// pass errors
   bool showError = false;
 
   // Derived by SetColorsToString; colour edits show only after it runs again.

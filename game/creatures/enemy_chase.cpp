@@ -17,29 +17,58 @@ using namespace engine;
 
 void EnemyChase::Describe(Schema<EnemyChase>& s) {
   s.group("References");
-  s.field("player", &EnemyChase::player).required();
+  s.field("player", &EnemyChase::player).doc("the player's body").required();
   s.group("Chase Settings");
-  s.field("chaseRadius", &EnemyChase::chaseRadius).min(0).unit("units");
-  s.field("stopDistance", &EnemyChase::stopDistance).min(0).unit("units");
-  s.field("obstructionLayer", &EnemyChase::obstructionLayer);
-  s.field("pathUpdateFrequency", &EnemyChase::pathUpdateFrequency).positive().unit("s");
+  s.field("chaseRadius", &EnemyChase::chaseRadius)
+      .doc("distance within which the player can be noticed")
+      .min(0)
+      .unit("units");
+  s.field("stopDistance", &EnemyChase::stopDistance)
+      .doc("arrival distance; also the agent's stopping distance")
+      .min(0)
+      .unit("units");
+  s.field("obstructionLayer", &EnemyChase::obstructionLayer)
+      .doc("layers that block the creature's sight (empty: nothing blocks)");
+  s.field("pathUpdateFrequency", &EnemyChase::pathUpdateFrequency)
+      .doc("seconds between destination updates while chasing")
+      .positive()
+      .unit("s");
   s.group("Patrol Settings");
-  s.field("patrolRadius", &EnemyChase::patrolRadius).positive().unit("units");
-  s.field("patrolWaitTime", &EnemyChase::patrolWaitTime).min(0).unit("s");
-  s.field("patrolPointUpdateTime", &EnemyChase::patrolPointUpdateTime).min(0).unit("s");
+  s.field("patrolRadius", &EnemyChase::patrolRadius)
+      .doc("radius of random patrol points and of the mesh search")
+      .positive()
+      .unit("units");
+  s.field("patrolWaitTime", &EnemyChase::patrolWaitTime)
+      .doc("linger time at a patrol point")
+      .min(0)
+      .unit("s");
+  s.field("patrolPointUpdateTime", &EnemyChase::patrolPointUpdateTime)
+      .doc("a new patrol point is picked after this long in any case")
+      .min(0)
+      .unit("s");
   s.group("Animation Settings");
-  s.field("pounceDistance", &EnemyChase::pounceDistance).min(0).unit("units");
-  s.field("pounceCooldown", &EnemyChase::pounceCooldown).min(0).unit("s");
+  s.field("pounceDistance", &EnemyChase::pounceDistance)
+      .doc("distance within which the creature pounces")
+      .min(0)
+      .unit("units");
+  s.field("pounceCooldown", &EnemyChase::pounceCooldown).doc("seconds between pounces").min(0).unit("s");
   s.group("Breathing Sound Settings");
-  s.field("breathingAudioSource", &EnemyChase::breathingAudioSource);
-  s.field("breathingFadeSpeed", &EnemyChase::breathingFadeSpeed).min(0).unit("volume/s");
+  s.field("breathingAudioSource", &EnemyChase::breathingAudioSource)
+      .doc("the looping breathing sound (optional)");
+  s.field("breathingFadeSpeed", &EnemyChase::breathingFadeSpeed)
+      .doc("volume units per second of the breathing fade")
+      .min(0)
+      .unit("volume/s");
   s.op("DealDamage", &EnemyChase::DealDamage);
   s.op("ResetPounce", &EnemyChase::ResetPounce);
-  s.state("isChasing", &EnemyChase::isChasing);
-  s.state("isPouncing", &EnemyChase::isPouncing);
-  s.state("hasDirectLineOfSight", &EnemyChase::hasDirectLineOfSight);
-  s.state("lastKnownPlayerPosition", &EnemyChase::lastKnownPlayerPosition);
-  s.state("patrolTarget", &EnemyChase::patrolTarget);
+  s.state("isChasing", &EnemyChase::isChasing).doc("heading for the player rather than patrolling");
+  s.state("isPouncing", &EnemyChase::isPouncing).doc("in the leap at the end of a chase");
+  s.state("hasDirectLineOfSight", &EnemyChase::hasDirectLineOfSight)
+      .doc("nothing blocks the view of the player");
+  s.state("lastKnownPlayerPosition", &EnemyChase::lastKnownPlayerPosition)
+      .doc("where the player was last seen")
+      .unit("world units");
+  s.state("patrolTarget", &EnemyChase::patrolTarget).doc("the patrol point walked to").unit("world units");
 }
 GLOAM_REGISTER(EnemyChase)
 

@@ -11,11 +11,15 @@ using namespace engine;
 
 void EnemyDamage::Describe(Schema<EnemyDamage>& s) {
   s.group("Damage Settings");
-  s.field("damageAmount", &EnemyDamage::damageAmount).min(0);
-  s.field("damageCooldown", &EnemyDamage::damageCooldown).min(0).unit("s");
-  s.field("destroyOnCollision", &EnemyDamage::destroyOnCollision);
+  s.field("damageAmount", &EnemyDamage::damageAmount).doc("health taken per wound").min(0);
+  s.field("damageCooldown", &EnemyDamage::damageCooldown)
+      .doc("minimum time between repeated wounds during one contact")
+      .min(0)
+      .unit("s");
+  s.field("destroyOnCollision", &EnemyDamage::destroyOnCollision)
+      .doc("destroy the own object after each wound (one-shot hazards)");
   s.group("Player Detection");
-  s.field("playerTag", &EnemyDamage::playerTag);
+  s.field("playerTag", &EnemyDamage::playerTag).doc("tag of the player's body");
 }
 GLOAM_REGISTER(EnemyDamage)
 

@@ -12,13 +12,9 @@ class HealthBar;
 class EnemyDamage : public engine::Component {
   GLOAM_COMPONENT(EnemyDamage, engine::Component)
  public:
-  /// health taken per wound
   float damageAmount = 10.0f;
-  /// minimum time between repeated wounds during one contact [s, >= 0]
   float damageCooldown = 1.0f;
-  /// destroy the own object after each wound (one-shot hazards)
   bool destroyOnCollision = false;
-  /// tag of the player's body
   std::string playerTag = "Player";
 
   static void Describe(engine::Schema<EnemyDamage>& s);

@@ -13,13 +13,19 @@ using namespace engine;
 
 void EnemyDetect::Describe(Schema<EnemyDetect>& s) {
   s.group("Primary Sound");
-  s.field("audioSource1", &EnemyDetect::audioSource1);
-  s.field("range1", &EnemyDetect::range1).min(0).unit("units");
-  s.field("fadeOutSpeed1", &EnemyDetect::fadeOutSpeed1).min(0).unit("volume/s");
+  s.field("audioSource1", &EnemyDetect::audioSource1).doc("primary sound, looped (optional)");
+  s.field("range1", &EnemyDetect::range1)
+      .doc("any creature within this distance starts the primary sound")
+      .min(0)
+      .unit("units");
+  s.field("fadeOutSpeed1", &EnemyDetect::fadeOutSpeed1).doc("primary fade-out").min(0).unit("volume/s");
   s.group("Secondary Sound (Chase Only)");
-  s.field("audioSource2", &EnemyDetect::audioSource2);
-  s.field("range2", &EnemyDetect::range2).min(0).unit("units");
-  s.field("fadeOutSpeed2", &EnemyDetect::fadeOutSpeed2).min(0).unit("volume/s");
+  s.field("audioSource2", &EnemyDetect::audioSource2).doc("secondary sound, looped (optional)");
+  s.field("range2", &EnemyDetect::range2)
+      .doc("a chasing creature within this distance starts the secondary sound")
+      .min(0)
+      .unit("units");
+  s.field("fadeOutSpeed2", &EnemyDetect::fadeOutSpeed2).doc("secondary fade-out").min(0).unit("volume/s");
 }
 GLOAM_REGISTER(EnemyDetect)
 

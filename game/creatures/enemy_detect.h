@@ -13,17 +13,11 @@ class Collider;
 class EnemyDetect : public engine::Component {
   GLOAM_COMPONENT(EnemyDetect, engine::Component)
  public:
-  /// primary sound, looped (optional)
   engine::Ref<engine::AudioSource> audioSource1;
-  /// any creature within this distance starts the primary sound [units, >= 0]
   float range1 = 15.0f;
-  /// primary fade-out [volume units/s, >= 0]
   float fadeOutSpeed1 = 0.5f;
-  /// secondary sound, looped (optional)
   engine::Ref<engine::AudioSource> audioSource2;
-  /// a chasing creature within this distance starts the secondary sound [units, >= 0]
   float range2 = 8.0f;
-  /// secondary fade-out [volume units/s, >= 0]
   float fadeOutSpeed2 = 0.8f;
 
   static void Describe(engine::Schema<EnemyDetect>& s);

@@ -11,16 +11,20 @@ using namespace engine;
 
 void GaspTriggerZone::Describe(Schema<GaspTriggerZone>& s) {
   s.group("Display Texts");
-  s.field("textObject", &GaspTriggerZone::textObject);
-  s.field("textObject2", &GaspTriggerZone::textObject2);
+  s.field("textObject", &GaspTriggerZone::textObject)
+      .doc("first message label, hidden until the zone fires (optional)");
+  s.field("textObject2", &GaspTriggerZone::textObject2)
+      .doc("second message label, hidden until the zone fires (optional)");
   s.group("Replacement Text");
-  s.field("textToChange", &GaspTriggerZone::textToChange);
-  s.field("replacementText", &GaspTriggerZone::replacementText);
+  s.field("textToChange", &GaspTriggerZone::textToChange).doc("a label whose text is replaced (optional)");
+  s.field("replacementText", &GaspTriggerZone::replacementText).doc("the new text for textToChange");
   s.group("Object Control");
-  s.field("objectToActivate", &GaspTriggerZone::objectToActivate);
-  s.field("objectToDestroy", &GaspTriggerZone::objectToDestroy);
-  s.state("triggered", &GaspTriggerZone::triggered);
-  s.state("objectActivated", &GaspTriggerZone::objectActivated);
+  s.field("objectToActivate", &GaspTriggerZone::objectToActivate)
+      .doc("hidden until the zone fires, then shown (optional)");
+  s.field("objectToDestroy", &GaspTriggerZone::objectToDestroy)
+      .doc("destroyed when the zone fires (optional)");
+  s.state("triggered", &GaspTriggerZone::triggered).doc("the zone has fired (it fires once)");
+  s.state("objectActivated", &GaspTriggerZone::objectActivated).doc("objectToActivate was shown");
 }
 GLOAM_REGISTER(GaspTriggerZone)
 

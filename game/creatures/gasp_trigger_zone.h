@@ -12,17 +12,11 @@ class Text;
 class GaspTriggerZone : public engine::Component {
   GLOAM_COMPONENT(GaspTriggerZone, engine::Component)
  public:
-  /// first message label, hidden until the zone fires (optional)
   engine::Ref<engine::SceneObject> textObject;
-  /// second message label, hidden until the zone fires (optional)
   engine::Ref<engine::SceneObject> textObject2;
-  /// a label whose text is replaced (optional)
   engine::Ref<engine::Text> textToChange;
-  /// the new text for textToChange
   std::string replacementText = "New message goes here";
-  /// hidden until the zone fires, then shown (optional)
   engine::Ref<engine::SceneObject> objectToActivate;
-  /// destroyed when the zone fires (optional)
   engine::Ref<engine::SceneObject> objectToDestroy;
 
   static void Describe(engine::Schema<GaspTriggerZone>& s);
@@ -32,8 +26,6 @@ class GaspTriggerZone : public engine::Component {
   bool fired() const { return triggered; }
 
  private:
-  /// the zone has fired (it fires once)
   bool triggered = false;
-  /// objectToActivate was shown
   bool objectActivated = false;
 };

@@ -12,13 +12,20 @@ using namespace engine;
 
 void JumpscareCube::Describe(Schema<JumpscareCube>& s) {
   s.group("Jumpscare Settings");
-  s.field("enemyTemplate", &JumpscareCube::enemyTemplate).required();
-  s.field("scareSound", &JumpscareCube::scareSound).required();
-  s.field("spawnDistance", &JumpscareCube::spawnDistance).unit("units");
-  s.field("spawnHeight", &JumpscareCube::spawnHeight).unit("units");
-  s.field("fallSpeed", &JumpscareCube::fallSpeed).min(0).unit("units/s");
-  s.field("destroyDelay", &JumpscareCube::destroyDelay).min(0).unit("s");
-  s.state("triggered", &JumpscareCube::triggered);
+  s.field("enemyTemplate", &JumpscareCube::enemyTemplate)
+      .doc("the figure that drops (harmless: no \"Enemy\" tag, no damage)")
+      .required();
+  s.field("scareSound", &JumpscareCube::scareSound).doc("played once at the camera").required();
+  s.field("spawnDistance", &JumpscareCube::spawnDistance)
+      .doc("horizontal distance ahead of the camera")
+      .unit("units");
+  s.field("spawnHeight", &JumpscareCube::spawnHeight).doc("height above the camera").unit("units");
+  s.field("fallSpeed", &JumpscareCube::fallSpeed).doc("initial downward speed").min(0).unit("units/s");
+  s.field("destroyDelay", &JumpscareCube::destroyDelay)
+      .doc("time until the dropped figure is removed")
+      .min(0)
+      .unit("s");
+  s.state("triggered", &JumpscareCube::triggered).doc("the scare has fired (it fires once)");
 }
 GLOAM_REGISTER(JumpscareCube)
 

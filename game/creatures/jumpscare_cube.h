@@ -8,17 +8,11 @@
 class JumpscareCube : public engine::Component {
   GLOAM_COMPONENT(JumpscareCube, engine::Component)
  public:
-  /// the figure that drops (harmless: no "Enemy" tag, no damage)
   engine::Asset<engine::ObjectTemplate> enemyTemplate;
-  /// played once at the camera
   engine::Asset<engine::AudioClip> scareSound;
-  /// horizontal distance ahead of the camera [world units]
   float spawnDistance = 2.0f;
-  /// height above the camera [world units]
   float spawnHeight = 3.0f;
-  /// initial downward speed [units/s, >= 0]
   float fallSpeed = 20.0f;
-  /// time until the dropped figure is removed [s, >= 0]
   float destroyDelay = 1.5f;
 
   static constexpr float kTriggerDelay = 1.0f;
@@ -30,6 +24,5 @@ class JumpscareCube : public engine::Component {
   bool fired() const { return triggered; }
 
  private:
-  /// the scare has fired (it fires once)
   bool triggered = false;
 };

@@ -13,15 +13,24 @@ using namespace engine;
 
 void ShadowFigure::Describe(Schema<ShadowFigure>& s) {
   s.group("Visuals");
-  s.field("shadowMesh", &ShadowFigure::shadowMesh).required();
-  s.field("fadeSpeed", &ShadowFigure::fadeSpeed).positive().unit("alpha/s");
+  s.field("shadowMesh", &ShadowFigure::shadowMesh)
+      .doc("the visible figure; its renderer's first material is faded (as its own instance)")
+      .required();
+  s.field("fadeSpeed", &ShadowFigure::fadeSpeed)
+      .doc("\"_Alpha\" units per second while vanishing")
+      .positive()
+      .unit("alpha/s");
   s.group("Disappearance Effects");
-  s.field("vanishSound", &ShadowFigure::vanishSound);
-  s.field("vanishParticles", &ShadowFigure::vanishParticles).required();
+  s.field("vanishSound", &ShadowFigure::vanishSound).doc("played once when the vanishing starts");
+  s.field("vanishParticles", &ShadowFigure::vanishParticles)
+      .doc("burst left where the figure stood")
+      .required();
   s.group("Trigger");
-  s.field("safeZone", &ShadowFigure::safeZone).required();
-  s.state("alpha", &ShadowFigure::alpha);
-  s.state("isVanishing", &ShadowFigure::isVanishing);
+  s.field("safeZone", &ShadowFigure::safeZone)
+      .doc("the collider whose arrival makes the figure vanish (that collider only, not its tag)")
+      .required();
+  s.state("alpha", &ShadowFigure::alpha).doc("opacity of the figure").min(0).max(1);
+  s.state("isVanishing", &ShadowFigure::isVanishing).doc("fading out after being seen");
 }
 GLOAM_REGISTER(ShadowFigure)
 

@@ -13,15 +13,10 @@ class AudioSource;
 class ShadowFigure : public engine::Component {
   GLOAM_COMPONENT(ShadowFigure, engine::Component)
  public:
-  /// the visible figure; its renderer's first material is faded (as its own instance)
   engine::Ref<engine::SceneObject> shadowMesh;
-  /// "_Alpha" units per second while vanishing [> 0]
   float fadeSpeed = 2.0f;
-  /// played once when the vanishing starts
   engine::Asset<engine::AudioClip> vanishSound;
-  /// burst left where the figure stood
   engine::Asset<engine::ObjectTemplate> vanishParticles;
-  /// the collider whose arrival makes the figure vanish (that collider only, not its tag)
   engine::Ref<engine::Collider> safeZone;
 
   static void Describe(engine::Schema<ShadowFigure>& s);
@@ -35,9 +30,7 @@ class ShadowFigure : public engine::Component {
 
  private:
   engine::Asset<engine::Material> shadowMat;
-  /// opacity of the figure [0..1]
   float alpha = 1.0f;
   engine::Ref<engine::AudioSource> audioSource;
-  /// fading out after being seen
   bool isVanishing = false;
 };

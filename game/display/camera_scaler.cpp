@@ -9,8 +9,8 @@
 #include "render/camera.h"
 
 void CameraScaler::Describe(engine::Schema<CameraScaler>& s) {
-  s.state("baseAspect", &CameraScaler::baseAspect);
-  s.state("baseFOV", &CameraScaler::baseFOV);
+  s.state("baseAspect", &CameraScaler::baseAspect).doc("the aspect ratio the field of view was chosen for");
+  s.state("baseFOV", &CameraScaler::baseFOV).doc("the camera's field of view at start").unit("degrees");
 }
 GLOAM_REGISTER(CameraScaler)
 

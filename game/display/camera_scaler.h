@@ -20,8 +20,6 @@ class CameraScaler : public engine::Component {
  private:
   void AdjustCamera();
   engine::Ref<engine::Camera> cam;
-  /// the aspect ratio the field of view was chosen for
   float baseAspect = 16.0f / 9.0f;
-  /// the camera's field of view at start [degrees]
   float baseFOV = 60;
 };

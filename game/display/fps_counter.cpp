@@ -11,12 +11,17 @@
 #include "ui/text.h"
 
 void FPSCounter::Describe(engine::Schema<FPSCounter>& s) {
-  s.field("fpsText", &FPSCounter::fpsText).required();
-  s.field("updateInterval", &FPSCounter::updateInterval).positive().unit("s");
-  s.state("accum", &FPSCounter::accum);
-  s.state("frames", &FPSCounter::frames);
-  s.state("timeLeft", &FPSCounter::timeLeft);
-  s.state("isActive", &FPSCounter::isActive);
+  s.field("fpsText", &FPSCounter::fpsText)
+      .doc("the reading; its object is shown or hidden with the counter")
+      .required();
+  s.field("updateInterval", &FPSCounter::updateInterval)
+      .doc("scaled seconds between readings")
+      .positive()
+      .unit("s");
+  s.state("accum", &FPSCounter::accum).doc("frame rates added up since the last reading").unit("frames/s");
+  s.state("frames", &FPSCounter::frames).doc("frames since the last reading");
+  s.state("timeLeft", &FPSCounter::timeLeft).doc("time to the next reading").unit("s");
+  s.state("isActive", &FPSCounter::isActive).doc("the reading is shown");
   s.op("ToggleFPS", &FPSCounter::ToggleFPS);
 }
 GLOAM_REGISTER(FPSCounter)

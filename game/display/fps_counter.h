@@ -13,9 +13,7 @@ class FPSCounter : public engine::Component {
   static constexpr const char* ShowKey = "ShowFPS";
   static inline engine::Ref<FPSCounter> Instance;
 
-  /// the reading; its object is shown or hidden with the counter
   engine::Ref<engine::Text> fpsText;
-  /// scaled seconds between readings [s, > 0]
   float updateInterval = 0.5f;
 
   static void Describe(engine::Schema<FPSCounter>& s);
@@ -28,12 +26,8 @@ class FPSCounter : public engine::Component {
   static bool StoredShow();
 
  private:
-  /// frame rates added up since the last reading [frames/s]
   float accum = 0;
-  /// frames since the last reading
   int frames = 0;
-  /// time to the next reading [s]
   float timeLeft = 0;
-  /// the reading is shown
   bool isActive = true;
 };

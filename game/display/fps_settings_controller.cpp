@@ -7,7 +7,7 @@
 #include "ui/toggle.h"
 
 void FPSSettingsController::Describe(engine::Schema<FPSSettingsController>& s) {
-  s.field("fpsToggle", &FPSSettingsController::fpsToggle).required();
+  s.field("fpsToggle", &FPSSettingsController::fpsToggle).doc("the toggle").required();
 }
 GLOAM_REGISTER(FPSSettingsController)
 

@@ -15,6 +15,5 @@ class FPSSettingsController : public engine::Component {
 
  private:
   void ToggleFPS(bool isOn);
-  /// the toggle
   engine::Ref<engine::Toggle> fpsToggle;
 };

@@ -4,7 +4,9 @@
 #include "game/display/fps_counter.h"
 #include "ui/toggle.h"
 
-void FPSToggle::Describe(engine::Schema<FPSToggle>& s) { s.field("toggle", &FPSToggle::toggle).required(); }
+void FPSToggle::Describe(engine::Schema<FPSToggle>& s) {
+  s.field("toggle", &FPSToggle::toggle).doc("the toggle").required();
+}
 GLOAM_REGISTER(FPSToggle)
 
 namespace {

@@ -13,6 +13,5 @@ class FPSToggle : public engine::Component {
   void OnStart() override;
 
  private:
-  /// the toggle
   engine::Ref<engine::Toggle> toggle;
 };

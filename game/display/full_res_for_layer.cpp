@@ -9,8 +9,10 @@
 #include "ui/image.h"
 
 void FullResForLayer::Describe(engine::Schema<FullResForLayer>& s) {
-  s.field("targetLayerName", &FullResForLayer::targetLayerName);
-  s.state("targetLayerIndex", &FullResForLayer::targetLayerIndex);
+  s.field("targetLayerName", &FullResForLayer::targetLayerName)
+      .doc("the layer whose interface images are treated");
+  s.state("targetLayerIndex", &FullResForLayer::targetLayerIndex)
+      .doc("the layer targetLayerName names; -1 when unknown");
 }
 GLOAM_REGISTER(FullResForLayer)
 

@@ -8,7 +8,6 @@
 class FullResForLayer : public engine::Component {
   GLOAM_COMPONENT(FullResForLayer, engine::Component)
  public:
-  /// the layer whose interface images are treated
   std::string targetLayerName = "UI_FullRes";
 
   static void Describe(engine::Schema<FullResForLayer>& s);
@@ -16,6 +15,5 @@ class FullResForLayer : public engine::Component {
 
  private:
   void SetFullResForUI();
-  /// the layer targetLayerName names; -1 when unknown
   int targetLayerIndex = -1;
 };

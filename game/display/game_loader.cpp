@@ -5,7 +5,9 @@
 #include "game/display/fps_counter.h"
 
 void GameLoader::Describe(engine::Schema<GameLoader>& s) {
-  s.field("fpsCounterTemplate", &GameLoader::fpsCounterTemplate).required();
+  s.field("fpsCounterTemplate", &GameLoader::fpsCounterTemplate)
+      .doc("the counter's object template")
+      .required();
 }
 GLOAM_REGISTER(GameLoader)
 

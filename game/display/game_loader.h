@@ -11,6 +11,5 @@ class GameLoader : public engine::Component {
   void OnCreate() override;
 
  private:
-  /// the counter's object template
   engine::Asset<engine::ObjectTemplate> fpsCounterTemplate;
 };

@@ -8,7 +8,9 @@
 #include "ui/dropdown.h"
 
 void GraphicsSettings::Describe(engine::Schema<GraphicsSettings>& s) {
-  s.field("graphicsDropdown", &GraphicsSettings::graphicsDropdown).required();
+  s.field("graphicsDropdown", &GraphicsSettings::graphicsDropdown)
+      .doc("entries stand for the quality levels in index order")
+      .required();
   s.op("OnGraphicsChanged", &GraphicsSettings::OnGraphicsChanged);
 }
 GLOAM_REGISTER(GraphicsSettings)

@@ -10,7 +10,6 @@ class Dropdown;
 class GraphicsSettings : public engine::Component {
   GLOAM_COMPONENT(GraphicsSettings, engine::Component)
  public:
-  /// entries stand for the quality levels in index order
   engine::Ref<engine::Dropdown> graphicsDropdown;
 
   static void Describe(engine::Schema<GraphicsSettings>& s);

@@ -5,7 +5,9 @@
 #include "input/input.h"
 #include "ui/canvas_scaler.h"
 
-void UIScaler::Describe(engine::Schema<UIScaler>& s) { s.field("canvasScaler", &UIScaler::canvasScaler); }
+void UIScaler::Describe(engine::Schema<UIScaler>& s) {
+  s.field("canvasScaler", &UIScaler::canvasScaler).doc("the scaler; none: the one on this object");
+}
 GLOAM_REGISTER(UIScaler)
 
 void UIScaler::OnStart() {

@@ -10,7 +10,6 @@ class CanvasScaler;
 class UIScaler : public engine::Component {
   GLOAM_COMPONENT(UIScaler, engine::Component)
  public:
-  /// the scaler; none: the one on this object
   engine::Ref<engine::CanvasScaler> canvasScaler;
 
   static void Describe(engine::Schema<UIScaler>& s);

@@ -11,17 +11,18 @@ using namespace engine;
 
 void MainMenu::Describe(Schema<MainMenu>& s) {
   s.group("Buttons");
-  s.field("playButton", &MainMenu::playButton);
-  s.field("settingsButton", &MainMenu::settingsButton);
-  s.field("quitButton", &MainMenu::quitButton);
+  s.field("playButton", &MainMenu::playButton).doc("Play (optional)");
+  s.field("settingsButton", &MainMenu::settingsButton).doc("Settings (optional)");
+  s.field("quitButton", &MainMenu::quitButton).doc("Quit (optional)");
   s.group("Scenes");
-  s.field("playSceneName", &MainMenu::playSceneName);
-  s.field("settingsSceneName", &MainMenu::settingsSceneName);
+  s.field("playSceneName", &MainMenu::playSceneName).doc("scene loaded by Play");
+  s.field("settingsSceneName", &MainMenu::settingsSceneName).doc("scene loaded by Settings");
   s.group("Loading Spinner");
-  s.field("loadingPanel", &MainMenu::loadingPanel).required();
-  s.field("spinnerImage", &MainMenu::spinnerImage).required();
-  s.field("spinSpeed", &MainMenu::spinSpeed).unit("degrees/s");
-  s.state("interstitialAds", &MainMenu::interstitialAds);
+  s.field("loadingPanel", &MainMenu::loadingPanel).doc("panel shown while a scene loads").required();
+  s.field("spinnerImage", &MainMenu::spinnerImage).doc("indicator turned while a scene loads").required();
+  s.field("spinSpeed", &MainMenu::spinSpeed).doc("turning speed of the indicator").unit("degrees/s");
+  s.state("interstitialAds", &MainMenu::interstitialAds)
+      .doc("the full-screen ad unit found at start (none: no ad before loading)");
   s.op("OnPlayButtonClicked", &MainMenu::OnPlayButtonClicked);
   s.op("OnSettingsButtonClicked", &MainMenu::OnSettingsButtonClicked);
   s.op("QuitGame", &MainMenu::QuitGame);

@@ -15,21 +15,13 @@ class InterstitialAds;
 class MainMenu : public engine::Component {
   GLOAM_COMPONENT(MainMenu, engine::Component)
  public:
-  /// Play (optional)
   engine::Ref<engine::Button> playButton;
-  /// Settings (optional)
   engine::Ref<engine::Button> settingsButton;
-  /// Quit (optional)
   engine::Ref<engine::Button> quitButton;
-  /// scene loaded by Play
   std::string playSceneName = "GameScene";
-  /// scene loaded by Settings
   std::string settingsSceneName = "SettingsScene";
-  /// panel shown while a scene loads
   engine::Ref<engine::SceneObject> loadingPanel;
-  /// indicator turned while a scene loads
   engine::Ref<engine::Image> spinnerImage;
-  /// turning speed of the indicator [degrees/s]
   float spinSpeed = 200;
 
   static void Describe(engine::Schema<MainMenu>& s);
@@ -42,7 +34,6 @@ class MainMenu : public engine::Component {
 
  private:
   void StartLoad(const std::string& sceneName);
-  /// the full-screen ad unit found at start (none: no ad before loading)
   engine::Ref<InterstitialAds> interstitialAds;
   flow::SpinnerLoads loads;
 };

@@ -6,8 +6,8 @@
 #include "ui/image.h"
 
 void SceneFader::Describe(engine::Schema<SceneFader>& s) {
-  s.field("fadePanel", &SceneFader::fadePanel).required();
-  s.field("fadeSpeed", &SceneFader::fadeSpeed).positive().unit("alpha/s");
+  s.field("fadePanel", &SceneFader::fadePanel).doc("the full-screen image that is faded").required();
+  s.field("fadeSpeed", &SceneFader::fadeSpeed).doc("fall of its opacity").positive().unit("alpha/s");
 }
 GLOAM_REGISTER(SceneFader)
 

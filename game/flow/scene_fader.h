@@ -9,9 +9,7 @@ class Image;
 class SceneFader : public engine::Component {
   GLOAM_COMPONENT(SceneFader, engine::Component)
  public:
-  /// the full-screen image that is faded
   engine::Ref<engine::Image> fadePanel;
-  /// fall of its opacity [alpha/s, > 0]
   float fadeSpeed = 1;
 
   static void Describe(engine::Schema<SceneFader>& s);

@@ -11,9 +11,9 @@
 #include "ui/text.h"
 
 void SceneLoader::Describe(engine::Schema<SceneLoader>& s) {
-  s.field("countdownText", &SceneLoader::countdownText).required();
-  s.field("targetScene", &SceneLoader::targetScene);
-  s.state("timer", &SceneLoader::timer);
+  s.field("countdownText", &SceneLoader::countdownText).doc("shows the countdown").required();
+  s.field("targetScene", &SceneLoader::targetScene).doc("scene loaded in the background");
+  s.state("timer", &SceneLoader::timer).doc("seconds left on the countdown").unit("s");
 }
 GLOAM_REGISTER(SceneLoader)
 

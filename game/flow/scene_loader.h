@@ -17,10 +17,7 @@ class SceneLoader : public engine::Component {
 
  private:
   engine::Sequence LoadSceneAsync();
-  /// shows the countdown
   engine::Ref<engine::Text> countdownText;
-  /// scene loaded in the background
   std::string targetScene = "1_MainGame";
-  /// seconds left on the countdown [s]
   float timer = 0;
 };

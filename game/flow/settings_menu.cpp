@@ -9,8 +9,8 @@
 #include "core/time.h"
 
 void SettingsMenu::Describe(engine::Schema<SettingsMenu>& s) {
-  s.field("settingsPanel", &SettingsMenu::settingsPanel).required();
-  s.state("paused", &SettingsMenu::pausedHere);
+  s.field("settingsPanel", &SettingsMenu::settingsPanel).doc("the pause panel").required();
+  s.state("paused", &SettingsMenu::pausedHere).doc("this menu stopped game time and has not let it go");
   s.op("OpenSettings", &SettingsMenu::OpenSettings);
   s.op("CloseSettings", &SettingsMenu::CloseSettings);
   s.op("RetryLevel", &SettingsMenu::RetryLevel);

@@ -17,8 +17,6 @@ class SettingsMenu : public engine::Component {
 
  private:
   void EndPause();
-  /// the pause panel
   engine::Ref<engine::SceneObject> settingsPanel;
-  /// this menu stopped game time and has not let it go
   bool pausedHere = false;
 };

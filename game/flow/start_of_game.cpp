@@ -7,16 +7,24 @@
 
 void StartOfGame::Describe(engine::Schema<StartOfGame>& s) {
   s.group("References");
-  s.field("panelGroup", &StartOfGame::panelGroup);
-  s.field("contentGroup", &StartOfGame::contentGroup);
+  s.field("panelGroup", &StartOfGame::panelGroup).doc("the whole opening panel (optional)");
+  s.field("contentGroup", &StartOfGame::contentGroup).doc("the panel's texts and pictures (optional)");
   s.group("Timings");
-  s.field("fadeInSpeed", &StartOfGame::fadeInSpeed).positive().unit("alpha/s");
-  s.field("waitTimeAfterFadeIn", &StartOfGame::waitTimeAfterFadeIn).unit("s");
-  s.field("fadeOutSpeed", &StartOfGame::fadeOutSpeed).positive().unit("alpha/s");
-  s.state("fadingIn", &StartOfGame::fadingIn);
-  s.state("waiting", &StartOfGame::waiting);
-  s.state("fadingOut", &StartOfGame::fadingOut);
-  s.state("waitTimer", &StartOfGame::waitTimer);
+  s.field("fadeInSpeed", &StartOfGame::fadeInSpeed)
+      .doc("rise of the content's opacity")
+      .positive()
+      .unit("alpha/s");
+  s.field("waitTimeAfterFadeIn", &StartOfGame::waitTimeAfterFadeIn)
+      .doc("time the content stays fully shown")
+      .unit("s");
+  s.field("fadeOutSpeed", &StartOfGame::fadeOutSpeed)
+      .doc("fall of the panel's opacity")
+      .positive()
+      .unit("alpha/s");
+  s.state("fadingIn", &StartOfGame::fadingIn).doc("the content is fading in");
+  s.state("waiting", &StartOfGame::waiting).doc("the content is held fully shown");
+  s.state("fadingOut", &StartOfGame::fadingOut).doc("the panel is fading out");
+  s.state("waitTimer", &StartOfGame::waitTimer).doc("time held so far").unit("s");
 }
 GLOAM_REGISTER(StartOfGame)
 

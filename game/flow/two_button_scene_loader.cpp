@@ -5,17 +5,20 @@
 #include "ui/image.h"
 
 void ButtonScenePair::Describe(engine::Schema<ButtonScenePair>& s) {
-  s.field("button", &ButtonScenePair::button);
-  s.field("sceneName", &ButtonScenePair::sceneName);
+  s.field("button", &ButtonScenePair::button).doc("the button");
+  s.field("sceneName", &ButtonScenePair::sceneName).doc("the scene it loads");
 }
 
 void TwoButtonSceneLoader::Describe(engine::Schema<TwoButtonSceneLoader>& s) {
   s.group("Button-Scene Pairs");
-  s.field("buttonBindings", &TwoButtonSceneLoader::buttonBindings);
+  s.field("buttonBindings", &TwoButtonSceneLoader::buttonBindings)
+      .doc("the buttons and their scenes, in order");
   s.group("Loading Spinner");
-  s.field("loadingPanel", &TwoButtonSceneLoader::loadingPanel);
-  s.field("spinnerImage", &TwoButtonSceneLoader::spinnerImage);
-  s.field("spinSpeed", &TwoButtonSceneLoader::spinSpeed).unit("degrees/s");
+  s.field("loadingPanel", &TwoButtonSceneLoader::loadingPanel)
+      .doc("panel shown while a scene loads (optional)");
+  s.field("spinnerImage", &TwoButtonSceneLoader::spinnerImage)
+      .doc("indicator turned while a scene loads (optional)");
+  s.field("spinSpeed", &TwoButtonSceneLoader::spinSpeed).doc("turning speed").unit("degrees/s");
   s.op("LoadScene", &TwoButtonSceneLoader::LoadScene);
 }
 GLOAM_REGISTER(TwoButtonSceneLoader)

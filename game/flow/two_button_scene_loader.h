@@ -13,9 +13,7 @@ class Image;
 }  // namespace engine
 
 struct ButtonScenePair {
-  /// the button
   engine::Ref<engine::Button> button;
-  /// the scene it loads
   std::string sceneName;
   static void Describe(engine::Schema<ButtonScenePair>& s);
 };
@@ -23,13 +21,9 @@ struct ButtonScenePair {
 class TwoButtonSceneLoader : public engine::Component {
   GLOAM_COMPONENT(TwoButtonSceneLoader, engine::Component)
  public:
-  /// the buttons and their scenes, in order
   std::vector<ButtonScenePair> buttonBindings;
-  /// panel shown while a scene loads (optional)
   engine::Ref<engine::SceneObject> loadingPanel;
-  /// indicator turned while a scene loads (optional)
   engine::Ref<engine::Image> spinnerImage;
-  /// turning speed [degrees/s]
   float spinSpeed = 200;
 
   static void Describe(engine::Schema<TwoButtonSceneLoader>& s);

@@ -10,8 +10,10 @@
 using namespace engine;
 
 void BatteryPickup::Describe(Schema<BatteryPickup>& s) {
-  s.field("chargeAmount", &BatteryPickup::chargeAmount).min(0);
-  s.field("pickupSound", &BatteryPickup::pickupSound);
+  s.field("chargeAmount", &BatteryPickup::chargeAmount)
+      .doc("charge added, in the flashlight's charge units")
+      .min(0);
+  s.field("pickupSound", &BatteryPickup::pickupSound).doc("played at the main camera on pickup (optional)");
 }
 GLOAM_REGISTER(BatteryPickup)
 

@@ -11,9 +11,7 @@ class AudioClip;
 class BatteryPickup : public engine::Component {
   GLOAM_COMPONENT(BatteryPickup, engine::Component)
  public:
-  /// charge added, in the flashlight's charge units
   float chargeAmount = 30;
-  /// played at the main camera on pickup (optional)
   engine::Asset<engine::AudioClip> pickupSound;
 
   static void Describe(engine::Schema<BatteryPickup>& s);

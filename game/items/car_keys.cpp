@@ -13,23 +13,29 @@ using namespace engine;
 
 void CarKeys::Describe(Schema<CarKeys>& s) {
   s.group("Watched Object (to check collision with)");
-  s.field("watchedObject", &CarKeys::watchedObject);
+  s.field("watchedObject", &CarKeys::watchedObject)
+      .doc("must be present for the trigger to act (it is not compared with the body that enters)");
   s.group("Inventory Settings");
-  s.field("inventorySlots", &CarKeys::inventorySlots);
+  s.field("inventorySlots", &CarKeys::inventorySlots).doc("the icons of the inventory slot row, in order");
   // Unset, it would match an empty slot and win with nothing held.
-  s.field("requiredTexture", &CarKeys::requiredTexture).required();
+  s.field("requiredTexture", &CarKeys::requiredTexture).doc("the picture of the required item").required();
   s.group("Fog Settings");
-  s.field("enableFogChange", &CarKeys::enableFogChange);
-  s.field("newFogDensity", &CarKeys::newFogDensity).min(0);
+  s.field("enableFogChange", &CarKeys::enableFogChange).doc("change the fog density on winning");
+  s.field("newFogDensity", &CarKeys::newFogDensity).doc("the scene's fog density after winning").min(0);
   s.group("Vignette Settings");
-  s.field("enableVignette", &CarKeys::enableVignette);
-  s.field("postProcessVolume", &CarKeys::postProcessVolume);
+  s.field("enableVignette", &CarKeys::enableVignette).doc("fade the vignette on winning");
+  s.field("postProcessVolume", &CarKeys::postProcessVolume).doc("the volume whose vignette is faded");
   s.field("vignetteTargetIntensity", &CarKeys::vignetteTargetIntensity).min(0).max(1);
-  s.field("vignetteChangeSpeed", &CarKeys::vignetteChangeSpeed).min(0).unit("1/s");
+  s.field("vignetteChangeSpeed", &CarKeys::vignetteChangeSpeed)
+      .doc("share of the remaining gap closed per second")
+      .min(0)
+      .unit("1/s");
   s.group("Objects");
-  s.field("objectToActivate", &CarKeys::objectToActivate);
-  s.field("objectsToDisable", &CarKeys::objectsToDisable);
-  s.state("hasTriggered", &CarKeys::hasTriggered);
+  s.field("objectToActivate", &CarKeys::objectToActivate)
+      .doc("activated on winning; absent: nothing appears");
+  s.field("objectsToDisable", &CarKeys::objectsToDisable)
+      .doc("each present entry is deactivated on winning, in order");
+  s.state("hasTriggered", &CarKeys::hasTriggered).doc("the keys were used (it acts once)");
 }
 GLOAM_REGISTER(CarKeys)
 

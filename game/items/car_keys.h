@@ -15,27 +15,16 @@ class RawImage;
 class CarKeys : public engine::Component {
   GLOAM_COMPONENT(CarKeys, engine::Component)
  public:
-  /// must be present for the trigger to act (it is not compared with the body that enters)
   engine::Ref<engine::SceneObject> watchedObject;
-  /// the icons of the inventory slot row, in order
   std::vector<engine::Ref<engine::RawImage>> inventorySlots;
-  /// the picture of the required item
   engine::Asset<engine::Texture> requiredTexture;
-  /// change the fog density on winning
   bool enableFogChange = true;
-  /// the scene's fog density after winning [>= 0]
   float newFogDensity = 0.05f;
-  /// fade the vignette on winning
   bool enableVignette = true;
-  /// the volume whose vignette is faded
   engine::Ref<engine::PostProcessVolume> postProcessVolume;
-  /// [0..1]
   float vignetteTargetIntensity = 0.5f;
-  /// share of the remaining gap closed per second [1/s]
   float vignetteChangeSpeed = 1;
-  /// activated on winning; absent: nothing appears
   engine::Ref<engine::SceneObject> objectToActivate;
-  /// each present entry is deactivated on winning, in order
   std::vector<engine::Ref<engine::SceneObject>> objectsToDisable;
 
   static void Describe(engine::Schema<CarKeys>& s);
@@ -51,7 +40,6 @@ class CarKeys : public engine::Component {
   bool polling() const { return poll_.running(); }
 
  private:
-  /// the keys were used (it acts once)
   bool hasTriggered = false;
   bool vignette = false;  // the profile had a vignette on the first frame
   engine::SequenceHandle poll_;

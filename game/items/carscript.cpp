@@ -13,13 +13,18 @@ using namespace engine;
 
 void carscript::Describe(Schema<carscript>& s) {
   s.group("UI Elements");
-  s.field("interactionButton", &carscript::interactionButton).required();
-  s.field("requiredTexture", &carscript::requiredTexture).required();
-  s.field("inventorySlots", &carscript::inventorySlots).required();
-  s.field("feedbackText", &carscript::feedbackText).required();
-  s.field("feedbackDuration", &carscript::feedbackDuration).min(0).unit("s");
-  s.field("missingItemMessage", &carscript::missingItemMessage);
-  s.state("playerInRange", &carscript::playerInRange);
+  s.field("interactionButton", &carscript::interactionButton)
+      .doc("the on-screen interaction button")
+      .required();
+  s.field("requiredTexture", &carscript::requiredTexture)
+      .doc("picture of the required item; required, so an empty slot can never match")
+      .required();
+  s.field("inventorySlots", &carscript::inventorySlots).doc("the icons of the inventory row").required();
+  s.field("feedbackText", &carscript::feedbackText).doc("label for the missing-item message").required();
+  s.field("feedbackDuration", &carscript::feedbackDuration).doc("time the message stays").min(0).unit("s");
+  s.field("missingItemMessage", &carscript::missingItemMessage)
+      .doc("shown when the required item is missing");
+  s.state("playerInRange", &carscript::playerInRange).doc("the player is in the zone");
 }
 GLOAM_REGISTER(carscript)
 

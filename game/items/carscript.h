@@ -17,17 +17,11 @@ class Text;
 class carscript : public engine::Component {
   GLOAM_COMPONENT(carscript, engine::Component)
  public:
-  /// the on-screen interaction button
   engine::Ref<engine::Button> interactionButton;
-  /// picture of the required item; required, so an empty slot can never match
   engine::Asset<engine::Texture> requiredTexture;
-  /// the icons of the inventory row
   std::vector<engine::Ref<engine::RawImage>> inventorySlots;
-  /// label for the missing-item message
   engine::Ref<engine::Text> feedbackText;
-  /// time the message stays [s, >= 0]
   float feedbackDuration = 2;
-  /// shown when the required item is missing
   std::string missingItemMessage = "You don't have shit";
 
   static void Describe(engine::Schema<carscript>& s);
@@ -39,6 +33,5 @@ class carscript : public engine::Component {
   engine::Sequence ShowFeedback(std::string message);
 
  private:
-  /// the player is in the zone
   bool playerInRange = false;
 };

@@ -4,7 +4,7 @@
 using namespace engine;
 
 void ClosePage::Describe(Schema<ClosePage>& s) {
-  s.field("pageUI", &ClosePage::pageUI).required();
+  s.field("pageUI", &ClosePage::pageUI).doc("the panel it hides").required();
   s.op("ClosePageUI", &ClosePage::ClosePageUI);
 }
 GLOAM_REGISTER(ClosePage)

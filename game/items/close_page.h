@@ -5,7 +5,6 @@
 class ClosePage : public engine::Component {
   GLOAM_COMPONENT(ClosePage, engine::Component)
  public:
-  /// the panel it hides
   engine::Ref<engine::SceneObject> pageUI;
 
   static void Describe(engine::Schema<ClosePage>& s);

@@ -9,9 +9,11 @@
 using namespace engine;
 
 void ClosetController::Describe(Schema<ClosetController>& s) {
-  s.field("_onInteractAction", &ClosetController::_onInteractAction).required();
-  s.state("_isOpen", &ClosetController::_isOpen);
-  s.state("_canInteract", &ClosetController::_canInteract);
+  s.field("_onInteractAction", &ClosetController::_onInteractAction)
+      .doc("the light action performed on every open and close")
+      .required();
+  s.state("_isOpen", &ClosetController::_isOpen).doc("the doors stand open");
+  s.state("_canInteract", &ClosetController::_canInteract).doc("not moving: a press is taken");
 }
 GLOAM_REGISTER(ClosetController)
 

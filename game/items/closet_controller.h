@@ -13,7 +13,6 @@ class LightAction;
 class ClosetController : public engine::Component {
   GLOAM_COMPONENT(ClosetController, engine::Component)
  public:
-  /// the light action performed on every open and close
   engine::Ref<Quorvel::LightAction> _onInteractAction;
 
   static constexpr float kLockSeconds = 1;
@@ -30,8 +29,6 @@ class ClosetController : public engine::Component {
   engine::Sequence Lock();
 
   engine::Ref<engine::Animator> closetAnimation;
-  /// the doors stand open
   bool _isOpen = false;
-  /// not moving: a press is taken
   bool _canInteract = true;
 };

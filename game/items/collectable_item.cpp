@@ -15,13 +15,18 @@ using namespace engine;
 
 void CollectableItem::Describe(Schema<CollectableItem>& s) {
   s.group("Settings");
-  s.field("itemIcon", &CollectableItem::itemIcon).required();
-  s.field("destroyOnCollect", &CollectableItem::destroyOnCollect);
-  s.field("pickupSound", &CollectableItem::pickupSound);
+  s.field("itemIcon", &CollectableItem::itemIcon)
+      .doc("the item's picture, put into the slot icon")
+      .required();
+  s.field("destroyOnCollect", &CollectableItem::destroyOnCollect)
+      .doc("the item's object goes when it is collected");
+  s.field("pickupSound", &CollectableItem::pickupSound)
+      .doc("played at the item's position when collected (optional)");
   s.group("UI Settings");
-  s.field("pickupText", &CollectableItem::pickupText);
-  s.field("pickupMessage", &CollectableItem::pickupMessage);
-  s.state("isPlayerNearby", &CollectableItem::isPlayerNearby);
+  s.field("pickupText", &CollectableItem::pickupText).doc("on-screen label for the prompt (optional)");
+  s.field("pickupMessage", &CollectableItem::pickupMessage)
+      .doc("the prompt shown while the item is looked at");
+  s.state("isPlayerNearby", &CollectableItem::isPlayerNearby).doc("the player is in the pick-up zone");
 }
 GLOAM_REGISTER(CollectableItem)
 

@@ -15,15 +15,10 @@ class PickupManager;
 class CollectableItem : public engine::Component {
   GLOAM_COMPONENT(CollectableItem, engine::Component)
  public:
-  /// the item's picture, put into the slot icon
   engine::Asset<engine::Texture> itemIcon;
-  /// the item's object goes when it is collected
   bool destroyOnCollect = true;
-  /// played at the item's position when collected (optional)
   engine::Asset<engine::AudioClip> pickupSound;
-  /// on-screen label for the prompt (optional)
   engine::Ref<engine::Text> pickupText;
-  /// the prompt shown while the item is looked at
   std::string pickupMessage = "Press [E] to pick up";
 
   static void Describe(engine::Schema<CollectableItem>& s);
@@ -41,6 +36,5 @@ class CollectableItem : public engine::Component {
 
   engine::Ref<PickupManager> pickupManager;
   engine::Ref<engine::Transform> playerCamera;
-  /// the player is in the pick-up zone
   bool isPlayerNearby = false;
 };

@@ -7,11 +7,12 @@
 using namespace engine;
 
 void CrateChange::Describe(Schema<CrateChange>& s) {
-  s.field("uiButton", &CrateChange::uiButton);
-  s.field("objectToMove", &CrateChange::objectToMove);
-  s.field("newPosition", &CrateChange::newPosition);
-  s.state("hasClicked", &CrateChange::hasClicked);
-  s.state("isPlayerInside", &CrateChange::isPlayerInside);
+  s.field("uiButton", &CrateChange::uiButton)
+      .doc("the on-screen button's object; its button is looked up on it");
+  s.field("objectToMove", &CrateChange::objectToMove).doc("the object that is moved");
+  s.field("newPosition", &CrateChange::newPosition).doc("world position the object is moved to");
+  s.state("hasClicked", &CrateChange::hasClicked).doc("the crate was used (it acts once)");
+  s.state("isPlayerInside", &CrateChange::isPlayerInside).doc("the player is in the zone");
 }
 GLOAM_REGISTER(CrateChange)
 

@@ -10,11 +10,8 @@ class Button;
 class CrateChange : public engine::Component {
   GLOAM_COMPONENT(CrateChange, engine::Component)
  public:
-  /// the on-screen button's object; its button is looked up on it
   engine::Ref<engine::SceneObject> uiButton;
-  /// the object that is moved
   engine::Ref<engine::SceneObject> objectToMove;
-  /// world position the object is moved to
   engine::Vec3 newPosition{0, 0, 0};
 
   static void Describe(engine::Schema<CrateChange>& s);
@@ -26,8 +23,6 @@ class CrateChange : public engine::Component {
   bool used() const { return hasClicked; }
 
  private:
-  /// the crate was used (it acts once)
   bool hasClicked = false;
-  /// the player is in the zone
   bool isPlayerInside = false;
 };

@@ -14,36 +14,46 @@ using namespace engine;
 
 void EndDoor::Describe(Schema<EndDoor>& s) {
   s.group("Watched Object (to check collision with)");
-  s.field("watchedObject", &EndDoor::watchedObject);
+  s.field("watchedObject", &EndDoor::watchedObject)
+      .doc("must be present for the door to act (it is not compared with the body that enters)");
   s.group("Inventory Settings");
-  s.field("inventorySlots", &EndDoor::inventorySlots);
+  s.field("inventorySlots", &EndDoor::inventorySlots).doc("the icons of the inventory slot row, in order");
   // Unset, it would match an empty slot and win with nothing held.
-  s.field("requiredTexture", &EndDoor::requiredTexture).required();
+  s.field("requiredTexture", &EndDoor::requiredTexture).doc("the picture of the required item").required();
   s.group("Fog Settings");
-  s.field("enableFogChange", &EndDoor::enableFogChange);
-  s.field("newFogDensity", &EndDoor::newFogDensity).min(0);
+  s.field("enableFogChange", &EndDoor::enableFogChange).doc("change the fog density on winning");
+  s.field("newFogDensity", &EndDoor::newFogDensity).doc("the scene's fog density after winning").min(0);
   s.group("Vignette Settings");
-  s.field("enableVignette", &EndDoor::enableVignette);
+  s.field("enableVignette", &EndDoor::enableVignette).doc("fade the vignette on winning");
   s.field("vignetteTargetIntensity", &EndDoor::vignetteTargetIntensity).min(0).max(1);
-  s.field("vignetteFadeSpeed", &EndDoor::vignetteFadeSpeed).min(0).unit("1/s");
+  s.field("vignetteFadeSpeed", &EndDoor::vignetteFadeSpeed)
+      .doc("share of the remaining gap closed per second")
+      .min(0)
+      .unit("1/s");
   s.group("Lens Distortion Settings");
-  s.field("enableLensDistortion", &EndDoor::enableLensDistortion);
+  s.field("enableLensDistortion", &EndDoor::enableLensDistortion).doc("fade the lens distortion on winning");
   s.field("lensDistortionTargetIntensity", &EndDoor::lensDistortionTargetIntensity).min(-100).max(100);
   s.field("lensFadeSpeed", &EndDoor::lensFadeSpeed).min(0).unit("1/s");
   s.group("Chromatic Aberration Settings");
-  s.field("enableChromaticAberration", &EndDoor::enableChromaticAberration);
+  s.field("enableChromaticAberration", &EndDoor::enableChromaticAberration)
+      .doc("fade the colour fringes on winning");
   s.field("chromaticTargetIntensity", &EndDoor::chromaticTargetIntensity).min(0).max(1);
   s.field("chromaticFadeSpeed", &EndDoor::chromaticFadeSpeed).min(0).unit("1/s");
   s.group("Color Grading Settings");
-  s.field("enableColorGrading", &EndDoor::enableColorGrading);
-  s.field("colorFilter", &EndDoor::colorFilter);
-  s.field("colorGradingFadeSpeed", &EndDoor::colorGradingFadeSpeed).min(0).unit("1/s");
-  s.field("postProcessVolume", &EndDoor::postProcessVolume);
+  s.field("enableColorGrading", &EndDoor::enableColorGrading).doc("fade the colour filter on winning");
+  s.field("colorFilter", &EndDoor::colorFilter).doc("the colour filter faded to (0..1 each)");
+  s.field("colorGradingFadeSpeed", &EndDoor::colorGradingFadeSpeed)
+      .doc("the colour fade lasts 1 / speed seconds")
+      .min(0)
+      .unit("1/s");
+  s.field("postProcessVolume", &EndDoor::postProcessVolume).doc("the volume whose settings are faded");
   s.group("Audio & Objects");
-  s.field("audioToDisable", &EndDoor::audioToDisable);
-  s.field("objectToActivate", &EndDoor::objectToActivate);
-  s.field("objectsToDisable", &EndDoor::objectsToDisable);
-  s.state("hasTriggered", &EndDoor::hasTriggered);
+  s.field("audioToDisable", &EndDoor::audioToDisable).doc("silenced on winning; may be absent");
+  s.field("objectToActivate", &EndDoor::objectToActivate)
+      .doc("activated on winning (the end panel); may be absent");
+  s.field("objectsToDisable", &EndDoor::objectsToDisable)
+      .doc("each present entry is deactivated on winning, in order");
+  s.state("hasTriggered", &EndDoor::hasTriggered).doc("the door was used (it acts once)");
 }
 GLOAM_REGISTER(EndDoor)
 

@@ -14,21 +14,29 @@ using namespace engine;
 
 void Hillend::Describe(Schema<Hillend>& s) {
   s.group("UI Elements");
-  s.field("interactionButton", &Hillend::interactionButton).required();
-  s.field("requiredTexture", &Hillend::requiredTexture).required();
-  s.field("inventorySlots", &Hillend::inventorySlots).required();
-  s.field("feedbackText", &Hillend::feedbackText).required();
-  s.field("lookingAtText", &Hillend::lookingAtText).required();
-  s.field("feedbackMessage", &Hillend::feedbackMessage);
-  s.field("lookingAtMessage", &Hillend::lookingAtMessage);
-  s.field("feedbackDuration", &Hillend::feedbackDuration).min(0).unit("s");
-  s.field("objectToEnable", &Hillend::objectToEnable);
-  s.field("objectToDisable", &Hillend::objectToDisable);
+  s.field("interactionButton", &Hillend::interactionButton)
+      .doc("the on-screen interaction button")
+      .required();
+  s.field("requiredTexture", &Hillend::requiredTexture)
+      .doc("picture of the required item; required, so an empty slot can never match")
+      .required();
+  s.field("inventorySlots", &Hillend::inventorySlots).doc("the icons of the inventory row").required();
+  s.field("feedbackText", &Hillend::feedbackText).doc("label for the missing-item message").required();
+  s.field("lookingAtText", &Hillend::lookingAtText).doc("label for the looking-at message").required();
+  s.field("feedbackMessage", &Hillend::feedbackMessage).doc("shown when the required item is missing");
+  s.field("lookingAtMessage", &Hillend::lookingAtMessage).doc("shown while the object is looked at");
+  s.field("feedbackDuration", &Hillend::feedbackDuration)
+      .doc("time the missing-item message stays")
+      .min(0)
+      .unit("s");
+  s.field("objectToEnable", &Hillend::objectToEnable).doc("activated on success (optional)");
+  s.field("objectToDisable", &Hillend::objectToDisable).doc("deactivated on success (optional)");
   s.group("Target Object");
-  s.field("targetObject", &Hillend::targetObject);
-  s.state("playerInRange", &Hillend::playerInRange);
-  s.state("isLookingAtObject", &Hillend::isLookingAtObject);
-  s.state("hasWon", &Hillend::hasWon);
+  s.field("targetObject", &Hillend::targetObject)
+      .doc("the object looked at; a hit on it or anything below it counts");
+  s.state("playerInRange", &Hillend::playerInRange).doc("the player is in the zone");
+  s.state("isLookingAtObject", &Hillend::isLookingAtObject).doc("the view ray hits targetObject");
+  s.state("hasWon", &Hillend::hasWon).doc("the required item was used (it acts once)");
 }
 GLOAM_REGISTER(Hillend)
 

@@ -11,11 +11,14 @@ using namespace engine;
 
 void IconClickHandler::Describe(Schema<IconClickHandler>& s) {
   s.group("Settings");
-  s.field("batteryTexture", &IconClickHandler::batteryTexture).required();
-  s.field("batteryIncrease", &IconClickHandler::batteryIncrease);
+  s.field("batteryTexture", &IconClickHandler::batteryTexture).doc("the battery's item picture").required();
+  s.field("batteryIncrease", &IconClickHandler::batteryIncrease)
+      .doc("charge added per battery, in the flashlight's charge units");
   s.group("References");
-  s.field("flashlight", &IconClickHandler::flashlight);
-  s.field("inventoryIcons", &IconClickHandler::inventoryIcons);
+  s.field("flashlight", &IconClickHandler::flashlight)
+      .doc("the flashlight recharged; without it battery icons are kept");
+  s.field("inventoryIcons", &IconClickHandler::inventoryIcons)
+      .doc("the icons of the inventory row made clickable");
 }
 GLOAM_REGISTER(IconClickHandler)
 

@@ -15,13 +15,9 @@ class FlashlightPickup;
 class IconClickHandler : public engine::Component {
   GLOAM_COMPONENT(IconClickHandler, engine::Component)
  public:
-  /// the battery's item picture
   engine::Asset<engine::Texture> batteryTexture;
-  /// charge added per battery, in the flashlight's charge units
   float batteryIncrease = 70;
-  /// the flashlight recharged; without it battery icons are kept
   engine::Ref<FlashlightPickup> flashlight;
-  /// the icons of the inventory row made clickable
   std::vector<engine::Ref<engine::RawImage>> inventoryIcons;
 
   static void Describe(engine::Schema<IconClickHandler>& s);

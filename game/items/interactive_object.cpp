@@ -17,23 +17,43 @@ using namespace engine;
 
 void InteractiveObject::Describe(Schema<InteractiveObject>& s) {
   s.group("UI Elements");
-  s.field("interactionButton", &InteractiveObject::interactionButton).required();
-  s.field("requiredTexture", &InteractiveObject::requiredTexture).required();
-  s.field("inventorySlots", &InteractiveObject::inventorySlots).required();
-  s.field("feedbackText", &InteractiveObject::feedbackText).required();
-  s.field("lookingAtText", &InteractiveObject::lookingAtText).required();
-  s.field("feedbackMessage", &InteractiveObject::feedbackMessage);
-  s.field("lookingAtMessage", &InteractiveObject::lookingAtMessage);
-  s.field("feedbackDuration", &InteractiveObject::feedbackDuration).min(0).unit("s");
-  s.field("targetObject", &InteractiveObject::targetObject).required();
+  s.field("interactionButton", &InteractiveObject::interactionButton)
+      .doc("the on-screen interaction button")
+      .required();
+  s.field("requiredTexture", &InteractiveObject::requiredTexture)
+      .doc("picture of the required item; required, so an empty slot can never match")
+      .required();
+  s.field("inventorySlots", &InteractiveObject::inventorySlots)
+      .doc("the icons of the inventory row")
+      .required();
+  s.field("feedbackText", &InteractiveObject::feedbackText)
+      .doc("label for the missing-item message")
+      .required();
+  s.field("lookingAtText", &InteractiveObject::lookingAtText)
+      .doc("label for the looking-at message")
+      .required();
+  s.field("feedbackMessage", &InteractiveObject::feedbackMessage)
+      .doc("shown when the required item is missing");
+  s.field("lookingAtMessage", &InteractiveObject::lookingAtMessage)
+      .doc("shown while the object is looked at");
+  s.field("feedbackDuration", &InteractiveObject::feedbackDuration)
+      .doc("time the missing-item message stays")
+      .min(0)
+      .unit("s");
+  s.field("targetObject", &InteractiveObject::targetObject)
+      .doc("the object that must be looked at (the ray must hit it exactly)")
+      .required();
   s.group("Animation Triggers");
-  s.field("objectToAnimate1", &InteractiveObject::objectToAnimate1);
-  s.field("objectToAnimate2", &InteractiveObject::objectToAnimate2);
+  s.field("objectToAnimate1", &InteractiveObject::objectToAnimate1)
+      .doc("objects whose animation gets the trigger \"open\" (optional)");
+  s.field("objectToAnimate2", &InteractiveObject::objectToAnimate2)
+      .doc("a second object whose animation gets the trigger \"open\" (optional)");
   s.group("Audio Source to Delete");
-  s.field("audioSourceToDelete", &InteractiveObject::audioSourceToDelete);
-  s.state("playerInRange", &InteractiveObject::playerInRange);
-  s.state("isLookingAtObject", &InteractiveObject::isLookingAtObject);
-  s.state("hasWon", &InteractiveObject::hasWon);
+  s.field("audioSourceToDelete", &InteractiveObject::audioSourceToDelete)
+      .doc("audio source removed on success (optional)");
+  s.state("playerInRange", &InteractiveObject::playerInRange).doc("the player is in the zone");
+  s.state("isLookingAtObject", &InteractiveObject::isLookingAtObject).doc("the view ray hits targetObject");
+  s.state("hasWon", &InteractiveObject::hasWon).doc("the required item was used (it acts once)");
 }
 GLOAM_REGISTER(InteractiveObject)
 

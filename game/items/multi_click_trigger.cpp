@@ -15,21 +15,32 @@ using namespace engine;
 
 void MultiClickTrigger::Describe(Schema<MultiClickTrigger>& s) {
   s.group("Button Logic");
-  s.field("interactionButton", &MultiClickTrigger::interactionButton);
-  s.field("audioSource", &MultiClickTrigger::audioSource);
-  s.field("clickSound", &MultiClickTrigger::clickSound);
-  s.field("successSound", &MultiClickTrigger::successSound);
-  s.field("objectToDestroy", &MultiClickTrigger::objectToDestroy);
+  s.field("interactionButton", &MultiClickTrigger::interactionButton)
+      .doc("the on-screen button that is pressed");
+  s.field("audioSource", &MultiClickTrigger::audioSource)
+      .doc("plays the click and success sounds (optional)");
+  s.field("clickSound", &MultiClickTrigger::clickSound).doc("played on every accepted press (optional)");
+  s.field("successSound", &MultiClickTrigger::successSound)
+      .doc("played when the count is reached (optional)");
+  s.field("objectToDestroy", &MultiClickTrigger::objectToDestroy)
+      .doc("destroyed when the count is reached (optional)");
   s.group("Interaction Settings");
-  s.field("clickCooldown", &MultiClickTrigger::clickCooldown).min(0).unit("s");
-  s.field("requiredClicks", &MultiClickTrigger::requiredClicks).min(0);
+  s.field("clickCooldown", &MultiClickTrigger::clickCooldown)
+      .doc("least time between two accepted presses")
+      .min(0)
+      .unit("s");
+  s.field("requiredClicks", &MultiClickTrigger::requiredClicks).doc("accepted presses needed").min(0);
   s.group("Inventory Settings");
-  s.field("inventoryGrid", &MultiClickTrigger::inventoryGrid).required();
-  s.field("newIconTexture", &MultiClickTrigger::newIconTexture).required();
-  s.state("clickCount", &MultiClickTrigger::clickCount);
-  s.state("lastClickTime", &MultiClickTrigger::lastClickTime);
-  s.state("playerInside", &MultiClickTrigger::playerInside);
-  s.state("interactionDone", &MultiClickTrigger::interactionDone);
+  s.field("inventoryGrid", &MultiClickTrigger::inventoryGrid)
+      .doc("the inventory row container; its children are the slot frames")
+      .required();
+  s.field("newIconTexture", &MultiClickTrigger::newIconTexture)
+      .doc("the picture of the item given")
+      .required();
+  s.state("clickCount", &MultiClickTrigger::clickCount).doc("presses counted towards the goal");
+  s.state("lastClickTime", &MultiClickTrigger::lastClickTime).doc("time of the last counted press").unit("s");
+  s.state("playerInside", &MultiClickTrigger::playerInside).doc("the player is in the zone");
+  s.state("interactionDone", &MultiClickTrigger::interactionDone).doc("the goal was reached (it acts once)");
 }
 GLOAM_REGISTER(MultiClickTrigger)
 

@@ -10,8 +10,10 @@ using namespace engine;
 Ref<PageManager> PageManager::Instance;
 
 void PageManager::Describe(Schema<PageManager>& s) {
-  s.field("interactButton", &PageManager::interactButton).required();
-  s.state("_nearbyPage", &PageManager::_nearbyPage);
+  s.field("interactButton", &PageManager::interactButton)
+      .doc("the on-screen read button; bind its click to PageManager.OnInteractButtonPressed")
+      .required();
+  s.state("_nearbyPage", &PageManager::_nearbyPage).doc("the page in reach, which the interact button reads");
   s.op("OnInteractButtonPressed", &PageManager::OnInteractButtonPressed);
 }
 GLOAM_REGISTER(PageManager)

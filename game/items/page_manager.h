@@ -14,7 +14,6 @@ class PageManager : public engine::Component {
   // The live instance; a destroyed one reads as absent, so a new level's manager takes over.
   static engine::Ref<PageManager> Instance;
 
-  /// the on-screen read button; bind its click to PageManager.OnInteractButtonPressed
   engine::Ref<engine::Button> interactButton;
 
   static void Describe(engine::Schema<PageManager>& s);
@@ -26,6 +25,5 @@ class PageManager : public engine::Component {
   void OnInteractButtonPressed();
 
  private:
-  /// the page in reach, which the interact button reads
   engine::Ref<PagePickup> _nearbyPage;
 };

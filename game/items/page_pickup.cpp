@@ -7,7 +7,9 @@
 using namespace engine;
 
 void PagePickup::Describe(Schema<PagePickup>& s) {
-  s.field("correspondingUIPage", &PagePickup::correspondingUIPage).required();
+  s.field("correspondingUIPage", &PagePickup::correspondingUIPage)
+      .doc("the reading panel of this page")
+      .required();
 }
 GLOAM_REGISTER(PagePickup)
 

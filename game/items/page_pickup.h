@@ -5,7 +5,6 @@
 class PagePickup : public engine::Component {
   GLOAM_COMPONENT(PagePickup, engine::Component)
  public:
-  /// the reading panel of this page
   engine::Ref<engine::SceneObject> correspondingUIPage;
 
   static void Describe(engine::Schema<PagePickup>& s);

@@ -25,13 +25,24 @@ float PickupViewAngle(const Transform& camera, const Vec3& point) {
 
 void PickupManager::Describe(Schema<PickupManager>& s) {
   s.group("UI References");
-  s.field("interactButton", &PickupManager::interactButton).required();
-  s.field("slotParents", &PickupManager::slotParents);
+  s.field("interactButton", &PickupManager::interactButton)
+      .doc("the on-screen interact button; bind its click to PickupManager.TryCollectCurrent")
+      .required();
+  s.field("slotParents", &PickupManager::slotParents)
+      .doc("the slot frames of the inventory row, in slot order");
   s.group("View Settings");
-  s.field("maxViewAngle", &PickupManager::maxViewAngle).min(0).max(90).unit("degrees");
-  s.field("checkInterval", &PickupManager::checkInterval).min(0).unit("s");
-  s.state("currentPickup", &PickupManager::currentPickup);
-  s.state("lastCheckTime", &PickupManager::lastCheckTime);
+  s.field("maxViewAngle", &PickupManager::maxViewAngle)
+      .doc("widest angle between the view and an item that still counts as looked at")
+      .min(0)
+      .max(90)
+      .unit("degrees");
+  s.field("checkInterval", &PickupManager::checkInterval)
+      .doc("time between two view checks for the button")
+      .min(0)
+      .unit("s");
+  s.state("currentPickup", &PickupManager::currentPickup)
+      .doc("the item looked at in reach, which the pick-up button takes");
+  s.state("lastCheckTime", &PickupManager::lastCheckTime).doc("time of the last look check").unit("s");
   s.op("TryCollectCurrent", &PickupManager::TryCollectCurrent);
 }
 GLOAM_REGISTER(PickupManager)

@@ -20,13 +20,9 @@ float PickupViewAngle(const engine::Transform& camera, const engine::Vec3& point
 class PickupManager : public engine::Component {
   GLOAM_COMPONENT(PickupManager, engine::Component)
  public:
-  /// the on-screen interact button; bind its click to PickupManager.TryCollectCurrent
   engine::Ref<engine::Button> interactButton;
-  /// the slot frames of the inventory row, in slot order
   std::vector<engine::Ref<engine::Image>> slotParents;
-  /// widest angle between the view and an item that still counts as looked at [degrees, 0..90]
   float maxViewAngle = 45;
-  /// time between two view checks for the button [s, >= 0]
   float checkInterval = 0.2f;
 
   static void Describe(engine::Schema<PickupManager>& s);
@@ -44,9 +40,7 @@ class PickupManager : public engine::Component {
   void CheckViewAngle();
   void SetButtonShown(bool shown);
 
-  /// the item looked at in reach, which the pick-up button takes
   engine::Ref<CollectableItem> currentPickup;
   engine::Ref<engine::Transform> playerCamera;
-  /// time of the last look check [s]
   float lastCheckTime = 0;
 };

@@ -10,11 +10,11 @@ using namespace engine;
 
 void BloodVial::Describe(Schema<BloodVial>& s) {
   s.group("Healing Settings");
-  s.field("healAmount", &BloodVial::healAmount).min(0);
+  s.field("healAmount", &BloodVial::healAmount).doc("health restored").min(0);
   s.group("Pickup Settings");
-  s.field("pickupSound", &BloodVial::pickupSound);
-  s.field("pickupEffect", &BloodVial::pickupEffect);
-  s.field("soundVolume", &BloodVial::soundVolume).min(0).max(1);
+  s.field("pickupSound", &BloodVial::pickupSound).doc("played where the vial was (optional)");
+  s.field("pickupEffect", &BloodVial::pickupEffect).doc("spawned where the vial was (optional)");
+  s.field("soundVolume", &BloodVial::soundVolume).doc("volume of the pickup sound").min(0).max(1);
 }
 GLOAM_REGISTER(BloodVial)
 

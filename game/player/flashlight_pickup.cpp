@@ -16,23 +16,38 @@ using namespace engine;
 
 void FlashlightPickup::Describe(Schema<FlashlightPickup>& s) {
   s.group("Flashlight Objects");
-  s.field("pickupFlashlightModel", &FlashlightPickup::pickupFlashlightModel).required();
-  s.field("cameraFlashlightModel", &FlashlightPickup::cameraFlashlightModel);
-  s.field("flashlightLight", &FlashlightPickup::flashlightLight);
-  s.field("toggleButton", &FlashlightPickup::toggleButton);
-  s.field("pickupAudioSource", &FlashlightPickup::pickupAudioSource);
+  s.field("pickupFlashlightModel", &FlashlightPickup::pickupFlashlightModel)
+      .doc(
+          "the flashlight lying in the level; its collider meets the player's body through a "
+          "trigger")
+      .required();
+  s.field("cameraFlashlightModel", &FlashlightPickup::cameraFlashlightModel)
+      .doc("the model held in front of the camera (optional)");
+  s.field("flashlightLight", &FlashlightPickup::flashlightLight)
+      .doc("the beam, switched by enabling it (optional)");
+  s.field("toggleButton", &FlashlightPickup::toggleButton)
+      .doc("on-screen button that switches the light (optional)");
+  s.field("pickupAudioSource", &FlashlightPickup::pickupAudioSource)
+      .doc("plays its own clip at pickup and the low-battery warning");
   s.group("Battery Settings");
-  s.field("maxBattery", &FlashlightPickup::maxBattery).positive();
-  s.field("drainRate", &FlashlightPickup::drainRate).min(0).unit("charge/s");
-  s.field("lowBatteryThreshold", &FlashlightPickup::lowBatteryThreshold).min(0);
-  s.field("batterySlider", &FlashlightPickup::batterySlider);
-  s.field("batteryFill", &FlashlightPickup::batteryFill);
-  s.field("fullColor", &FlashlightPickup::fullColor);
-  s.field("lowColor", &FlashlightPickup::lowColor);
-  s.field("lowBatterySound", &FlashlightPickup::lowBatterySound);
-  s.state("hasFlashlight", &FlashlightPickup::hasFlashlight);
-  s.state("flashlightOn", &FlashlightPickup::flashlightOn);
-  s.state("currentBattery", &FlashlightPickup::currentBattery);
+  s.field("maxBattery", &FlashlightPickup::maxBattery).doc("full charge").positive();
+  s.field("drainRate", &FlashlightPickup::drainRate)
+      .doc("charge used per second while the light is on")
+      .min(0)
+      .unit("charge/s");
+  s.field("lowBatteryThreshold", &FlashlightPickup::lowBatteryThreshold)
+      .doc("charge below which the warning sounds")
+      .min(0);
+  s.field("batterySlider", &FlashlightPickup::batterySlider)
+      .doc("battery bar, given values in 0..1 (optional)");
+  s.field("batteryFill", &FlashlightPickup::batteryFill).doc("the bar's fill, coloured by charge (optional)");
+  s.field("fullColor", &FlashlightPickup::fullColor).doc("fill colour at full charge");
+  s.field("lowColor", &FlashlightPickup::lowColor).doc("fill colour at zero charge");
+  s.field("lowBatterySound", &FlashlightPickup::lowBatterySound).doc("the low-battery warning");
+  s.state("hasFlashlight", &FlashlightPickup::hasFlashlight).doc("the flashlight was picked up");
+  s.state("flashlightOn", &FlashlightPickup::flashlightOn).doc("the beam is on");
+  s.state("currentBattery", &FlashlightPickup::currentBattery)
+      .doc("charge left; starts at 100 whatever maxBattery says");
   s.op("ToggleFlashlight", &FlashlightPickup::ToggleFlashlight);
   s.op("AddBattery", &FlashlightPickup::AddBattery);
 }

@@ -14,19 +14,28 @@ using namespace engine;
 
 void HealthBar::Describe(Schema<HealthBar>& s) {
   s.group("Health Settings");
-  s.field("maxHealth", &HealthBar::maxHealth).positive();
-  s.field("healthSlider", &HealthBar::healthSlider).required();
-  s.field("deathSceneName", &HealthBar::deathSceneName);
+  s.field("maxHealth", &HealthBar::maxHealth).doc("maximum health").positive();
+  s.field("healthSlider", &HealthBar::healthSlider)
+      .doc("the on-screen bar; its fill area carries the image whose colour shows the health")
+      .required();
+  s.field("deathSceneName", &HealthBar::deathSceneName).doc("scene loaded at death");
   s.group("Damage Effects");
-  s.field("bloodSplatterRawImage", &HealthBar::bloodSplatterRawImage);
-  s.field("splatterFadeDuration", &HealthBar::splatterFadeDuration).min(0).unit("s");
-  s.field("maxSplatterAlpha", &HealthBar::maxSplatterAlpha).min(0).max(1);
+  s.field("bloodSplatterRawImage", &HealthBar::bloodSplatterRawImage)
+      .doc("full-screen blood overlay (optional)");
+  s.field("splatterFadeDuration", &HealthBar::splatterFadeDuration)
+      .doc("time for the overlay to fade from its peak to invisible")
+      .min(0)
+      .unit("s");
+  s.field("maxSplatterAlpha", &HealthBar::maxSplatterAlpha)
+      .doc("overlay opacity at the moment of a wound")
+      .min(0)
+      .max(1);
   s.group("Sound Effects");
-  s.field("hurtSound", &HealthBar::hurtSound);
-  s.field("soundVolume", &HealthBar::soundVolume).min(0).max(1);
+  s.field("hurtSound", &HealthBar::hurtSound).doc("sound of a wound (optional)");
+  s.field("soundVolume", &HealthBar::soundVolume).doc("volume scale of the hurt sound").min(0).max(1);
   s.op("TakeDamage", &HealthBar::TakeDamage);
   s.op("Heal", &HealthBar::Heal);
-  s.state("currentHealth", &HealthBar::currentHealth);
+  s.state("currentHealth", &HealthBar::currentHealth).doc("health left");
 }
 GLOAM_REGISTER(HealthBar)
 

@@ -12,11 +12,21 @@
 using namespace engine;
 
 void MobileFPSController::Describe(Schema<MobileFPSController>& s) {
-  s.field("controller", &MobileFPSController::controller).required();
-  s.field("moveSpeed", &MobileFPSController::moveSpeed).min(0).unit("units/s");
-  s.field("lookSmoothTime", &MobileFPSController::lookSmoothTime).min(0).unit("s");
-  s.field("moveJoystick", &MobileFPSController::moveJoystick).required();
-  s.field("cam", &MobileFPSController::cam).required();
+  s.field("controller", &MobileFPSController::controller)
+      .doc("the body's character controller, moved by velocity")
+      .required();
+  s.field("moveSpeed", &MobileFPSController::moveSpeed)
+      .doc("walking speed at full joystick deflection")
+      .min(0)
+      .unit("units/s");
+  s.field("lookSmoothTime", &MobileFPSController::lookSmoothTime)
+      .doc("smooth time of both look axes")
+      .min(0)
+      .unit("s");
+  s.field("moveJoystick", &MobileFPSController::moveJoystick)
+      .doc("the joystick that drives walking")
+      .required();
+  s.field("cam", &MobileFPSController::cam).doc("the camera, tilted by the pitch").required();
   s.op("OnLookStart", &MobileFPSController::OnLookStart);
   s.op("OnLookDrag", &MobileFPSController::OnLookDrag);
   s.op("OnLookEnd", &MobileFPSController::OnLookEnd);

@@ -12,15 +12,10 @@ class Joystick;
 class MobileFPSController : public engine::Component {
   GLOAM_COMPONENT(MobileFPSController, engine::Component)
  public:
-  /// the body's character controller, moved by velocity
   engine::Ref<engine::CharacterController> controller;
-  /// walking speed at full joystick deflection [units/s, >= 0]
   float moveSpeed = 4.0f;
-  /// smooth time of both look axes [s, >= 0]
   float lookSmoothTime = 0.05f;
-  /// the joystick that drives walking
   engine::Ref<engine::Joystick> moveJoystick;
-  /// the camera, tilted by the pitch
   engine::Ref<engine::Transform> cam;
 
   static void Describe(engine::Schema<MobileFPSController>& s);

@@ -12,9 +12,15 @@
 using namespace engine;
 
 void PlayerInteract::Describe(Schema<PlayerInteract>& s) {
-  s.field("CursorText", &PlayerInteract::CursorText).required();
-  s.field("maxInteractDistance", &PlayerInteract::maxInteractDistance).positive().unit("units");
-  s.state("interactableInRange", &PlayerInteract::interactableInRange);
+  s.field("CursorText", &PlayerInteract::CursorText)
+      .doc("the cursor mark in the middle of the screen")
+      .required();
+  s.field("maxInteractDistance", &PlayerInteract::maxInteractDistance)
+      .doc("reach of the interaction ray")
+      .positive()
+      .unit("units");
+  s.state("interactableInRange", &PlayerInteract::interactableInRange)
+      .doc("something to interact with is in reach");
 }
 GLOAM_REGISTER(PlayerInteract)
 

@@ -10,9 +10,7 @@ class Text;
 class PlayerInteract : public engine::Component {
   GLOAM_COMPONENT(PlayerInteract, engine::Component)
  public:
-  /// the cursor mark in the middle of the screen
   engine::Ref<engine::Text> CursorText;
-  /// reach of the interaction ray [world units, > 0]
   float maxInteractDistance = 3;
 
   static constexpr engine::Color kUsable{0, 1, 0, 1};
@@ -22,6 +20,5 @@ class PlayerInteract : public engine::Component {
   void OnUpdate() override;
 
  private:
-  /// something to interact with is in reach
   bool interactableInRange = false;
 };

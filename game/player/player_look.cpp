@@ -7,11 +7,14 @@
 using namespace engine;
 
 void PlayerLook::Describe(Schema<PlayerLook>& s) {
-  s.field("Sensitivity", &PlayerLook::Sensitivity);
-  s.field("Player", &PlayerLook::Player).required();
-  s.field("PlayerGlasses", &PlayerLook::PlayerGlasses).required();
-  s.state("xRot", &PlayerLook::xRot);
-  s.state("Active", &PlayerLook::Active);
+  s.field("Sensitivity", &PlayerLook::Sensitivity)
+      .doc("degrees per unit of mouse axis per second of frame time");
+  s.field("Player", &PlayerLook::Player).doc("the player's body, turned about its up axis").required();
+  s.field("PlayerGlasses", &PlayerLook::PlayerGlasses)
+      .doc("a second head-mounted object that follows the pitch")
+      .required();
+  s.state("xRot", &PlayerLook::xRot).doc("the camera's pitch").unit("degrees");
+  s.state("Active", &PlayerLook::Active).doc("looking follows the drags");
 }
 GLOAM_REGISTER(PlayerLook)
 

@@ -6,11 +6,8 @@
 class PlayerLook : public engine::Component {
   GLOAM_COMPONENT(PlayerLook, engine::Component)
  public:
-  /// degrees per unit of mouse axis per second of frame time
   float Sensitivity = 100;
-  /// the player's body, turned about its up axis
   engine::Ref<engine::Transform> Player;
-  /// a second head-mounted object that follows the pitch
   engine::Ref<engine::Transform> PlayerGlasses;
 
   static void Describe(engine::Schema<PlayerLook>& s);
@@ -21,8 +18,6 @@ class PlayerLook : public engine::Component {
   bool active() const { return Active; }
 
  private:
-  /// the camera's pitch [degrees]
   float xRot = 0;
-  /// looking follows the drags
   bool Active = true;
 };

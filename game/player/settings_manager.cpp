@@ -5,7 +5,10 @@
 #include "storage/prefs.h"
 
 void SettingsManager::Describe(engine::Schema<SettingsManager>& s) {
-  s.field("lookSensitivity", &SettingsManager::lookSensitivity);
+  s.field("lookSensitivity", &SettingsManager::lookSensitivity)
+      .doc(
+          "look speed in degrees per inch of drag per second of frame time (100..1500 as "
+          "configured)");
   s.op("LoadSensitivity", &SettingsManager::LoadSensitivity);
   s.op("SaveSensitivity", &SettingsManager::SaveSensitivity);
 }

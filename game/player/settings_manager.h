@@ -10,7 +10,6 @@ class SettingsManager : public engine::Component {
   static constexpr const char* SensitivityKey = "MouseSensitivity";
   static constexpr float kDefaultSensitivity = 500.0f;
 
-  /// look speed in degrees per inch of drag per second of frame time [100..1500 as configured]
   float lookSensitivity = 500.0f;
 
   static void Describe(engine::Schema<SettingsManager>& s);

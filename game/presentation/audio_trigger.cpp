@@ -8,9 +8,9 @@ using namespace engine;
 
 void AudioTrigger::Describe(Schema<AudioTrigger>& s) {
   s.group("Audio Settings");
-  s.field("soundToPlay", &AudioTrigger::soundToPlay);
-  s.field("volume", &AudioTrigger::volume).min(0).max(1);
-  s.state("plays", &AudioTrigger::plays_);
+  s.field("soundToPlay", &AudioTrigger::soundToPlay).doc("the sound (optional)");
+  s.field("volume", &AudioTrigger::volume).doc("playback volume").min(0).max(1);
+  s.state("plays", &AudioTrigger::plays_).doc("times the sound was started");
 }
 GLOAM_REGISTER(AudioTrigger)
 

@@ -6,9 +6,7 @@
 class AudioTrigger : public engine::Component {
   GLOAM_COMPONENT(AudioTrigger, engine::Component)
  public:
-  /// the sound (optional)
   engine::Asset<engine::AudioClip> soundToPlay;
-  /// playback volume [0..1]
   float volume = 1.0f;
 
   static void Describe(engine::Schema<AudioTrigger>& s);
@@ -16,6 +14,5 @@ class AudioTrigger : public engine::Component {
   int plays() const { return plays_; }
 
  private:
-  /// times the sound was started
   int plays_ = 0;
 };

@@ -5,7 +5,10 @@
 
 using namespace engine;
 
-void EnableOnPlayer::Describe(Schema<EnableOnPlayer>& s) { s.field("objectToEnable", &EnableOnPlayer::objectToEnable); }
+void EnableOnPlayer::Describe(Schema<EnableOnPlayer>& s) {
+  s.field("objectToEnable", &EnableOnPlayer::objectToEnable)
+      .doc("the object activated (optional); nothing deactivates it again");
+}
 GLOAM_REGISTER(EnableOnPlayer)
 
 void EnableOnPlayer::OnTriggerEnter(Collider& other) {

@@ -5,7 +5,6 @@
 class EnableOnPlayer : public engine::Component {
   GLOAM_COMPONENT(EnableOnPlayer, engine::Component)
  public:
-  /// the object activated (optional); nothing deactivates it again
   engine::Ref<engine::SceneObject> objectToEnable;
 
   static void Describe(engine::Schema<EnableOnPlayer>& s);

@@ -12,10 +12,15 @@
 using namespace engine;
 
 void ParticleBurst::Describe(Schema<ParticleBurst>& s) {
-  s.field("speed", &ParticleBurst::speed).unit("units/s");
-  s.field("lift", &ParticleBurst::lift).unit("units/s²");
-  s.field("drag", &ParticleBurst::drag).min(0).max(1).unit("1/s");
-  s.field("lifetime", &ParticleBurst::lifetime).positive().unit("s");
+  s.field("speed", &ParticleBurst::speed).doc("speed of the pieces as they leave the centre").unit("units/s");
+  s.field("lift", &ParticleBurst::lift)
+      .doc("constant vertical acceleration of the pieces (negative falls, positive rises)")
+      .unit("units/s²");
+  s.field("drag", &ParticleBurst::drag).doc("share of the speed lost per second").min(0).max(1).unit("1/s");
+  s.field("lifetime", &ParticleBurst::lifetime)
+      .doc("time until the burst is gone; the pieces fade and shrink over it")
+      .positive()
+      .unit("s");
   s.state("age", &ParticleBurst::age_);
 }
 GLOAM_REGISTER(ParticleBurst)

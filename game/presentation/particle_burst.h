@@ -9,13 +9,9 @@
 class ParticleBurst : public engine::Component {
   GLOAM_COMPONENT(ParticleBurst, engine::Component)
  public:
-  /// speed of the pieces as they leave the centre [units/s]
   float speed = 2.5f;
-  /// constant vertical acceleration of the pieces (negative falls, positive rises) [units/s²]
   float lift = 0.6f;
-  /// share of the speed lost per second [0..1]
   float drag = 0.8f;
-  /// time until the burst is gone; the pieces fade and shrink over it [s, > 0]
   float lifetime = 1.2f;
 
   static void Describe(engine::Schema<ParticleBurst>& s);
@@ -30,6 +26,6 @@ class ParticleBurst : public engine::Component {
     engine::Asset<engine::Material> material;
   };
   std::vector<Piece> pieces_;
-  /// time since the burst [s]
+  // time since the burst [s]
   float age_ = 0;
 };

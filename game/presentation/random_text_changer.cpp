@@ -8,8 +8,10 @@
 using namespace engine;
 
 void RandomTextChanger::Describe(Schema<RandomTextChanger>& s) {
-  s.field("textOptions", &RandomTextChanger::textOptions);
-  s.state("shownIndex", &RandomTextChanger::shownIndex_);
+  s.field("textOptions", &RandomTextChanger::textOptions)
+      .doc("candidates, one drawn per scene start; an empty list leaves the label as configured");
+  s.state("shownIndex", &RandomTextChanger::shownIndex_)
+      .doc("the entry shown; -1 before the first frame or with an empty list");
 }
 GLOAM_REGISTER(RandomTextChanger)
 

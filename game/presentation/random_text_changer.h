@@ -13,7 +13,6 @@ class Text;
 class RandomTextChanger : public engine::Component {
   GLOAM_COMPONENT(RandomTextChanger, engine::Component)
  public:
-  /// candidates, one drawn per scene start; an empty list leaves the label as configured
   std::vector<std::string> textOptions = {
       "Night crawlers hate bright lights",  "They can't climb vertical surfaces",
       "Listen for their breathing sounds",  "They're attracted to loud noises",
@@ -27,6 +26,5 @@ class RandomTextChanger : public engine::Component {
 
  private:
   engine::Ref<engine::Text> textDisplay;
-  /// the entry shown; -1 before the first frame or with an empty list
   int shownIndex_ = -1;
 };

@@ -11,16 +11,28 @@ using namespace engine;
 
 void SimpleBulbFlicker::Describe(Schema<SimpleBulbFlicker>& s) {
   s.group("Flicker Settings");
-  s.field("bulbLight", &SimpleBulbFlicker::bulbLight);
-  s.field("minIntensity", &SimpleBulbFlicker::minIntensity);
-  s.field("maxIntensity", &SimpleBulbFlicker::maxIntensity);
-  s.field("flickerSpeed", &SimpleBulbFlicker::flickerSpeed).positive().unit("s");
+  s.field("bulbLight", &SimpleBulbFlicker::bulbLight)
+      .doc("the light that flickers; when unset, the light on this object");
+  s.field("minIntensity", &SimpleBulbFlicker::minIntensity).doc("lowest intensity during a flicker");
+  s.field("maxIntensity", &SimpleBulbFlicker::maxIntensity).doc("highest intensity during a flicker");
+  s.field("flickerSpeed", &SimpleBulbFlicker::flickerSpeed)
+      .doc("wait between two intensity changes during a flicker")
+      .positive()
+      .unit("s");
   s.group("Randomness");
-  s.field("timeBetweenFlickers", &SimpleBulbFlicker::timeBetweenFlickers).positive().unit("s");
-  s.field("flickerChance", &SimpleBulbFlicker::flickerChance).min(0).max(1);
-  s.field("flickerDuration", &SimpleBulbFlicker::flickerDuration).unit("s");
-  s.state("flickering", &SimpleBulbFlicker::flickering_);
-  s.state("flickerCount", &SimpleBulbFlicker::flickers_);
+  s.field("timeBetweenFlickers", &SimpleBulbFlicker::timeBetweenFlickers)
+      .doc("wait between two chances to start a flicker")
+      .positive()
+      .unit("s");
+  s.field("flickerChance", &SimpleBulbFlicker::flickerChance)
+      .doc("probability that a chance starts a flicker")
+      .min(0)
+      .max(1);
+  s.field("flickerDuration", &SimpleBulbFlicker::flickerDuration)
+      .doc("length of a random flicker, in frame time summed once per intensity change")
+      .unit("s");
+  s.state("flickering", &SimpleBulbFlicker::flickering_).doc("a flicker is running");
+  s.state("flickerCount", &SimpleBulbFlicker::flickers_).doc("flickers begun so far");
   s.op("TriggerFlicker", &SimpleBulbFlicker::TriggerFlicker);
 }
 GLOAM_REGISTER(SimpleBulbFlicker)

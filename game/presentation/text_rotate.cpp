@@ -9,8 +9,8 @@
 using namespace engine;
 
 void TextRotate::Describe(Schema<TextRotate>& s) {
-  s.field("playerCamera", &TextRotate::playerCamera);
-  s.field("maxDistance", &TextRotate::maxDistance).positive().unit("units");
+  s.field("playerCamera", &TextRotate::playerCamera).doc("the viewer");
+  s.field("maxDistance", &TextRotate::maxDistance).doc("reach of the view ray").positive().unit("units");
 }
 GLOAM_REGISTER(TextRotate)
 

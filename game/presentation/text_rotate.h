@@ -11,9 +11,7 @@ class TextMesh;
 class TextRotate : public engine::Component {
   GLOAM_COMPONENT(TextRotate, engine::Component)
  public:
-  /// the viewer
   engine::Ref<engine::Camera> playerCamera;
-  /// reach of the view ray [world units, > 0]
   float maxDistance = 10.0f;
 
   static void Describe(engine::Schema<TextRotate>& s);

@@ -8,9 +8,9 @@
 using namespace engine;
 
 void ToggleMonitorMaterial::Describe(Schema<ToggleMonitorMaterial>& s) {
-  s.field("mat1", &ToggleMonitorMaterial::mat1);
-  s.field("mat2", &ToggleMonitorMaterial::mat2);
-  s.state("screenOn", &ToggleMonitorMaterial::screenOn_);
+  s.field("mat1", &ToggleMonitorMaterial::mat1).doc("the switched-on screen");
+  s.field("mat2", &ToggleMonitorMaterial::mat2).doc("the switched-off screen");
+  s.state("screenOn", &ToggleMonitorMaterial::screenOn_).doc("the screen shows its lit material");
   s.op("TurnMonitorOn", &ToggleMonitorMaterial::TurnMonitorOn);
   s.op("TurnMonitorOff", &ToggleMonitorMaterial::TurnMonitorOff);
 }

@@ -7,9 +7,7 @@
 class ToggleMonitorMaterial : public engine::Component {
   GLOAM_COMPONENT(ToggleMonitorMaterial, engine::Component)
  public:
-  /// the switched-on screen
   engine::Asset<engine::Material> mat1;
-  /// the switched-off screen
   engine::Asset<engine::Material> mat2;
 
   static constexpr size_t kScreenSlot = 2;
@@ -20,6 +18,5 @@ class ToggleMonitorMaterial : public engine::Component {
 
  private:
   void SetScreen(const engine::Asset<engine::Material>& material);
-  /// the screen shows its lit material
   bool screenOn_ = false;
 };

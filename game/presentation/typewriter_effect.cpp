@@ -8,13 +8,17 @@ using namespace engine;
 
 void TypewriterEffect::Describe(Schema<TypewriterEffect>& s) {
   s.group("Text Settings");
-  s.field("textComponent", &TypewriterEffect::textComponent).required();
-  s.field("fullText", &TypewriterEffect::fullText);
-  s.field("typingSpeed", &TypewriterEffect::typingSpeed).min(0).unit("s");
+  s.field("textComponent", &TypewriterEffect::textComponent).doc("the label typed into").required();
+  s.field("fullText", &TypewriterEffect::fullText)
+      .doc("the text typed (UTF-8; mark-up is typed like any other text)");
+  s.field("typingSpeed", &TypewriterEffect::typingSpeed).doc("wait after each character").min(0).unit("s");
   s.group("Auto Delete Settings");
-  s.field("autoDelete", &TypewriterEffect::autoDelete);
-  s.field("deleteAfterSeconds", &TypewriterEffect::deleteAfterSeconds).min(0).unit("s");
-  s.state("typing", &TypewriterEffect::typing_);
+  s.field("autoDelete", &TypewriterEffect::autoDelete).doc("clear the label after typing");
+  s.field("deleteAfterSeconds", &TypewriterEffect::deleteAfterSeconds)
+      .doc("further wait after the last character's own wait before the label is cleared")
+      .min(0)
+      .unit("s");
+  s.state("typing", &TypewriterEffect::typing_).doc("letters are still being added");
   s.op("StartTyping", &TypewriterEffect::StartTyping);
 }
 GLOAM_REGISTER(TypewriterEffect)

@@ -26,15 +26,18 @@ const std::vector<std::pair<const char*, AnimProperty>>& EnumNames<AnimProperty>
 
 void ClipFileKey::Describe(Schema<ClipFileKey>& s) {
   s.at(&ClipFileKey::at);
-  s.field("time", &ClipFileKey::time).mustBeGiven().min(0).unit("s");
-  s.field("value", &ClipFileKey::value).mustBeGiven();
+  s.field("time", &ClipFileKey::time).doc("when the key is reached").mustBeGiven().min(0).unit("s");
+  s.field("value", &ClipFileKey::value).doc("the property's value there").mustBeGiven();
 }
 
 void ClipFileTrack::Describe(Schema<ClipFileTrack>& s) {
   s.at(&ClipFileTrack::at);
-  s.field("path", &ClipFileTrack::path);
-  s.field("property", &ClipFileTrack::property).mustBeGiven();
-  s.field("keys", &ClipFileTrack::keys).mustBeGiven();
+  s.field("path", &ClipFileTrack::path)
+      .doc("a descendant (\"Arm/Hand\"); empty for the animated object itself");
+  s.field("property", &ClipFileTrack::property)
+      .doc("localPosition, localEulerAngles or localScale")
+      .mustBeGiven();
+  s.field("keys", &ClipFileTrack::keys).doc("at least one, in time order").mustBeGiven();
   s.check([](ClipFileTrack& t, const SourceMark& at, LoadContext& ctx) {
     const std::string& p = t.path.value;
     if (!p.empty() && (p.front() == '/' || p.back() == '/'))
@@ -48,15 +51,21 @@ void ClipFileTrack::Describe(Schema<ClipFileTrack>& s) {
 
 void ClipFileEvent::Describe(Schema<ClipFileEvent>& s) {
   s.at(&ClipFileEvent::at);
-  s.field("time", &ClipFileEvent::time).mustBeGiven().min(0).unit("s");
-  s.field("call", &ClipFileEvent::call).mustBeGiven();
-  s.field("arg", &ClipFileEvent::arg);
+  s.field("time", &ClipFileEvent::time)
+      .doc("when it fires, within the clip's length")
+      .mustBeGiven()
+      .min(0)
+      .unit("s");
+  s.field("call", &ClipFileEvent::call).doc("\"Kind.Operation\" on the animated object").mustBeGiven();
+  s.field("arg", &ClipFileEvent::arg).doc("the operation's argument, when it takes one");
 }
 
 void ClipFile::Describe(Schema<ClipFile>& s) {
-  s.field("length", &ClipFile::length);
-  s.field("tracks", &ClipFile::tracks);
-  s.field("events", &ClipFile::events);
+  s.field("length", &ClipFile::length)
+      .doc("the clip's duration, 0 or more; else its last key or event")
+      .unit("s");
+  s.field("tracks", &ClipFile::tracks).doc("animated properties");
+  s.field("events", &ClipFile::events).doc("operations called as the playhead passes");
   s.check([](ClipFile& c, const SourceMark&, LoadContext& ctx) {
     if (c.length.given && c.length.value < 0) ctx.Error(c.length.at, "length must be a number of seconds, 0 or more");
   });

@@ -50,39 +50,28 @@ struct ClipEvent {
 
 // A clip as written (a clip file, or a controller state's inline clip).
 struct ClipFileKey {
-  /// when the key is reached [s, >= 0]
   float time = 0;
-  /// the property's value there
   Vec3 value{0, 0, 0};
   SourceMark at;
   static void Describe(Schema<ClipFileKey>& s);
 };
 struct ClipFileTrack {
-  /// a descendant ("Arm/Hand"); empty for the animated object itself
   Marked<std::string> path;
-  /// localPosition, localEulerAngles or localScale
   AnimProperty property = AnimProperty::LocalPosition;
-  /// at least one, in time order
   std::vector<ClipFileKey> keys;
   SourceMark at;
   static void Describe(Schema<ClipFileTrack>& s);
 };
 struct ClipFileEvent {
-  /// when it fires, within the clip's length [s, >= 0]
   float time = 0;
-  /// "Kind.Operation" on the animated object
   Marked<std::string> call;
-  /// the operation's argument, when it takes one
   OpArg arg;
   SourceMark at;
   static void Describe(Schema<ClipFileEvent>& s);
 };
 struct ClipFile {
-  /// the clip's duration; else its last key or event [s, >= 0]
   Marked<float> length;
-  /// animated properties
   std::vector<ClipFileTrack> tracks;
-  /// operations called as the playhead passes
   std::vector<ClipFileEvent> events;
   static void Describe(Schema<ClipFile>& s);
 };

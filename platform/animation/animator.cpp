@@ -10,7 +10,9 @@ namespace engine {
 GLOAM_REGISTER(Animator)
 
 void Animator::Describe(Schema<Animator>& s) {
-  s.field("controller", &Animator::controller);
+  s.field("controller", &Animator::controller)
+      .doc(
+          "state machine (content/animations/*.controller.yaml); none: the object is not animated");
   s.op("Play", &Animator::PlayOp);
   s.op("SetTrigger", &Animator::SetTriggerOp);
   s.op("ResetTrigger", &Animator::ResetTriggerOp);

@@ -18,7 +18,6 @@ namespace engine {
 class Animator : public Component {
   GLOAM_COMPONENT(Animator, Component)
  public:
-  /// state machine (content/animations/*.controller.yaml); none: the object is not animated
   Asset<AnimatorController> controller;
 
   static void Describe(Schema<Animator>& s);

@@ -85,91 +85,84 @@ struct FieldCodec<ClipSource> {
 namespace {
 
 struct ParamFile {
-  /// what conditions and SetBool/SetFloat/SetInteger/SetTrigger call it
   Marked<std::string> name;
-  /// bool, float, int or trigger
   AnimParamType type = AnimParamType::Bool;
-  /// the value at start (written `default`)
   Marked<OpArg> initial;
   SourceMark at;
   static void Describe(Schema<ParamFile>& s) {
     s.at(&ParamFile::at);
-    s.field("name", &ParamFile::name).mustBeGiven();
-    s.field("type", &ParamFile::type).mustBeGiven();
-    s.field("default", &ParamFile::initial);
+    s.field("name", &ParamFile::name)
+        .doc("what conditions and SetBool/SetFloat/SetInteger/SetTrigger call it")
+        .mustBeGiven();
+    s.field("type", &ParamFile::type).doc("bool, float, int or trigger").mustBeGiven();
+    s.field("default", &ParamFile::initial).doc("the value at start (written `default`)");
   }
 };
 
 struct StateFile {
-  /// unique; "any" is reserved for transitions from every state
   Marked<std::string> name;
-  /// a clip file's path, or a clip written inline; none for an empty state
   ClipSource clip;
-  /// starts over at its end
   bool loop = false;
-  /// playback rate [>= 0]
   float speed = 1;
   static void Describe(Schema<StateFile>& s) {
-    s.field("name", &StateFile::name).mustBeGiven();
-    s.field("clip", &StateFile::clip);
-    s.field("loop", &StateFile::loop);
-    s.field("speed", &StateFile::speed).min(0);
+    s.field("name", &StateFile::name)
+        .doc("unique; \"any\" is reserved for transitions from every state")
+        .mustBeGiven();
+    s.field("clip", &StateFile::clip)
+        .doc("a clip file's path, or a clip written inline; none for an empty state");
+    s.field("loop", &StateFile::loop).doc("starts over at its end");
+    s.field("speed", &StateFile::speed).doc("playback rate").min(0);
   }
 };
 
 struct ConditionFile {
-  /// the parameter tested
   Marked<std::string> param;
-  /// a bool parameter's wanted value
   Marked<bool> is;
-  /// one comparison for float (greater, less) and int (all four) parameters
   Marked<float> greater, less, equals, notEqual;
   SourceMark at;
   static void Describe(Schema<ConditionFile>& s) {
     s.at(&ConditionFile::at);
-    s.field("param", &ConditionFile::param).mustBeGiven();
-    s.field("is", &ConditionFile::is);
+    s.field("param", &ConditionFile::param).doc("the parameter tested").mustBeGiven();
+    s.field("is", &ConditionFile::is).doc("a bool parameter's wanted value");
     s.field("greater", &ConditionFile::greater);
     s.field("less", &ConditionFile::less);
     s.field("equals", &ConditionFile::equals);
-    s.field("notEqual", &ConditionFile::notEqual);
+    s.field("notEqual", &ConditionFile::notEqual)
+        .doc("one comparison for float (greater, less) and int (all four) parameters");
   }
 };
 
 struct TransitionFile {
-  /// source state ("any": every state) and target state
   Marked<std::string> from, to;
-  /// all must hold
   std::vector<ConditionFile> conditions;
-  /// fraction of the source state after which it may leave [>= 0]
   Marked<float> exitTime;
-  /// crossfade [s, >= 0]
   float blend = 0;
   SourceMark at;
   static void Describe(Schema<TransitionFile>& s) {
     s.at(&TransitionFile::at);
     s.field("from", &TransitionFile::from).mustBeGiven();
-    s.field("to", &TransitionFile::to).mustBeGiven();
-    s.field("conditions", &TransitionFile::conditions);
-    s.field("exitTime", &TransitionFile::exitTime);
-    s.field("blend", &TransitionFile::blend).min(0).unit("s");
+    s.field("to", &TransitionFile::to)
+        .doc("source state (\"any\": every state) and target state")
+        .mustBeGiven();
+    s.field("conditions", &TransitionFile::conditions).doc("all must hold");
+    s.field("exitTime", &TransitionFile::exitTime)
+        .doc("fraction of the source state after which it may leave, 0 or more");
+    s.field("blend", &TransitionFile::blend).doc("crossfade").min(0).unit("s");
   }
 };
 
 struct ControllerFile {
-  /// values that conditions test
   std::vector<ParamFile> parameters;
-  /// the states, each with its clip
   std::vector<StateFile> states;
-  /// the state at start; else the first (written `default`)
   Marked<std::string> defaultState;
-  /// any-state ones are tried first, then the state's own, in file order
   std::vector<TransitionFile> transitions;
   static void Describe(Schema<ControllerFile>& s) {
-    s.field("parameters", &ControllerFile::parameters);
-    s.field("states", &ControllerFile::states);
-    s.field("default", &ControllerFile::defaultState);
-    s.field("transitions", &ControllerFile::transitions);
+    s.field("parameters", &ControllerFile::parameters).doc("values that conditions test");
+    s.field("states", &ControllerFile::states).doc("the states, each with its clip");
+    s.field("default", &ControllerFile::defaultState)
+        .doc("the state at start; else the first (written `default`)");
+    s.field("transitions", &ControllerFile::transitions)
+        .doc("any-state ones are tried first, then the state's own, in file order");
   }
 };
 

@@ -11,12 +11,19 @@ namespace engine {
 GLOAM_REGISTER(AudioSource)
 
 void AudioSource::Describe(Schema<AudioSource>& s) {
-  s.field("clip", &AudioSource::clip);
-  s.field("volume", &AudioSource::volume);
-  s.field("pitch", &AudioSource::pitch);
-  s.field("loop", &AudioSource::loop);
-  s.field("spatialBlend", &AudioSource::spatialBlend);
-  s.field("playOnAwake", &AudioSource::playOnAwake);
+  s.field("clip", &AudioSource::clip).doc("started by Play and on enable when playOnAwake");
+  s.field("volume", &AudioSource::volume).doc("loudness").min(0).max(1);
+  s.field("pitch", &AudioSource::pitch)
+      .doc("playback rate, 1 = as recorded; also shifts the pitch")
+      .min(kMinPitch)
+      .max(kMaxPitch);
+  s.field("loop", &AudioSource::loop).doc("the clip starts over at its end");
+  s.field("spatialBlend", &AudioSource::spatialBlend)
+      .doc("0 = heard flat wherever it is, 1 = fully positional")
+      .min(0)
+      .max(1);
+  s.field("playOnAwake", &AudioSource::playOnAwake)
+      .doc("plays `clip` whenever the source becomes enabled (on creation too)");
   s.op("Play", &AudioSource::Play);
   s.op("Stop", &AudioSource::Stop);
 }

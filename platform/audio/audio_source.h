@@ -17,18 +17,14 @@ class Schema;
 class AudioSource : public Component {
   GLOAM_COMPONENT(AudioSource, Component)
  public:
-  /// clip started by Play and on enable when playOnAwake
   Asset<AudioClip> clip;
-  /// loudness [0..1]
   float volume = 1;
-  /// playback rate, 1 = as recorded; also shifts the pitch [> 0]
   float pitch = 1;
-  /// the clip starts over at its end
   bool loop = false;
-  /// 0 = heard flat wherever it is, 1 = fully positional [0..1]
   float spatialBlend = 0;
-  /// plays `clip` whenever the source becomes enabled (on creation too)
   bool playOnAwake = true;
+  // The pitch range content may write (the schema's) and code is held to: the device's.
+  static constexpr float kMinPitch = 0.01f, kMaxPitch = 4;
 
   static void Describe(Schema<AudioSource>& s);
 

@@ -83,7 +83,8 @@ void AudioWorld::OnFrameAdvance(float) {
   const double dt = Time::unscaledDelta();
   const uint64_t frame = Time::frameCount();
   for (AudioSource* s : sources_) {
-    const double rate = std::max(0.0f, s->pitch);
+    // Code may write any pitch; the clock and the device both hold it to the schema's range.
+    const double rate = std::clamp(s->pitch, AudioSource::kMinPitch, AudioSource::kMaxPitch);
     auto advance = [&](AudioSource::Voice& v, bool loop) {
       if (v.startFrame == frame) return true;  // started during this frame: sounds from its end
       const double len = v.clip ? v.clip->length() : 0;
@@ -135,7 +136,7 @@ void AudioWorld::OnAudioSync() {
   for (AudioSource* s : sources_) {
     if (!s->isPlaying()) continue;
     VoiceParams p;
-    p.pitch = std::clamp(s->pitch, 0.01f, 4.0f);
+    p.pitch = std::clamp(s->pitch, AudioSource::kMinPitch, AudioSource::kMaxPitch);
     p.spatialBlend = Clamp01(s->spatialBlend);
     // Flat sounds sit on the listener; the blend pulls positional ones part of the way there.
     p.position = p.spatialBlend > 0 ? toListener * (s->transform().position() - ears) * p.spatialBlend : Vec3{0, 0, 0};

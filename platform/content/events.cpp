@@ -8,16 +8,14 @@ namespace engine {
 namespace {
 
 struct BindingFile {
-  /// the object whose component is called; the binding's own object when not given
   Marked<std::string> target;
-  /// "Kind.Operation" on that object, or SceneObject.SetActive
   Marked<std::string> call;
-  /// the operation's argument; when not given, the caller's
   OpArg arg;
   static void Describe(Schema<BindingFile>& s) {
-    s.field("target", &BindingFile::target);
-    s.field("call", &BindingFile::call);
-    s.field("arg", &BindingFile::arg);
+    s.field("target", &BindingFile::target)
+        .doc("the object whose component is called; the binding's own object when not given");
+    s.field("call", &BindingFile::call).doc("\"Kind.Operation\" on that object, or SceneObject.SetActive");
+    s.field("arg", &BindingFile::arg).doc("the operation's argument; when not given, the caller's");
   }
 };
 

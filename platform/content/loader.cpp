@@ -55,40 +55,31 @@ namespace {
 
 // The keys of an object map.
 struct ObjectFile {
-  /// the object's name ("Object" when not given; a template copy keeps the template's)
   Marked<std::string> name;
-  /// what FindWithTag and trigger checks compare
   Marked<std::string> tag;
-  /// a layer name or number 0..31
   Marked<std::string> layer;
-  /// false: the object and its children start inactive
   Marked<bool> active;
-  /// placed once and never moved (the navmesh bake takes it)
   Marked<bool> isStatic;
-  /// local position [world units]
   Marked<Vec3> position;
-  /// local Euler angles [degrees]
   Marked<Vec3> rotation;
-  /// local scale: one number or [x, y, z]
   Marked<Node> scale;
-  /// {Kind: {fields}} or [{Kind: {fields}}, ...]
   Marked<Node> components;
-  /// the objects under this one
   Marked<Node> children;
-  /// a stored object (content/templates/*.yaml) this one is a copy of
   Marked<Node> templ;
   static void Describe(Schema<ObjectFile>& s) {
-    s.field("name", &ObjectFile::name);
-    s.field("tag", &ObjectFile::tag);
-    s.field("layer", &ObjectFile::layer);
-    s.field("active", &ObjectFile::active);
-    s.field("static", &ObjectFile::isStatic);
-    s.field("position", &ObjectFile::position);
-    s.field("rotation", &ObjectFile::rotation);
-    s.field("scale", &ObjectFile::scale);
-    s.field("components", &ObjectFile::components);
-    s.field("children", &ObjectFile::children);
-    s.field("template", &ObjectFile::templ);
+    s.field("name", &ObjectFile::name)
+        .doc("the object's name (\"Object\" when not given; a template copy keeps the template's)");
+    s.field("tag", &ObjectFile::tag).doc("what FindWithTag and trigger checks compare");
+    s.field("layer", &ObjectFile::layer).doc("a layer name or number 0..31");
+    s.field("active", &ObjectFile::active).doc("false: the object and its children start inactive");
+    s.field("static", &ObjectFile::isStatic).doc("placed once and never moved (the navmesh bake takes it)");
+    s.field("position", &ObjectFile::position).doc("local position").unit("world units");
+    s.field("rotation", &ObjectFile::rotation).doc("local Euler angles").unit("degrees");
+    s.field("scale", &ObjectFile::scale).doc("local scale: one number or [x, y, z]");
+    s.field("components", &ObjectFile::components).doc("{Kind: {fields}} or [{Kind: {fields}}, ...]");
+    s.field("children", &ObjectFile::children).doc("the objects under this one");
+    s.field("template", &ObjectFile::templ)
+        .doc("a stored object (content/templates/*.yaml) this one is a copy of");
   }
 };
 
@@ -465,13 +456,13 @@ struct FieldCodec<UserLayers> {
 namespace {
 
 struct BuildListScene {
-  /// what LoadScene and the flow components call it
   std::string name;
-  /// the scene file, relative to content/
   Marked<std::string> path;
   static void Describe(Schema<BuildListScene>& s) {
-    s.field("name", &BuildListScene::name).mustBeGiven();
-    s.field("path", &BuildListScene::path).mustBeGiven();
+    s.field("name", &BuildListScene::name)
+        .doc("what LoadScene and the flow components call it")
+        .mustBeGiven();
+    s.field("path", &BuildListScene::path).doc("the scene file, relative to content/").mustBeGiven();
     s.check([](BuildListScene& e, const SourceMark&, LoadContext& ctx) {
       if (!e.path.value.empty() && !IsSafeContentPath(e.path.value))
         ctx.Error(e.path.at, "scene path must stay inside content/");
@@ -480,13 +471,13 @@ struct BuildListScene {
 };
 
 struct BuildList {
-  /// names of the user layers {8..31: name}
   UserLayers layers;
-  /// the scenes in build order (their build indexes)
   std::vector<BuildListScene> scenes;
   static void Describe(Schema<BuildList>& s) {
-    s.field("layers", &BuildList::layers);
-    s.field("scenes", &BuildList::scenes).mustBeGiven();
+    s.field("layers", &BuildList::layers).doc("names of the user layers {8..31: name}");
+    s.field("scenes", &BuildList::scenes)
+        .doc("the scenes in build order (their build indexes)")
+        .mustBeGiven();
   }
 };
 

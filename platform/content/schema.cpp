@@ -1,6 +1,8 @@
 // Schema construction per kind (cached) and the generic field reader.
 #include "content/schema.h"
 
+#include "content/record_names.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -61,25 +63,49 @@ std::string Num(double v) {
 }
 }  // namespace
 
+namespace {
+// Why `v` is outside the field's limits, or empty when it is within them.
+std::string LimitBreach(const FieldDesc& f, double v) {
+  const auto stored = [&](double limit) { return f.singlePrecision ? double(float(limit)) : limit; };
+  const std::string orZero = f.zeroAllowed ? " (or 0)" : "";
+  if (std::isnan(v)) return "NaN is not a number within the field's limits";
+  if (f.zeroAllowed && v == 0) return {};
+  if (f.min && f.minExclusive && !(v > stored(*f.min)))
+    return f.name + " must be greater than " + Num(*f.min) + ", got " + Num(v);
+  if (f.min && !f.minExclusive && v < stored(*f.min)) return Num(v) + " is below the minimum " + Num(*f.min) + orZero;
+  if (f.max && v > stored(*f.max)) return Num(v) + " is above the maximum " + Num(*f.max);
+  return {};
+}
+}  // namespace
+
 void CheckLimits(const FieldDesc& f, const void* obj, const Node& n, LoadContext& ctx) {
   if ((!f.min && !f.max) || !f.numbers) return;
   std::vector<double> values;
   f.numbers(obj, values);
-  const auto stored = [&](double limit) { return f.singlePrecision ? double(float(limit)) : limit; };
-  const double lo = f.min ? stored(*f.min) : 0, hi = f.max ? stored(*f.max) : 0;
-  for (size_t i = 0; i < values.size(); ++i) {
-    const double v = values[i];
-    const Node at = n.IsSequence() && i < n.size() ? n[i] : n;
-    if (std::isnan(v)) {
-      ctx.Error(at, "NaN is not a number within the field's limits");
-    } else if (f.min && f.minExclusive && !(v > lo)) {
-      ctx.Error(at, f.name + " must be greater than " + Num(*f.min) + ", got " + Num(v));
-    } else if (f.min && !f.minExclusive && v < lo) {
-      ctx.Error(at, Num(v) + " is below the minimum " + Num(*f.min));
-    } else if (f.max && v > hi) {
-      ctx.Error(at, Num(v) + " is above the maximum " + Num(*f.max));
-    }
+  for (size_t i = 0; i < values.size(); ++i)
+    if (const std::string why = LimitBreach(f, values[i]); !why.empty())
+      ctx.Error(n.IsSequence() && i < n.size() ? n[i] : n, why);
+}
+
+std::string FirstOutOfLimits(const SchemaData& schema, const void* obj) {
+  std::vector<double> values;
+  for (const FieldDesc& f : schema.fields) {
+    if ((!f.min && !f.max) || !f.numbers) continue;
+    values.clear();
+    f.numbers(obj, values);
+    for (double v : values)
+      if (const std::string why = LimitBreach(f, v); !why.empty()) return f.name + ": " + why;
   }
+  return {};
+}
+
+std::string UnitAndLimits(const FieldDesc& f) {
+  std::string limits = f.min ? (f.minExclusive ? "> " : ">= ") + Num(*f.min) : "";
+  if (f.min && f.max && !f.minExclusive) limits = Num(*f.min) + ".." + Num(*f.max);
+  else if (f.max) limits += (limits.empty() ? "" : ", ") + ("<= " + Num(*f.max));
+  if (f.zeroAllowed && !limits.empty()) limits = "0 or " + limits;
+  if (f.unit.empty() || limits.empty()) return f.unit + limits;
+  return f.unit + ", " + limits;
 }
 
 void ReadFields(const SchemaData& schema, void* obj, const Node& map, LoadContext& ctx, const char* what) {
@@ -176,6 +202,40 @@ std::string FieldCodec<OpArg>::Show(const OpArg& v) {
   if (auto* s = std::get_if<std::string>(&v)) return *s;
   if (auto* xy = std::get_if<Vec2>(&v)) return FieldCodec<Vec2>::Show(*xy);
   return "none";
+}
+
+namespace {
+struct NamedRecords {
+  std::mutex mutex;
+  std::map<std::string, const SchemaData& (*)(), std::less<>> byName;
+};
+NamedRecords& Named() {
+  static NamedRecords named;
+  return named;
+}
+}  // namespace
+
+void NameRecordSchema(std::string name, const SchemaData& (*schema)()) {
+  std::lock_guard lock(Named().mutex);
+  Named().byName.emplace(std::move(name), schema);
+}
+
+const SchemaData* FindNamedRecord(std::string_view name) {
+  const SchemaData& (*schema)() = nullptr;
+  {
+    std::lock_guard lock(Named().mutex);
+    auto it = Named().byName.find(name);
+    if (it == Named().byName.end()) return nullptr;
+    schema = it->second;
+  }
+  return &schema();  // outside the lock: building a schema may name nested records
+}
+
+std::vector<std::string> RecordNames() {
+  std::lock_guard lock(Named().mutex);
+  std::vector<std::string> out;
+  for (auto& [name, schema] : Named().byName) out.push_back(name);
+  return out;
 }
 
 }  // namespace engine

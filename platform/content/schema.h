@@ -26,7 +26,8 @@ struct FieldDesc {
   std::string name;
   std::string group;
   std::string typeName;
-  std::string tooltip;
+  std::string doc;  // what the field does, one line; units and limits stand apart
+
   bool required = false;
   // Must be written in the content (a key's time): a default would hide the mistake.
   bool mustBeGiven = false;
@@ -48,6 +49,7 @@ struct FieldDesc {
   // unless `minExclusive` (a value that must be greater than it).
   std::optional<double> min, max;
   bool minExclusive = false;
+  bool zeroAllowed = false;      // 0 passes too: "0 picks a value of its own" beside the limits
   bool singlePrecision = false;  // limits compare as floats, so .min(0.01) admits 0.01
   std::string unit;  // "s", "units/s", "degrees": shown beside the value
 };
@@ -110,8 +112,10 @@ class Schema {
       d_.fields[i_].mustBeGiven = true;
       return *this;
     }
-    FieldRef& tooltip(std::string t) {
-      d_.fields[i_].tooltip = std::move(t);
+    // One line on what the field does, shown by `gloam fields` and the console; the unit and
+    // limits go to unit() / min() / max(), not into this text.
+    FieldRef& doc(std::string t) {
+      d_.fields[i_].doc = std::move(t);
       return *this;
     }
     FieldRef& choiceFrom(std::string list) {
@@ -133,6 +137,11 @@ class Schema {
     FieldRef& positive() {
       d_.fields[i_].min = 0;
       d_.fields[i_].minExclusive = true;
+      return *this;
+    }
+    // Besides the limits, 0 is accepted: for a setting where 0 means "work it out".
+    FieldRef& orZero() {
+      d_.fields[i_].zeroAllowed = true;
       return *this;
     }
     FieldRef& unit(std::string u) {
@@ -313,6 +322,11 @@ void ReadFields(const SchemaData& schema, void* obj, const Node& map, LoadContex
                 const char* what);
 // Reports each number of the field in `obj` outside its limits, at its node in `n`.
 void CheckLimits(const FieldDesc& f, const void* obj, const Node& n, LoadContext& ctx);
+// The first number of a field of `obj` outside its limits, as "field: why"; empty when all are
+// within. For records built by code rather than read from content (a bake's settings).
+std::string FirstOutOfLimits(const SchemaData& schema, const void* obj);
+// The unit and limits as `gloam fields` shows them: "units, 0 or 0.01..10"; empty without either.
+std::string UnitAndLimits(const FieldDesc& f);
 void PrefetchFields(const SchemaData& schema, const Node& map, LoadContext& ctx);
 
 template <ContentRecord R>

@@ -15,15 +15,22 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 GLOAM_REGISTER(NavMeshAgent)
 
 void NavMeshAgent::Describe(Schema<NavMeshAgent>& s) {
-  s.field("speed", &NavMeshAgent::speed);
-  s.field("acceleration", &NavMeshAgent::acceleration);
-  s.field("angularSpeed", &NavMeshAgent::angularSpeed);
-  s.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
-  s.field("updateRotation", &NavMeshAgent::updateRotation);
-  s.field("radius", &NavMeshAgent::radius);
-  s.field("height", &NavMeshAgent::height);
-  s.field("baseOffset", &NavMeshAgent::baseOffset);
-  s.field("isStopped", &NavMeshAgent::isStopped);
+  s.field("speed", &NavMeshAgent::speed).doc("top speed").unit("units per second");
+  s.field("acceleration", &NavMeshAgent::acceleration).unit("units per second squared");
+  s.field("angularSpeed", &NavMeshAgent::angularSpeed)
+      .doc("turning speed when it turns its object")
+      .unit("degrees per second");
+  s.field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+      .doc("it stops this far from the destination, measured along the path")
+      .unit("units");
+  s.field("updateRotation", &NavMeshAgent::updateRotation).doc("turns its object to face where it walks");
+  s.field("radius", &NavMeshAgent::radius).unit("units");
+  s.field("height", &NavMeshAgent::height).unit("units");
+  s.field("baseOffset", &NavMeshAgent::baseOffset)
+      .doc("the object's origin sits this far above the mesh")
+      .unit("units");
+  s.field("isStopped", &NavMeshAgent::isStopped)
+      .doc("halts where it is, keeping its path; clearing it resumes the path");
 }
 
 void NavMeshAgent::OnEnable() {

@@ -13,23 +13,14 @@ class NavigationWorld;
 class NavMeshAgent : public Component {
   GLOAM_COMPONENT(NavMeshAgent, Component)
  public:
-  /// top speed [units per second]
   float speed = 3.5f;
-  /// [units per second squared]
   float acceleration = 8;
-  /// turning speed when it turns its object [degrees per second]
   float angularSpeed = 120;
-  /// it stops this far from the destination, measured along the path [units]
   float stoppingDistance = 0;
-  /// turns its object to face where it walks
   bool updateRotation = true;
-  /// [units]
   float radius = 0.5f;
-  /// [units]
   float height = 2;
-  /// the object's origin sits this far above the mesh [units]
   float baseOffset = 0;
-  /// halts where it is, keeping its path; clearing it resumes the path
   bool isStopped = false;
 
   static void Describe(Schema<NavMeshAgent>& s);

@@ -17,14 +17,34 @@
 namespace engine {
 
 void NavMeshSettings::Describe(Schema<NavMeshSettings>& s) {
-  s.field("agentRadius", &NavMeshSettings::agentRadius);
-  s.field("agentHeight", &NavMeshSettings::agentHeight);
-  s.field("maxSlope", &NavMeshSettings::maxSlope);
-  s.field("stepHeight", &NavMeshSettings::stepHeight);
-  s.field("cellSize", &NavMeshSettings::cellSize);
-  s.field("cellHeight", &NavMeshSettings::cellHeight);
-  s.field("tileSize", &NavMeshSettings::tileSize);
-  s.field("maxAgents", &NavMeshSettings::maxAgents);
+  // Recast keeps heights and radii in voxel counts of 8 to 16 bits and the crowd sizes its pools
+  // from the agent count: the limits keep every setting to what those can hold.
+  s.field("agentRadius", &NavMeshSettings::agentRadius)
+      .doc("walkable areas keep this far from walls")
+      .unit("units").min(0.01).max(50);
+  s.field("agentHeight", &NavMeshSettings::agentHeight)
+      .doc("gaps lower than this are not walkable")
+      .unit("units").min(0.1).max(100);
+  // Past 89 the walls themselves would count as floor.
+  s.field("maxSlope", &NavMeshSettings::maxSlope)
+      .doc("steepest walkable slope")
+      .unit("degrees")
+      .min(0)
+      .max(89);
+  s.field("stepHeight", &NavMeshSettings::stepHeight)
+      .doc("tallest ledge an agent steps up")
+      .unit("units").min(0).max(100);
+  s.field("cellSize", &NavMeshSettings::cellSize)
+      .doc("voxel size across; 0 picks agentRadius / 2")
+      .unit("units").min(0.01).max(10).orZero();
+  s.field("cellHeight", &NavMeshSettings::cellHeight)
+      .doc("voxel size upwards; 0 picks half the cell size")
+      .unit("units").min(0.005).max(10).orZero();
+  s.field("tileSize", &NavMeshSettings::tileSize).doc("tile edge").unit("cells").min(16).max(256);
+  s.field("maxAgents", &NavMeshSettings::maxAgents)
+      .doc("agents the crowd holds before it grows")
+      .min(1)
+      .max(4096);
 }
 
 void NavGeometry::Add(const TriangleMesh& mesh, const Mat4& m) {
@@ -102,22 +122,7 @@ struct TileBuild {
 
 }  // namespace
 
-const char* CheckNavMeshSettings(const NavMeshSettings& s, const char*& field) {
-  // Recast keeps heights and radii in voxel counts of 8 to 16 bits and the crowd sizes its pools
-  // from the agent count: keep every setting to what those can hold.
-  auto bad = [&](const char* name, const char* why) { return field = name, why; };
-  if (s.cellSize != 0 && (s.cellSize < 0.01f || s.cellSize > 10)) return bad("cellSize", "cellSize must be 0 (automatic) or 0.01..10");
-  if (s.cellHeight != 0 && (s.cellHeight < 0.005f || s.cellHeight > 10))
-    return bad("cellHeight", "cellHeight must be 0 (automatic) or 0.005..10");
-  if (!(s.agentRadius >= 0 && s.agentRadius <= 50)) return bad("agentRadius", "agentRadius must be 0..50");
-  if (!(s.agentHeight >= 0 && s.agentHeight <= 100)) return bad("agentHeight", "agentHeight must be 0..100");
-  if (!(s.stepHeight >= 0 && s.stepHeight <= 100)) return bad("stepHeight", "stepHeight must be 0..100");
-  if (s.maxAgents < 1 || s.maxAgents > kMaxNavAgents)
-    return bad("maxAgents", "maxAgents must be 1..4096");
-  return nullptr;
-}
-
-std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSettings& in, std::string& error,
+std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSettings& s, std::string& error,
                                          bool* refused) {
   auto refuse = [&](std::string why) {
     error = std::move(why);
@@ -128,22 +133,17 @@ std::shared_ptr<NavMeshData> BakeNavMesh(const NavGeometry& geo, const NavMeshSe
     error = "no static geometry to bake a navmesh from";
     return nullptr;
   }
-  const char* field = nullptr;
-  if (const char* why = CheckNavMeshSettings(in, field)) return refuse(why);
+  // Settings from content were checked as they were read; these may come from code.
+  if (std::string why = FirstOutOfLimits(RecordSchemaOf<NavMeshSettings>(), &s); !why.empty())
+    return refuse(std::move(why));
   for (float v : geo.vertices)
     if (!(std::abs(v) <= kMaxNavCoordinate))
       return refuse("static geometry reaches past " + std::to_string(static_cast<int>(kMaxNavCoordinate)) +
                     " units from the origin; keep the level within that");
-  NavMeshSettings s = in;
-  s.agentRadius = std::max(0.01f, s.agentRadius);
-  s.agentHeight = std::max(0.1f, s.agentHeight);
-  s.maxSlope = Clamp(s.maxSlope, 0.0f, 89.0f);
-  s.stepHeight = std::max(0.0f, s.stepHeight);
   // Half the radius across: the edges keep within a tenth of a unit for the usual radius, and a
   // level-sized floor bakes in about a tenth of a second.
   const float cs = s.cellSize > 0 ? s.cellSize : Clamp(s.agentRadius / 2, 0.05f, 0.5f);
   const float ch = s.cellHeight > 0 ? s.cellHeight : cs * 0.5f;
-  s.tileSize = Clamp(s.tileSize, 16, 256);
 
   const int nverts = static_cast<int>(geo.vertices.size() / 3);
   const int ntris = geo.triangleCount();

@@ -15,21 +15,13 @@ namespace engine {
 
 // Agent and voxel settings, the scene file's `navmesh:` section.
 struct NavMeshSettings {
-  /// agent radius; walkable areas keep this far from walls [units]
   float agentRadius = 0.5f;
-  /// agent height; lower gaps are not walkable [units]
   float agentHeight = 2;
-  /// steepest walkable slope [degrees, 0..90]
   float maxSlope = 45;
-  /// tallest ledge an agent steps up [units]
   float stepHeight = 0.4f;
-  /// voxel size across; 0 picks agentRadius / 2 [units]
   float cellSize = 0;
-  /// voxel size upwards; 0 picks half the cell size [units]
   float cellHeight = 0;
-  /// tile edge in cells [16..256]
   int tileSize = 64;
-  /// agents the crowd holds before it grows [1..4096]
   int maxAgents = 128;
   static void Describe(Schema<NavMeshSettings>& s);
 };
@@ -72,9 +64,6 @@ struct NavMeshData {
 
 // Geometry past this distance from the origin is refused: floats there are too coarse for cells.
 inline constexpr float kMaxNavCoordinate = 100000;
-inline constexpr int kMaxNavAgents = 4096;
-// The first setting out of its range (its name in `field`) and why; null when all are fine.
-const char* CheckNavMeshSettings(const NavMeshSettings& settings, const char*& field);
 
 // Null with `error` set when nothing walkable comes out (or the input is empty); `refused` tells
 // settings or geometry beyond what a navmesh can hold (a content error) from an empty result.

@@ -8,8 +8,8 @@ namespace engine {
 GLOAM_REGISTER(NavMeshObstacle)
 
 void NavMeshObstacle::Describe(Schema<NavMeshObstacle>& s) {
-  s.field("center", &NavMeshObstacle::center);
-  s.field("size", &NavMeshObstacle::size);
+  s.field("center", &NavMeshObstacle::center).doc("middle of the box in the object's space").unit("units");
+  s.field("size", &NavMeshObstacle::size).doc("extent of the box in the object's space").unit("units");
   s.state("closed", &NavMeshObstacle::closed_);
 }
 

@@ -12,9 +12,7 @@ class NavigationWorld;
 class NavMeshObstacle : public Component {
   GLOAM_COMPONENT(NavMeshObstacle, Component)
  public:
-  /// middle of the box in the object's space [units]
   Vec3 center{0, 0, 0};
-  /// extent of the box in the object's space [units]
   Vec3 size{1, 1, 1};
 
   static void Describe(Schema<NavMeshObstacle>& s);

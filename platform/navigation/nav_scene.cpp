@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "content/loader.h"
+#include "content/record_names.h"
 #include "core/scene.h"
 #include "navigation/nav_mesh_bake.h"
 #include "navigation/nav_mesh_obstacle.h"
@@ -76,15 +77,13 @@ void AddStaticShapes(const Scene& scene, NavGeometry& geo) {
 }
 
 void RegisterNavMeshSection() {
+  NameRecord<NavMeshSettings>("NavMeshSettings");
   RegisterSceneSection({"navmesh", [](const Node& section, Scene& scene, LoadContext& ctx) {
-    // Messages name the section themselves, as the settings' own field errors do.
-    const std::string component = std::exchange(ctx.component, {});
+    // Messages name the section as they would a component: "navmesh.tileSize: ...".
+    const std::string component = std::exchange(ctx.component, "navmesh");
     NavMeshSettings settings;
-    const char* field = nullptr;
     if (section.IsMap()) ReadFields(RecordSchemaOf<NavMeshSettings>(), &settings, section, ctx, "navmesh");
-    if (!section.IsMap() && !section.IsNull()) ctx.Error(section, "navmesh: expected a map of settings");
-    else if (const char* why = CheckNavMeshSettings(settings, field))
-      ctx.Error(section.IsMap() && section[field] ? section[field] : section, std::string("navmesh: ") + why);
+    if (!section.IsMap() && !section.IsNull()) ctx.Error(section, "expected a map of settings");
     // A scene refused anyway needs no navmesh.
     if (!ctx.failed()) {
       NavGeometry geo;
@@ -92,8 +91,8 @@ void RegisterNavMeshSection() {
       std::string error;
       bool refused = false;
       auto data = BakeNavMesh(geo, settings, error, &refused);
-      if (refused) ctx.Error(section, "navmesh: " + error);
-      else if (!data) ctx.Warning(section, "navmesh: " + error + "; agents will not move");
+      if (refused) ctx.Error(section, error);
+      else if (!data) ctx.Warning(section, error + "; agents will not move");
       else scene.extras.emplace_back("navmesh", std::move(data));
     }
     ctx.component = component;

@@ -7,7 +7,7 @@ GLOAM_REGISTER(BoxCollider)
 
 void BoxCollider::Describe(Schema<BoxCollider>& s) {
   s.inherit<Collider>();
-  s.field("size", &BoxCollider::size);
+  s.field("size", &BoxCollider::size).doc("edge lengths, object units");
 }
 
 Collider::ShapeDesc BoxCollider::Shape() const {

@@ -7,7 +7,6 @@ namespace engine {
 class BoxCollider : public Collider {
   GLOAM_COMPONENT(BoxCollider, Collider)
  public:
-  /// edge lengths, object units
   Vec3 size{1, 1, 1};
   static void Describe(Schema<BoxCollider>& s);
   ShapeDesc Shape() const override;

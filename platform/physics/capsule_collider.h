@@ -7,11 +7,8 @@ namespace engine {
 class CapsuleCollider : public Collider {
   GLOAM_COMPONENT(CapsuleCollider, Collider)
  public:
-  /// object units
   float radius = 0.5f;
-  /// end to end, object units
   float height = 2;
-  /// axis: 0 x, 1 y, 2 z
   int direction = 1;
   static void Describe(Schema<CapsuleCollider>& s);
   ShapeDesc Shape() const override;

@@ -16,11 +16,12 @@ GLOAM_REGISTER(CharacterController)
 
 void CharacterController::Describe(Schema<CharacterController>& s) {
   s.inherit<Collider>();  // isTrigger is ignored: a character body is always solid
-  s.field("radius", &CharacterController::radius);
-  s.field("height", &CharacterController::height);
-  s.field("stepOffset", &CharacterController::stepOffset);
-  s.field("slopeLimit", &CharacterController::slopeLimit);
-  s.field("skinWidth", &CharacterController::skinWidth);
+  s.field("radius", &CharacterController::radius).doc("units");
+  s.field("height", &CharacterController::height).doc("end to end, units");
+  s.field("stepOffset", &CharacterController::stepOffset).doc("tallest step climbed without jumping, units");
+  s.field("slopeLimit", &CharacterController::slopeLimit).doc("steepest walkable slope, degrees");
+  s.field("skinWidth", &CharacterController::skinWidth)
+      .doc("gap kept between the capsule and what it touches, units");
 }
 
 Collider::ShapeDesc CharacterController::Shape() const {

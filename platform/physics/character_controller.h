@@ -8,15 +8,10 @@ namespace engine {
 class CharacterController : public Collider {
   GLOAM_COMPONENT(CharacterController, Collider)
  public:
-  /// units
   float radius = 0.5f;
-  /// end to end, units
   float height = 2;
-  /// tallest step climbed without jumping, units
   float stepOffset = 0.3f;
-  /// steepest walkable slope, degrees
   float slopeLimit = 45;
-  /// gap kept between the capsule and what it touches, units
   float skinWidth = 0.01f;
 
   enum Flags { None = 0, Sides = 1, Above = 2, Below = 4 };

@@ -9,8 +9,9 @@ namespace engine {
 GLOAM_REGISTER_ABSTRACT(Collider)
 
 void Collider::Describe(Schema<Collider>& s) {
-  s.field("isTrigger", &Collider::isTrigger);
-  s.field("center", &Collider::center);
+  s.field("isTrigger", &Collider::isTrigger)
+      .doc("a trigger volume reports bodies entering and leaving it and never blocks them");
+  s.field("center", &Collider::center).doc("offset of the shape from the object's origin, in object units");
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -13,9 +13,7 @@ class PhysicsWorld;
 class Collider : public Component {
   GLOAM_COMPONENT(Collider, Component)
  public:
-  /// a trigger volume reports bodies entering and leaving it and never blocks them
   bool isTrigger = false;
-  /// offset of the shape from the object's origin, in object units
   Vec3 center{0, 0, 0};
 
   static void Describe(Schema<Collider>& s);

@@ -65,9 +65,13 @@ std::shared_ptr<CollisionMesh> CollisionMesh::LoadAsset(const std::string& fullP
 
 void MeshCollider::Describe(Schema<MeshCollider>& s) {
   s.inherit<Collider>();
-  s.field("mesh", &MeshCollider::mesh);
-  s.field("primitive", &MeshCollider::primitive);
-  s.field("convex", &MeshCollider::convex);
+  s.field("mesh", &MeshCollider::mesh)
+      .doc(
+          "a primitive name or an .obj file, as for MeshRenderer; when not set, what this object's "
+          "renderer shows, else `primitive`");
+  s.field("primitive", &MeshCollider::primitive)
+      .doc("the shape when there is no mesh: cube, plane, quad, sphere, capsule or cylinder");
+  s.field("convex", &MeshCollider::convex).doc("use the convex hull of the mesh");
 }
 
 Collider::ShapeDesc MeshCollider::Shape() const {

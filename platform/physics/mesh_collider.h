@@ -33,12 +33,8 @@ class CollisionMesh {
 class MeshCollider : public Collider {
   GLOAM_COMPONENT(MeshCollider, Collider)
  public:
-  /// a primitive name or an .obj file, as for MeshRenderer; when not set, what this object's
-  /// renderer shows, else `primitive`
   Asset<CollisionMesh> mesh;
-  /// the shape when there is no mesh: cube, plane, quad, sphere, capsule or cylinder
   Primitive primitive = Primitive::None;
-  /// use the convex hull of the mesh
   bool convex = false;
   static void Describe(Schema<MeshCollider>& s);
   ShapeDesc Shape() const override;

@@ -8,12 +8,12 @@ namespace engine {
 GLOAM_REGISTER(Rigidbody)
 
 void Rigidbody::Describe(Schema<Rigidbody>& s) {
-  s.field("mass", &Rigidbody::mass);
-  s.field("drag", &Rigidbody::drag);
-  s.field("angularDrag", &Rigidbody::angularDrag);
-  s.field("useGravity", &Rigidbody::useGravity);
-  s.field("isKinematic", &Rigidbody::isKinematic);
-  s.field("freezeRotation", &Rigidbody::freezeRotation);
+  s.field("mass", &Rigidbody::mass).doc("kilograms, > 0");
+  s.field("drag", &Rigidbody::drag).doc("fraction of linear velocity lost per second, 0..1");
+  s.field("angularDrag", &Rigidbody::angularDrag).doc("fraction of angular velocity lost per second, 0..1");
+  s.field("useGravity", &Rigidbody::useGravity).doc("falls under Physics::gravity");
+  s.field("isKinematic", &Rigidbody::isKinematic).doc("follows its object instead of being simulated");
+  s.field("freezeRotation", &Rigidbody::freezeRotation).doc("never rotates from collisions");
 }
 
 void Rigidbody::OnEnable() {

@@ -12,17 +12,11 @@ class PhysicsWorld;
 class Rigidbody : public Component {
   GLOAM_COMPONENT(Rigidbody, Component)
  public:
-  /// kilograms, > 0
   float mass = 1;
-  /// fraction of linear velocity lost per second, 0..1
   float drag = 0;
-  /// fraction of angular velocity lost per second, 0..1
   float angularDrag = 0.05f;
-  /// falls under Physics::gravity
   bool useGravity = true;
-  /// follows its object instead of being simulated
   bool isKinematic = false;
-  /// never rotates from collisions
   bool freezeRotation = false;
 
   static void Describe(Schema<Rigidbody>& s);

@@ -7,7 +7,7 @@ GLOAM_REGISTER(SphereCollider)
 
 void SphereCollider::Describe(Schema<SphereCollider>& s) {
   s.inherit<Collider>();
-  s.field("radius", &SphereCollider::radius);
+  s.field("radius", &SphereCollider::radius).doc("object units");
 }
 
 Collider::ShapeDesc SphereCollider::Shape() const {

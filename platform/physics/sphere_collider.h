@@ -7,7 +7,6 @@ namespace engine {
 class SphereCollider : public Collider {
   GLOAM_COMPONENT(SphereCollider, Collider)
  public:
-  /// object units
   float radius = 0.5f;
   static void Describe(Schema<SphereCollider>& s);
   ShapeDesc Shape() const override;

@@ -11,12 +11,15 @@ namespace engine {
 GLOAM_REGISTER(Camera)
 
 void Camera::Describe(Schema<Camera>& s) {
-  s.field("fieldOfView", &Camera::fieldOfView);
-  s.field("orthographic", &Camera::orthographic);
-  s.field("orthographicSize", &Camera::orthographicSize);
-  s.field("nearClipPlane", &Camera::nearClipPlane);
-  s.field("farClipPlane", &Camera::farClipPlane);
-  s.field("backgroundColor", &Camera::backgroundColor);
+  s.field("fieldOfView", &Camera::fieldOfView).doc("vertical field of view").unit("degrees").min(1).max(179);
+  s.field("orthographic", &Camera::orthographic).doc("orthographic instead of perspective");
+  s.field("orthographicSize", &Camera::orthographicSize)
+      .doc("half the view height when orthographic")
+      .unit("world units")
+      .positive();
+  s.field("nearClipPlane", &Camera::nearClipPlane).doc("near clip distance").unit("world units").positive();
+  s.field("farClipPlane", &Camera::farClipPlane).doc("far clip distance (> near)").unit("world units");
+  s.field("backgroundColor", &Camera::backgroundColor).doc("clear colour when fog is off");
 }
 
 Camera* Camera::main() {

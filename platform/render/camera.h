@@ -9,17 +9,11 @@ namespace engine {
 class Camera : public Component {
   GLOAM_COMPONENT(Camera, Component)
  public:
-  /// vertical field of view [degrees, 1..179]
   float fieldOfView = 60;
-  /// orthographic instead of perspective
   bool orthographic = false;
-  /// half the view height when orthographic [world units, > 0]
   float orthographicSize = 5;
-  /// near clip distance [world units, > 0]
   float nearClipPlane = 0.1f;
-  /// far clip distance [world units, > near]
   float farClipPlane = 500;
-  /// clear colour when fog is off
   Color backgroundColor{0, 0, 0, 1};
 
   static void Describe(Schema<Camera>& s);

@@ -6,17 +6,19 @@
 namespace engine {
 
 void GradientColorKey::Describe(Schema<GradientColorKey>& s) {
-  s.field("color", &GradientColorKey::color);
-  s.field("time", &GradientColorKey::time);
+  s.field("color", &GradientColorKey::color)
+      .doc("key colour (its alpha is ignored; alpha comes from the alpha keys)");
+  s.field("time", &GradientColorKey::time).doc("position of the key").min(0).max(1);
 }
 void GradientAlphaKey::Describe(Schema<GradientAlphaKey>& s) {
-  s.field("alpha", &GradientAlphaKey::alpha);
-  s.field("time", &GradientAlphaKey::time);
+  s.field("alpha", &GradientAlphaKey::alpha).doc("key opacity").min(0).max(1);
+  s.field("time", &GradientAlphaKey::time).doc("position of the key").min(0).max(1);
 }
 void Gradient::Describe(Schema<Gradient>& s) {
-  s.field("colorKeys", &Gradient::colorKeys);
-  s.field("alphaKeys", &Gradient::alphaKeys);
-  s.field("mode", &Gradient::mode);
+  s.field("colorKeys", &Gradient::colorKeys).doc("colour keys, any order; none reads as white");
+  s.field("alphaKeys", &Gradient::alphaKeys).doc("alpha keys, any order; none reads as opaque");
+  s.field("mode", &Gradient::mode)
+      .doc("Blend interpolates between keys; Fixed holds each key's value up to its position");
 }
 
 const std::vector<std::pair<const char*, GradientMode>>& EnumNames<GradientMode>::values() {

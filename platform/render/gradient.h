@@ -9,17 +9,13 @@
 namespace engine {
 
 struct GradientColorKey {
-  /// key colour (its alpha is ignored; alpha comes from the alpha keys)
   Color color{1, 1, 1, 1};
-  /// position of the key [0..1]
   float time = 0;
   static void Describe(Schema<GradientColorKey>& s);
 };
 
 struct GradientAlphaKey {
-  /// key opacity [0..1]
   float alpha = 1;
-  /// position of the key [0..1]
   float time = 0;
   static void Describe(Schema<GradientAlphaKey>& s);
 };
@@ -31,11 +27,8 @@ struct EnumNames<GradientMode> {
 };
 
 struct Gradient {
-  /// colour keys, any order; none reads as white
   std::vector<GradientColorKey> colorKeys;
-  /// alpha keys, any order; none reads as opaque
   std::vector<GradientAlphaKey> alphaKeys;
-  /// Blend interpolates between keys; Fixed holds each key's value up to its position
   GradientMode mode = GradientMode::Blend;
 
   // The colour at `t` (clamped to 0..1). Before the first key and after the last, the end keys

@@ -35,15 +35,15 @@ bool Material::HasFloat(std::string_view key) const {
 float Material::opacity() const { return std::clamp(color.a * GetFloat("_Alpha"), 0.0f, 1.0f); }
 
 void Material::Describe(Schema<Material>& s) {
-  s.field("shader", &Material::shader);
-  s.field("color", &Material::color);
-  s.field("texture", &Material::mainTexture);
-  s.field("tiling", &Material::tiling);
-  s.field("emission", &Material::emission);
-  s.field("smoothness", &Material::smoothness);
-  s.field("transparent", &Material::transparent);
-  s.field("doubleSided", &Material::doubleSided);
-  s.field("floats", &Material::floats_);
+  s.field("shader", &Material::shader).doc("Lit (lights and fog) or Unlit (its colour as it is)");
+  s.field("color", &Material::color).doc("base colour, times the texture (0..1 each)");
+  s.field("texture", &Material::mainTexture).doc("the picture, from content/textures (written `texture`)");
+  s.field("tiling", &Material::tiling).doc("repeats of the texture across the surface");
+  s.field("emission", &Material::emission).doc("added light, not affected by lights or ambient (0..1 each)");
+  s.field("smoothness", &Material::smoothness).doc("highlight size and strength").min(0).max(1);
+  s.field("transparent", &Material::transparent).doc("drawn in the transparent pass, blended by alpha");
+  s.field("doubleSided", &Material::doubleSided).doc("both faces drawn");
+  s.field("floats", &Material::floats_).doc("named values, such as _Alpha (written `floats`)");
 }
 
 std::shared_ptr<Material> Material::Parse(const std::string& text, const std::string& file, std::string& error) {

@@ -36,21 +36,13 @@ class Material {
   static std::shared_ptr<Material> Parse(const std::string& text, const std::string& file, std::string& error);
 
   std::string name;
-  /// Lit (lights and fog) or Unlit (its colour as it is)
   MaterialShader shader = MaterialShader::Lit;
-  /// base colour, times the texture [0..1 each]
   Color color{1, 1, 1, 1};
-  /// the picture, from content/textures (written `texture`)
   Asset<Texture> mainTexture;
-  /// repeats of the texture across the surface
   Vec2 tiling{1, 1};
-  /// added light, not affected by lights or ambient [0..1 each]
   Color emission{0, 0, 0, 1};
-  /// highlight size and strength [0..1]
   float smoothness = 0.2f;
-  /// drawn in the transparent pass, blended by alpha
   bool transparent = false;
-  /// both faces drawn
   bool doubleSided = false;
 
   // Named values. Reading an unset name gives 0, except "_Alpha", which reads 1.
@@ -69,7 +61,6 @@ class Material {
   static void Describe(Schema<Material>& s);
 
  private:
-  /// named values, such as _Alpha (written `floats`)
   std::vector<std::pair<std::string, float>> floats_;
 };
 

@@ -8,8 +8,9 @@ namespace engine {
 GLOAM_REGISTER(MeshRenderer)
 
 void MeshRenderer::Describe(Schema<MeshRenderer>& s) {
-  s.field("mesh", &MeshRenderer::mesh);
-  s.field("materials", &MeshRenderer::sharedMaterials);
+  s.field("mesh", &MeshRenderer::mesh)
+      .doc("a primitive name (cube, plane, quad, sphere, capsule, cylinder) or an .obj file");
+  s.field("materials", &MeshRenderer::sharedMaterials).doc("materials by sub-mesh");
 }
 
 Material* MeshRenderer::sharedMaterial() const {

@@ -22,9 +22,7 @@ struct Bounds {
 class MeshRenderer : public Component, public TriangleSource {
   GLOAM_COMPONENT(MeshRenderer, Component)
  public:
-  /// a primitive name (cube, plane, quad, sphere, capsule, cylinder) or an .obj file
   Asset<Mesh> mesh;
-  /// materials by sub-mesh
   std::vector<Asset<Material>> sharedMaterials;
 
   static void Describe(Schema<MeshRenderer>& s);

@@ -10,38 +10,55 @@ namespace engine {
 GLOAM_REGISTER(PostProcessVolume)
 
 void VignetteSettings::Describe(Schema<VignetteSettings>& s) {
-  s.field("active", &VignetteSettings::active);
-  s.field("intensity", &VignetteSettings::intensity);
-  s.field("smoothness", &VignetteSettings::smoothness);
-  s.field("color", &VignetteSettings::color);
+  s.field("active", &VignetteSettings::active).doc("applied at all");
+  s.field("intensity", &VignetteSettings::intensity).doc("darkening towards the corners").min(0).max(1);
+  s.field("smoothness", &VignetteSettings::smoothness)
+      .doc("width of the fade from the centre")
+      .min(0.01)
+      .max(1);
+  s.field("color", &VignetteSettings::color).doc("colour the corners fade to");
 }
 void LensDistortionSettings::Describe(Schema<LensDistortionSettings>& s) {
-  s.field("active", &LensDistortionSettings::active);
-  s.field("intensity", &LensDistortionSettings::intensity);
-  s.field("scale", &LensDistortionSettings::scale);
+  s.field("active", &LensDistortionSettings::active).doc("applied at all");
+  s.field("intensity", &LensDistortionSettings::intensity)
+      .doc("barrel (> 0) or pincushion (< 0) distortion")
+      .min(-100)
+      .max(100);
+  s.field("scale", &LensDistortionSettings::scale)
+      .doc("zoom applied after distorting, to hide the edges")
+      .min(0.01)
+      .max(5);
 }
 void ChromaticAberrationSettings::Describe(Schema<ChromaticAberrationSettings>& s) {
-  s.field("active", &ChromaticAberrationSettings::active);
-  s.field("intensity", &ChromaticAberrationSettings::intensity);
+  s.field("active", &ChromaticAberrationSettings::active).doc("applied at all");
+  s.field("intensity", &ChromaticAberrationSettings::intensity)
+      .doc("colour fringes towards the edges")
+      .min(0)
+      .max(1);
 }
 void ColorGradingSettings::Describe(Schema<ColorGradingSettings>& s) {
-  s.field("active", &ColorGradingSettings::active);
-  s.field("colorFilter", &ColorGradingSettings::colorFilter);
-  s.field("postExposure", &ColorGradingSettings::postExposure);
-  s.field("saturation", &ColorGradingSettings::saturation);
-  s.field("contrast", &ColorGradingSettings::contrast);
+  s.field("active", &ColorGradingSettings::active).doc("applied at all");
+  s.field("colorFilter", &ColorGradingSettings::colorFilter)
+      .doc("multiplied with the image (0..1 each; alpha ignored)");
+  s.field("postExposure", &ColorGradingSettings::postExposure).doc("exposure change").unit("stops");
+  s.field("saturation", &ColorGradingSettings::saturation).doc("saturation change").min(-100).max(100);
+  s.field("contrast", &ColorGradingSettings::contrast).doc("contrast change").min(-100).max(100);
 }
 void PostProcessProfile::Describe(Schema<PostProcessProfile>& s) {
-  s.field("vignette", &PostProcessProfile::vignette);
-  s.field("lensDistortion", &PostProcessProfile::lensDistortion);
-  s.field("chromaticAberration", &PostProcessProfile::chromaticAberration);
-  s.field("colorGrading", &PostProcessProfile::colorGrading);
+  s.field("vignette", &PostProcessProfile::vignette).doc("darkened corners (none: not in this profile)");
+  s.field("lensDistortion", &PostProcessProfile::lensDistortion)
+      .doc("barrel or pincushion bending (none: not in this profile)");
+  s.field("chromaticAberration", &PostProcessProfile::chromaticAberration)
+      .doc("colour fringes (none: not in this profile)");
+  s.field("colorGrading", &PostProcessProfile::colorGrading)
+      .doc("colour filter, exposure, saturation and contrast (none: not in this profile)");
 }
 void PostProcessVolume::Describe(Schema<PostProcessVolume>& s) {
-  s.field("isGlobal", &PostProcessVolume::isGlobal);
-  s.field("weight", &PostProcessVolume::weight);
-  s.field("priority", &PostProcessVolume::priority);
-  s.field("profile", &PostProcessVolume::profile);
+  s.field("isGlobal", &PostProcessVolume::isGlobal)
+      .doc("applies everywhere (volumes with bounds are not supported; false volumes are ignored)");
+  s.field("weight", &PostProcessVolume::weight).doc("share of the effects applied").min(0).max(1);
+  s.field("priority", &PostProcessVolume::priority).doc("higher priorities blend over lower ones");
+  s.field("profile", &PostProcessVolume::profile).doc("the effects this volume applies");
 }
 
 bool PostProcessState::Neutral() const {

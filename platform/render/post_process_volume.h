@@ -11,57 +11,39 @@
 namespace engine {
 
 struct VignetteSettings {
-  /// applied at all
   bool active = true;
-  /// darkening towards the corners [0..1]
   float intensity = 0;
-  /// width of the fade from the centre [0.01..1]
   float smoothness = 0.4f;
-  /// colour the corners fade to
   Color color{0, 0, 0, 1};
   static void Describe(Schema<VignetteSettings>& s);
 };
 
 struct LensDistortionSettings {
-  /// applied at all
   bool active = true;
-  /// barrel (> 0) or pincushion (< 0) distortion [-100..100]
   float intensity = 0;
-  /// zoom applied after distorting, to hide the edges [0.01..5]
   float scale = 1;
   static void Describe(Schema<LensDistortionSettings>& s);
 };
 
 struct ChromaticAberrationSettings {
-  /// applied at all
   bool active = true;
-  /// colour fringes towards the edges [0..1]
   float intensity = 0;
   static void Describe(Schema<ChromaticAberrationSettings>& s);
 };
 
 struct ColorGradingSettings {
-  /// applied at all
   bool active = true;
-  /// multiplied with the image [0..1 each; alpha ignored]
   Color colorFilter{1, 1, 1, 1};
-  /// exposure change [stops]
   float postExposure = 0;
-  /// saturation change [-100..100]
   float saturation = 0;
-  /// contrast change [-100..100]
   float contrast = 0;
   static void Describe(Schema<ColorGradingSettings>& s);
 };
 
 struct PostProcessProfile {
-  /// darkened corners (none: not in this profile)
   std::optional<VignetteSettings> vignette;
-  /// barrel or pincushion bending (none: not in this profile)
   std::optional<LensDistortionSettings> lensDistortion;
-  /// colour fringes (none: not in this profile)
   std::optional<ChromaticAberrationSettings> chromaticAberration;
-  /// colour filter, exposure, saturation and contrast (none: not in this profile)
   std::optional<ColorGradingSettings> colorGrading;
 
   // The settings of one effect, or null when the profile has none.
@@ -99,13 +81,9 @@ struct PostProcessState {
 class PostProcessVolume : public Component {
   GLOAM_COMPONENT(PostProcessVolume, Component)
  public:
-  /// applies everywhere (volumes with bounds are not supported; false volumes are ignored)
   bool isGlobal = true;
-  /// share of the effects applied [0..1]
   float weight = 1;
-  /// higher priorities blend over lower ones
   float priority = 0;
-  /// the effects this volume applies
   PostProcessProfile profile;
 
   static void Describe(Schema<PostProcessVolume>& s);

@@ -4,31 +4,36 @@
 #include <memory>
 
 #include "content/loader.h"
+#include "content/record_names.h"
 #include "core/scene.h"
 
 namespace engine {
 
 void RenderSettingsData::Describe(Schema<RenderSettingsData>& s) {
-  s.field("ambient", &RenderSettingsData::ambient);
-  s.field("fog", &RenderSettingsData::fog);
-  s.field("fogColor", &RenderSettingsData::fogColor);
-  s.field("fogDensity", &RenderSettingsData::fogDensity);
+  s.field("ambient", &RenderSettingsData::ambient)
+      .doc("light reaching every surface from everywhere (0..1 each)");
+  s.field("fog", &RenderSettingsData::fog).doc("distance fog on");
+  s.field("fogColor", &RenderSettingsData::fogColor).doc("colour far surfaces fade to (0..1 each)");
+  s.field("fogDensity", &RenderSettingsData::fogDensity)
+      .doc("exponential fog density")
+      .unit("1/units")
+      .min(0);
 }
 
 void RenderSettingsData::Apply() const {
   RenderSettings::ambientLight = ambient;
   RenderSettings::fog = fog;
   RenderSettings::fogColor = fogColor;
-  RenderSettings::fogDensity = fogDensity < 0 ? 0 : fogDensity;
+  RenderSettings::fogDensity = fogDensity;
 }
 
 void RenderSettings::Reset() { RenderSettingsData{}.Apply(); }
 
 void RegisterRenderSection() {
+  NameRecord<RenderSettingsData>("RenderSettingsData");
   RegisterSceneSection({"render", [](const Node& node, Scene& scene, LoadContext& ctx) {
                           auto d = std::make_shared<RenderSettingsData>();
                           FieldCodec<RenderSettingsData>::Read(node, *d, ctx);
-                          if (d->fogDensity < 0) ctx.Error(node["fogDensity"], "fogDensity must be 0 or more");
                           // Kept with the scene itself, so it goes when the scene goes.
                           scene.extras.emplace_back("render", d);
                         }});

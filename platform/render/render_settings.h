@@ -9,11 +9,11 @@ namespace engine {
 
 class RenderSettings {
  public:
-  /// light reaching every surface [0..1 each]
+  // light reaching every surface [0..1 each]
   static inline Color ambientLight{0.05f, 0.05f, 0.06f, 1};
   static inline bool fog = false;
   static inline Color fogColor{0.1f, 0.1f, 0.12f, 1};
-  /// exp2 fog: visibility = exp(-(density * distance)^2) [per world unit, >= 0]
+  // exp2 fog: visibility = exp(-(density * distance)^2) [per world unit, >= 0]
   static inline float fogDensity = 0.01f;
 
   // Back to the defaults (a scene without a `render:` section).
@@ -22,13 +22,9 @@ class RenderSettings {
 
 // The section as written in a scene file.
 struct RenderSettingsData {
-  /// light reaching every surface from everywhere [0..1 each]
   Color ambient{0.05f, 0.05f, 0.06f, 1};
-  /// distance fog on
   bool fog = false;
-  /// colour far surfaces fade to [0..1 each]
   Color fogColor{0.1f, 0.1f, 0.12f, 1};
-  /// exponential fog density [1/units, >= 0]
   float fogDensity = 0.01f;
   static void Describe(Schema<RenderSettingsData>& s);
   void Apply() const;

@@ -26,10 +26,10 @@ Bounds Sprite::bounds() const {
 }
 
 void SpriteRenderer::Describe(Schema<SpriteRenderer>& s) {
-  s.field("sprite", &SpriteRenderer::sprite);
-  s.field("color", &SpriteRenderer::color);
-  s.field("flipX", &SpriteRenderer::flipX);
-  s.field("flipY", &SpriteRenderer::flipY);
+  s.field("sprite", &SpriteRenderer::sprite).doc("the picture (a texture under content/)");
+  s.field("color", &SpriteRenderer::color).doc("tint (0..1 each)");
+  s.field("flipX", &SpriteRenderer::flipX).doc("mirrored left to right");
+  s.field("flipY", &SpriteRenderer::flipY).doc("mirrored top to bottom");
 }
 
 Bounds SpriteRenderer::bounds() const {

@@ -28,13 +28,9 @@ class Sprite {
 class SpriteRenderer : public Component {
   GLOAM_COMPONENT(SpriteRenderer, Component)
  public:
-  /// the picture (a texture under content/)
   Asset<Sprite> sprite;
-  /// tint [0..1 each]
   Color color{1, 1, 1, 1};
-  /// mirrored left to right
   bool flipX = false;
-  /// mirrored top to bottom
   bool flipY = false;
 
   static void Describe(Schema<SpriteRenderer>& s);

@@ -14,12 +14,12 @@ const std::vector<std::pair<const char*, TextMeshAnchor>>& EnumNames<TextMeshAnc
 }
 
 void TextMesh::Describe(Schema<TextMesh>& s) {
-  s.field("text", &TextMesh::text);
-  s.field("font", &TextMesh::font);
-  s.field("characterSize", &TextMesh::characterSize);
-  s.field("color", &TextMesh::color);
-  s.field("anchor", &TextMesh::anchor);
-  s.field("visible", &TextMesh::visible);
+  s.field("text", &TextMesh::text).doc("the text; \"\\n\" breaks lines");
+  s.field("font", &TextMesh::font).doc("TrueType font file under content/");
+  s.field("characterSize", &TextMesh::characterSize).doc("glyph height").unit("world units").positive();
+  s.field("color", &TextMesh::color).doc("text colour (0..1 each)");
+  s.field("anchor", &TextMesh::anchor).doc("the point of the text block placed at the object");
+  s.field("visible", &TextMesh::visible).doc("shown at all (the object stays active)");
 }
 
 }  // namespace engine

@@ -17,17 +17,11 @@ struct EnumNames<TextMeshAnchor> {
 class TextMesh : public Component {
   GLOAM_COMPONENT(TextMesh, Component)
  public:
-  /// the text; "\n" breaks lines
   std::string text;
-  /// TrueType font file under content/
   std::string font = "fonts/DejaVuSans.ttf";
-  /// glyph height [world units, > 0]
   float characterSize = 0.25f;
-  /// text colour [0..1 each]
   Color color{1, 1, 1, 1};
-  /// the point of the text block placed at the object
   TextMeshAnchor anchor = TextMeshAnchor::MiddleCenter;
-  /// shown at all (the object stays active)
   bool visible = true;
 
   static void Describe(Schema<TextMesh>& s);

@@ -40,7 +40,7 @@ class Texture {
   TextureDimension dimension() const { return dimension_; }
 
   FilterMode filterMode = FilterMode::Bilinear;
-  /// anisotropic filtering level [1..16]; the quality level caps it
+  // anisotropic filtering level [1..16]; the quality level caps it
   int anisoLevel = 1;
   TextureWrap wrap = TextureWrap::Repeat;
   bool mipmaps = true;

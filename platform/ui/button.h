@@ -7,7 +7,6 @@ namespace engine {
 class Button : public Selectable {
   GLOAM_COMPONENT(Button, Selectable)
  public:
-  /// called on every click
   Event<> onClick;
 
   static void Describe(Schema<Button>& s);

@@ -15,9 +15,7 @@ struct EnumNames<RenderMode> {
 class Canvas : public Component {
   GLOAM_COMPONENT(Canvas, Component)
  public:
-  /// how the canvas is placed
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-  /// draw order among screen-space canvases; higher is drawn later, on top [any int]
   int sortingOrder = 0;
 
   static void Describe(Schema<Canvas>& s);

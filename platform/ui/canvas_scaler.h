@@ -14,13 +14,9 @@ struct EnumNames<ScaleMode> {
 class CanvasScaler : public Component {
   GLOAM_COMPONENT(CanvasScaler, Component)
  public:
-  /// constant pixel size, or scale with the screen's size
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
-  /// canvas units to pixels with a constant pixel size [> 0]
   float scaleFactor = 1;
-  /// resolution the layout is designed for [px, > 0]
   Vec2 referenceResolution{800, 600};
-  /// 0 follows the screen's width, 1 its height, between blends [0..1]
   float matchWidthOrHeight = 0;
 
   static void Describe(Schema<CanvasScaler>& s);

@@ -11,11 +11,8 @@ class Text;
 class Dropdown : public Selectable {
   GLOAM_COMPONENT(Dropdown, Selectable)
  public:
-  /// the entries, in order
   std::vector<std::string> options;
-  /// label that shows the selected entry
   Ref<Text> captionText;
-  /// called with the new index after each change
   Event<int> onValueChanged;
 
   static void Describe(Schema<Dropdown>& s);
@@ -36,7 +33,6 @@ class Dropdown : public Selectable {
 
  private:
   int Constrain(int index) const;
-  /// selected entry [0..options-1]
   int value_ = 0;
   bool expanded_ = false;
 };

@@ -15,12 +15,13 @@ const std::vector<std::pair<const char*, EventTriggerType>>& EnumNames<EventTrig
 }
 
 void EventTrigger::Entry::Describe(Schema<Entry>& s) {
-  s.field("eventID", &Entry::eventID);
-  s.field("callback", &Entry::callback);
+  s.field("eventID", &Entry::eventID).doc("the pointer event this entry answers");
+  s.field("callback", &Entry::callback).doc("called with the pointer's position in pixels");
 }
 
 void EventTrigger::Describe(Schema<EventTrigger>& s) {
-  s.field("triggers", &EventTrigger::triggers);
+  s.field("triggers", &EventTrigger::triggers)
+      .doc("the entries; several may answer the same event, in order");
 }
 
 void EventTrigger::AddListener(EventTriggerType type, std::function<void(Vec2)> listener) {

@@ -16,13 +16,10 @@ class EventTrigger : public Component, public PointerHandler {
   GLOAM_COMPONENT(EventTrigger, Component)
  public:
   struct Entry {
-    /// the pointer event this entry answers
     EventTriggerType eventID = EventTriggerType::PointerClick;
-    /// called with the pointer's position in pixels
     Event<Vec2> callback;
     static void Describe(Schema<Entry>& s);
   };
-  /// the entries; several may answer the same event, in order
   std::vector<Entry> triggers;
 
   static void Describe(Schema<EventTrigger>& s);

@@ -26,29 +26,31 @@ const std::vector<std::pair<const char*, TextAnchor>>& EnumNames<TextAnchor>::va
 }
 
 void Graphic::Describe(Schema<Graphic>& s) {
-  s.field("color", &Graphic::color);
-  s.field("raycastTarget", &Graphic::raycastTarget);
+  s.field("color", &Graphic::color).doc("tint, multiplied with the texture (0..1 each)");
+  s.field("raycastTarget", &Graphic::raycastTarget).doc("catches pointer presses over its rectangle");
 }
 
 void Image::Describe(Schema<Image>& s) {
   s.inherit<Graphic>();
-  s.field("sprite", &Image::sprite);
+  s.field("sprite", &Image::sprite).doc("the picture; none draws the colour alone");
 }
 
 void RawImage::Describe(Schema<RawImage>& s) {
   s.inherit<Graphic>();
-  s.field("texture", &RawImage::texture);
-  s.field("uvRect", &RawImage::uvRect);
+  s.field("texture", &RawImage::texture).doc("the picture; none draws the colour alone");
+  s.field("uvRect", &RawImage::uvRect).doc("part of the texture shown: x, y, width, height (0..1)");
 }
 
 void Text::Describe(Schema<Text>& s) {
   s.inherit<Graphic>();
-  s.field("text", &Text::text);
-  s.field("fontSize", &Text::fontSize);
-  s.field("lineSpacing", &Text::lineSpacing);
-  s.field("alignment", &Text::alignment);
-  s.field("wrap", &Text::wrap);
-  s.field("richText", &Text::richText);
+  s.field("text", &Text::text).doc("the string shown (UTF-8; mark-up when richText)");
+  s.field("fontSize", &Text::fontSize).doc("glyph height").unit("canvas units").positive();
+  s.field("lineSpacing", &Text::lineSpacing)
+      .doc("line advance as a multiple of the font's line height")
+      .positive();
+  s.field("alignment", &Text::alignment).doc("where the text sits in the rectangle");
+  s.field("wrap", &Text::wrap).doc("break lines at spaces to fit the width (else they run past it)");
+  s.field("richText", &Text::richText).doc("read `<color=#RRGGBB>` tags");
 }
 
 void Image::AppendDraw(UiDrawContext& ctx, const Rect& rect, const Mat3& m,

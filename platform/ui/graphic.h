@@ -13,9 +13,7 @@ struct UiDrawContext;
 class Graphic : public Component {
   GLOAM_COMPONENT(Graphic, Component)
  public:
-  /// tint, multiplied with the texture [0..1 each]
   Color color{1, 1, 1, 1};
-  /// catches pointer presses over its rectangle
   bool raycastTarget = true;
 
   static void Describe(Schema<Graphic>& s);

@@ -8,7 +8,6 @@ namespace engine {
 class Image : public Graphic {
   GLOAM_COMPONENT(Image, Graphic)
  public:
-  /// the picture; none draws the colour alone
   Asset<Texture> sprite;
 
   static void Describe(Schema<Image>& s);

@@ -18,13 +18,20 @@ const std::vector<std::pair<const char*, AxisOptions>>& EnumNames<AxisOptions>::
 }
 
 void Joystick::Describe(Schema<Joystick>& s) {
-  s.field("handleRange", &Joystick::handleRange);
-  s.field("deadZone", &Joystick::deadZone);
-  s.field("axisOptions", &Joystick::axisOptions);
-  s.field("snapX", &Joystick::snapX);
-  s.field("snapY", &Joystick::snapY);
-  s.field("background", &Joystick::background);
-  s.field("handle", &Joystick::handle);
+  s.field("handleRange", &Joystick::handleRange)
+      .doc("handle travel as a fraction of the background's radius")
+      .positive();
+  s.field("deadZone", &Joystick::deadZone)
+      .doc("deflections up to this fraction of the radius read as 0")
+      .min(0)
+      .max(1);
+  s.field("axisOptions", &Joystick::axisOptions).doc("which axes are read");
+  s.field("snapX", &Joystick::snapX).doc("horizontal value snaps to -1, 0 or 1");
+  s.field("snapY", &Joystick::snapY).doc("vertical value snaps to -1, 0 or 1");
+  s.field("background", &Joystick::background)
+      .doc("the circle the finger moves in; none: this object's rectangle");
+  s.field("handle", &Joystick::handle)
+      .doc("the thumb, moved within the background (a child of it, anchored at its centre)");
 }
 
 Vec2 Joystick::ComputeInput(Vec2 offset, Vec2 radius, float deadZone, AxisOptions axes) {

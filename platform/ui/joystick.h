@@ -17,19 +17,12 @@ struct EnumNames<AxisOptions> {
 class Joystick : public Component, public PointerHandler {
   GLOAM_COMPONENT(Joystick, Component)
  public:
-  /// handle travel as a fraction of the background's radius [> 0]
   float handleRange = 1;
-  /// deflections up to this fraction of the radius read as 0 [0..1]
   float deadZone = 0;
-  /// which axes are read
   AxisOptions axisOptions = AxisOptions::Both;
-  /// horizontal value snaps to -1, 0 or 1
   bool snapX = false;
-  /// vertical value snaps to -1, 0 or 1
   bool snapY = false;
-  /// the circle the finger moves in; none: this object's rectangle
   Ref<RectTransform> background;
-  /// the thumb, moved within the background (a child of it, anchored at its centre)
   Ref<RectTransform> handle;
 
   static void Describe(Schema<Joystick>& s);

@@ -8,9 +8,7 @@ namespace engine {
 class RawImage : public Graphic {
   GLOAM_COMPONENT(RawImage, Graphic)
  public:
-  /// the picture; none draws the colour alone
   Asset<Texture> texture;
-  /// part of the texture shown: x, y, width, height [0..1]
   Vec4 uvRect{0, 0, 1, 1};
 
   static void Describe(Schema<RawImage>& s);

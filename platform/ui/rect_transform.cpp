@@ -6,11 +6,18 @@ namespace engine {
 GLOAM_REGISTER(RectTransform)
 
 void RectTransform::Describe(Schema<RectTransform>& s) {
-  s.field("anchorMin", &RectTransform::anchorMin);
-  s.field("anchorMax", &RectTransform::anchorMax);
-  s.field("pivot", &RectTransform::pivot);
-  s.field("anchoredPosition", &RectTransform::anchoredPosition);
-  s.field("sizeDelta", &RectTransform::sizeDelta);
+  s.field("anchorMin", &RectTransform::anchorMin)
+      .doc("lower-left anchor as a fraction of the parent's rectangle (0..1)");
+  s.field("anchorMax", &RectTransform::anchorMax)
+      .doc("upper-right anchor as a fraction of the parent's rectangle (0..1)");
+  s.field("pivot", &RectTransform::pivot)
+      .doc("point the element is placed and rotated by, as a fraction of its own rectangle (0..1)");
+  s.field("anchoredPosition", &RectTransform::anchoredPosition)
+      .doc("pivot offset from the anchors' reference point")
+      .unit("canvas units");
+  s.field("sizeDelta", &RectTransform::sizeDelta)
+      .doc("size added to the anchors' span; the size itself when both anchors coincide")
+      .unit("canvas units");
 }
 
 void RectTransform::GetScreenCorners(Vec2 out[4]) const {

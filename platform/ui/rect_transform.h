@@ -11,15 +11,10 @@ namespace engine {
 class RectTransform : public Component {
   GLOAM_COMPONENT(RectTransform, Component)
  public:
-  /// lower-left anchor as a fraction of the parent's rectangle [0..1]
   Vec2 anchorMin{0.5f, 0.5f};
-  /// upper-right anchor as a fraction of the parent's rectangle [0..1]
   Vec2 anchorMax{0.5f, 0.5f};
-  /// point the element is placed and rotated by, as a fraction of its own rectangle [0..1]
   Vec2 pivot{0.5f, 0.5f};
-  /// pivot offset from the anchors' reference point [canvas units]
   Vec2 anchoredPosition{0, 0};
-  /// size added to the anchors' span; the size itself when both anchors coincide [canvas units]
   Vec2 sizeDelta{100, 100};
 
   static void Describe(Schema<RectTransform>& s);

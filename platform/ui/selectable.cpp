@@ -16,11 +16,12 @@ GLOAM_REGISTER(Toggle)
 GLOAM_REGISTER(Dropdown)
 
 void Selectable::Describe(Schema<Selectable>& s) {
-  s.field("interactable", &Selectable::interactable);
-  s.field("targetGraphic", &Selectable::targetGraphic);
-  s.field("normalColor", &Selectable::normalColor);
-  s.field("pressedColor", &Selectable::pressedColor);
-  s.field("disabledColor", &Selectable::disabledColor);
+  s.field("interactable", &Selectable::interactable).doc("reacts to the user (code can still set values)");
+  s.field("targetGraphic", &Selectable::targetGraphic)
+      .doc("graphic tinted by the press state; none: the graphic on this object");
+  s.field("normalColor", &Selectable::normalColor).doc("tints of the target graphic (0..1 each)");
+  s.field("pressedColor", &Selectable::pressedColor).doc("while pressed");
+  s.field("disabledColor", &Selectable::disabledColor).doc("while not interactable");
 }
 
 Graphic* Selectable::ResolvedTarget() const {
@@ -42,7 +43,7 @@ void Selectable::OnPointerUp(const PointerEventData&) {
 
 void Button::Describe(Schema<Button>& s) {
   s.inherit<Selectable>();
-  s.field("onClick", &Button::onClick);
+  s.field("onClick", &Button::onClick).doc("called on every click");
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
@@ -51,9 +52,9 @@ void Button::OnPointerClick(const PointerEventData&) {
 
 void Toggle::Describe(Schema<Toggle>& s) {
   s.inherit<Selectable>();
-  s.field("isOn", &Toggle::isOn_);
-  s.field("graphic", &Toggle::graphic);
-  s.field("onValueChanged", &Toggle::onValueChanged);
+  s.field("isOn", &Toggle::isOn_).doc("the state");
+  s.field("graphic", &Toggle::graphic).doc("the check mark, shown while on");
+  s.field("onValueChanged", &Toggle::onValueChanged).doc("called with the new state after each change");
 }
 
 void Toggle::SetIsOn(bool on) {
@@ -78,10 +79,10 @@ void Toggle::OnPointerClick(const PointerEventData&) {
 
 void Dropdown::Describe(Schema<Dropdown>& s) {
   s.inherit<Selectable>();
-  s.field("options", &Dropdown::options);
-  s.field("value", &Dropdown::value_);
-  s.field("captionText", &Dropdown::captionText);
-  s.field("onValueChanged", &Dropdown::onValueChanged);
+  s.field("options", &Dropdown::options).doc("the entries, in order");
+  s.field("value", &Dropdown::value_).doc("selected entry (0..options-1)");
+  s.field("captionText", &Dropdown::captionText).doc("label that shows the selected entry");
+  s.field("onValueChanged", &Dropdown::onValueChanged).doc("called with the new index after each change");
 }
 
 int Dropdown::Constrain(int index) const {

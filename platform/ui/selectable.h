@@ -10,15 +10,10 @@ namespace engine {
 class Selectable : public Component, public PointerHandler {
   GLOAM_COMPONENT(Selectable, Component)
  public:
-  /// reacts to the user (code can still set values)
   bool interactable = true;
-  /// graphic tinted by the press state; none: the graphic on this object
   Ref<Graphic> targetGraphic;
-  /// tints of the target graphic [0..1 each]
   Color normalColor{1, 1, 1, 1};
-  /// while pressed
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
-  /// while not interactable
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
   static void Describe(Schema<Selectable>& s);

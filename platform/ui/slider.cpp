@@ -21,14 +21,15 @@ const std::vector<std::pair<const char*, SliderDirection>>& EnumNames<SliderDire
 
 void Slider::Describe(Schema<Slider>& s) {
   s.inherit<Selectable>();
-  s.field("minValue", &Slider::minValue_);
-  s.field("maxValue", &Slider::maxValue_);
-  s.field("wholeNumbers", &Slider::wholeNumbers_);
-  s.field("value", &Slider::value_);
-  s.field("fillRect", &Slider::fillRect);
-  s.field("handleRect", &Slider::handleRect);
-  s.field("direction", &Slider::direction);
-  s.field("onValueChanged", &Slider::onValueChanged);
+  s.field("minValue", &Slider::minValue_).doc("lowest value (any, <= maxValue)");
+  s.field("maxValue", &Slider::maxValue_).doc("highest value (any, >= minValue)");
+  s.field("wholeNumbers", &Slider::wholeNumbers_).doc("round the value to integers");
+  s.field("value", &Slider::value_).doc("the value (minValue..maxValue)");
+  s.field("fillRect", &Slider::fillRect)
+      .doc("the fill: its anchors are set to cover the part up to the value");
+  s.field("handleRect", &Slider::handleRect).doc("the handle: its anchors are set to the value's position");
+  s.field("direction", &Slider::direction).doc("the way the value grows");
+  s.field("onValueChanged", &Slider::onValueChanged).doc("called with the new value after each change");
 }
 
 float Slider::Constrain(float v) const {

@@ -17,13 +17,9 @@ struct EnumNames<SliderDirection> {
 class Slider : public Selectable {
   GLOAM_COMPONENT(Slider, Selectable)
  public:
-  /// the fill: its anchors are set to cover the part up to the value
   Ref<RectTransform> fillRect;
-  /// the handle: its anchors are set to the value's position
   Ref<RectTransform> handleRect;
-  /// the way the value grows
   SliderDirection direction = SliderDirection::LeftToRight;
-  /// called with the new value after each change
   Event<float> onValueChanged;
 
   static void Describe(Schema<Slider>& s);
@@ -50,13 +46,9 @@ class Slider : public Selectable {
   float Constrain(float v) const;
   void Set(float v, bool notify);
   void SetFromPointer(Vec2 screen);
-  /// lowest value [any, <= maxValue]
   float minValue_ = 0;
-  /// highest value [any, >= minValue]
   float maxValue_ = 1;
-  /// round the value to integers
   bool wholeNumbers_ = false;
-  /// the value [minValue..maxValue]
   float value_ = 0;
 };
 

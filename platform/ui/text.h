@@ -24,17 +24,11 @@ class Text : public Graphic {
   GLOAM_COMPONENT(Text, Graphic)
  public:
   Text() { raycastTarget = false; }
-  /// the string shown (UTF-8; mark-up when richText)
   std::string text;
-  /// glyph height [canvas units, > 0]
   int fontSize = 14;
-  /// line advance as a multiple of the font's line height [> 0]
   float lineSpacing = 1;
-  /// where the text sits in the rectangle
   TextAnchor alignment = TextAnchor::UpperLeft;
-  /// break lines at spaces to fit the width (else they run past it)
   bool wrap = true;
-  /// read `<color=#RRGGBB>` tags
   bool richText = true;
 
   static void Describe(Schema<Text>& s);

@@ -7,9 +7,7 @@ namespace engine {
 class Toggle : public Selectable {
   GLOAM_COMPONENT(Toggle, Selectable)
  public:
-  /// the check mark, shown while on
   Ref<Graphic> graphic;
-  /// called with the new state after each change
   Event<bool> onValueChanged;
 
   static void Describe(Schema<Toggle>& s);
@@ -22,7 +20,6 @@ class Toggle : public Selectable {
 
  private:
   void UpdateGraphic();
-  /// the state
   bool isOn_ = true;
 };
 

@@ -53,17 +53,21 @@ TEST(App, HelpListsScenesAndSamples) {
   EXPECT_NE(r.out.find("RenderTest"), std::string::npos) << r.out;
 }
 
-TEST(App, FieldsListTypesUnitsAndLimitsAsTheLoaderEnforcesThem) {
-  const Result r = RunGloam("fields EnemyChase SceneFader AudioTrigger NavMeshAgent");
+TEST(App, FieldsListDocsUnitsAndLimitsAsTheLoaderEnforcesThem) {
+  const Result r = RunGloam("fields EnemyChase SceneFader NavMeshSettings Joystick AudioSource");
   EXPECT_EQ(r.code, 0) << r.out;
-  for (const char* line : {"EnemyChase\n", "  chaseRadius: float [units, >= 0]\n",
-                           "  pathUpdateFrequency: float [s, > 0]\n", "  isChasing: bool (state)\n",
-                           "  fadePanel: reference (required)\n", "  fadeSpeed: float [alpha/s, > 0]\n",
-                           "  volume: float [0..1]\n"})
+  for (const char* line : {"EnemyChase\n",
+                           "  chaseRadius: float [units, >= 0] - distance within which the player can be noticed\n",
+                           "  pathUpdateFrequency: float [s, > 0] - ", "  isChasing: bool (state) - ",
+                           "  fadePanel: reference (required) - ", "  fadeSpeed: float [alpha/s, > 0]",
+                           "NavMeshSettings\n", "  maxSlope: float [degrees, 0..89] - steepest walkable slope\n",
+                           "  cellSize: float [units, 0 or 0.01..10] - ", "  tileSize: int [cells, 16..256] - ",
+                           "  deadZone: float [0..1] - ", "  handleRange: float [> 0] - ",
+                           "  pitch: float [0.01..4] - ", "  spatialBlend: float [0..1] - "})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   const Result unknown = RunGloam("fields Nope", /*stderrOnly=*/true);
   EXPECT_EQ(unknown.code, 1);
-  EXPECT_NE(unknown.out.find("gloam: no component kind 'Nope'"), std::string::npos) << unknown.out;
+  EXPECT_NE(unknown.out.find("gloam: no component kind or record 'Nope'"), std::string::npos) << unknown.out;
 }
 
 TEST(App, CheckContentPassesOnShippedContentAndReportsPositions) {

@@ -21,10 +21,10 @@ TEST(NavMeshLimits, OversizedBakesAreContentErrors) {
       {"{cellSize: 0.5, tileSize: 16}", "size: [1000000, 1, 1000000]", "units from the origin"},
       {"{cellSize: 0.5, tileSize: 16}", "size: [150000, 1, 150000]", "too large"},
       {"{}", "size: [20, 1, 20], center: [10000000, 0, 10000000]", "units from the origin"},
-      {"{cellSize: 1e-30, cellHeight: 1e-30}", "size: [20, 1, 20]", "cellSize must be"},
-      {"{cellHeight: 1e-30}", "size: [20, 1, 20]", "cellHeight must be"},
-      {"{maxAgents: 2147483647}", "size: [20, 1, 20]", "maxAgents must be"},
-      {"{maxAgents: 0}", "size: [20, 1, 20]", "maxAgents must be"},
+      {"{cellSize: 1e-30, cellHeight: 1e-30}", "size: [20, 1, 20]", "navmesh.cellSize: 1e-30 is below"},
+      {"{cellHeight: 1e-30}", "size: [20, 1, 20]", "navmesh.cellHeight: 1e-30 is below"},
+      {"{maxAgents: 2147483647}", "size: [20, 1, 20]", "navmesh.maxAgents: "},
+      {"{maxAgents: 0}", "size: [20, 1, 20]", "navmesh.maxAgents: "},
       {"{agentRadius: 40, cellSize: 0.05}", "size: [20, 1, 20]", "spans too many cells"},
   };
   for (const Case& c : cases) {
@@ -33,7 +33,7 @@ TEST(NavMeshLimits, OversizedBakesAreContentErrors) {
                              "}}}\n  - {name: W, components: {NavMeshAgent: {}}}\n";
     test::TestWorld w;
     EXPECT_FALSE(w.LoadYaml(text, "nav.yaml")) << text;
-    EXPECT_TRUE(std::regex_search(w.ErrorText(), std::regex("nav\\.yaml:1:[0-9]+: .*navmesh: "))) << w.ErrorText();
+    EXPECT_TRUE(std::regex_search(w.ErrorText(), std::regex("nav\\.yaml:1:[0-9]+: .*navmesh[.:]"))) << w.ErrorText();
     EXPECT_NE(w.ErrorText().find(c.says), std::string::npos) << text << "\n" << w.ErrorText();
   }
 }

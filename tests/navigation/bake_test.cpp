@@ -30,6 +30,37 @@ TEST(NavMeshBake, TilesALargeFloor) {
   EXPECT_GE(data->polygons, data->tiles);
 }
 
+// The settings' limits live in their schema: content past them is refused at the value, and
+// settings built in code are refused by the bake itself instead of being bent into range.
+TEST(NavMeshBake, SettingsOutsideTheirLimitsAreRefused) {
+  struct Case {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"  tileSize: 8", "test.yaml:3:13: navmesh.tileSize: 8 is below the minimum 16"},
+      {"  maxSlope: 90", "test.yaml:3:13: navmesh.maxSlope: 90 is above the maximum 89"},
+      {"  agentRadius: 0", "test.yaml:3:16: navmesh.agentRadius: 0 is below the minimum 0.01"},
+      {"  cellSize: 0.001", "test.yaml:3:13: navmesh.cellSize: 0.001 is below the minimum 0.01 (or 0)"},
+  };
+  for (const Case& c : cases) {
+    TestWorld w;
+    EXPECT_FALSE(w.LoadYaml(std::string("navmesh:\n  agentHeight: 1.9\n") + c.line + "\nobjects: []\n"));
+    EXPECT_NE(w.ErrorText().find(c.says), std::string::npos) << w.ErrorText();
+  }
+  TestWorld zero;  // 0 still picks the cell size from the radius
+  EXPECT_TRUE(zero.LoadYaml("navmesh: {cellSize: 0, cellHeight: 0}\nobjects: []\n")) << zero.ErrorText();
+
+  NavGeometry floor;
+  floor.AddBox({10, 1, 10}, glm::translate(Mat4(1), Vec3(0, -0.5f, 0)));
+  NavMeshSettings steep;
+  steep.maxSlope = 95;
+  std::string error;
+  bool refused = false;
+  EXPECT_EQ(BakeNavMesh(floor, steep, error, &refused), nullptr);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(error, "maxSlope: 95 is above the maximum 89");
+}
+
 TEST(NavMesh, NearestPointWithinTheDistanceOnly) {
   TestWorld w;
   ASSERT_TRUE(w.LoadYaml(ReadSample("NavCourse.yaml"))) << w.ErrorText();
