@@ -249,6 +249,8 @@ int main(int argc, char** argv) {
     p.seedSet = a.seedSet, p.seed = static_cast<unsigned long long>(a.seed);
     return gloam::RunPlaythrough(p, opts);
   }
+  // A player's window loads in the background; headless runs fix the frame a load ends in.
+  opts.backgroundLoads = !a.headless;
   engine::Engine engine(opts);
 
   if (!engine.scenes().LoadNow(a.scene)) {

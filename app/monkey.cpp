@@ -2,10 +2,8 @@
 // sprinkles keys, including the pause, console and interact keys, over the frames.
 #include "app/monkey.h"
 
-#include <chrono>
 #include <cstdio>
 #include <random>
-#include <thread>
 
 #include "core/engine.h"
 #include "core/scene.h"
@@ -73,9 +71,6 @@ int RunMonkey(Engine& engine, long long frames, uint64_t seed) {
     // Mostly steady frames, sometimes a stall (capped by the engine) or a tiny step.
     const float dt = chance(0.02f) ? uniform(0.2f, 2.0f) : chance(0.05f) ? uniform(0.0f, 0.002f) : 1.0f / 60.0f;
     engine.Frame(dt);
-    // A phone's frame takes milliseconds; without them a background load never catches up with
-    // the frames and the run stays on the loading screen it reached.
-    if (engine.scenes().Preparing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (engine.scenes().activeName() != last) last = engine.scenes().activeName(), ++scenes;
   }
   std::printf("gloam: monkey %lld frames, %d scene changes, %d quits, %.2f s simulated, scene %s\n", f, scenes,

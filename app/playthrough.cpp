@@ -10,8 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <thread>
-#include <chrono>
 #include <vector>
 
 #include "app/dump.h"
@@ -658,13 +656,6 @@ class Runner {
   std::string failDetail_;
 };
 
-// A background load appears at the frame after its data is ready; waiting here (real time, not
-// simulated) makes that frame the same on every machine.
-void WaitForLoads(Engine& engine) {
-  for (int i = 0; i < 60000 && engine.scenes().Preparing(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 }  // namespace
 
 int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
@@ -697,7 +688,6 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
   if (o.headless) {
     Screen::Set(o.width, o.height, 0);
     while (runner.BeforeFrame() && !engine.quitRequested) {
-      WaitForLoads(engine);
       engine.Frame(script.dt);
       ++frames;
       runner.AfterFrame();
@@ -712,7 +702,6 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
       return 1;
     }
     while (window.PumpEvents() && runner.BeforeFrame() && !engine.quitRequested) {
-      WaitForLoads(engine);
       window.Step(script.dt);
       ++frames;
       runner.AfterFrame();

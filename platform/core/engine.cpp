@@ -72,6 +72,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
   persistent_->SetLive(true);
   scenesMgr_ = std::make_unique<Scenes>(*this);
+  scenesMgr_->SetLoadTiming(options_.backgroundLoads ? LoadTiming::kBackground : LoadTiming::kFrameEnd);
   auto factories = Factories();
   std::stable_sort(factories.begin(), factories.end(),
                    [](auto& a, auto& b) { return SubsystemOrder(a.name) < SubsystemOrder(b.name); });
@@ -533,6 +534,8 @@ void Engine::Frame(float realSeconds) {
   if (!options_.headless)
     for (auto& s : subsystems_) s->OnRender();
   for (auto& s : subsystems_) s->OnAudioSync();
+  // Loads asked for in this frame finish here when the run fixes their frame.
+  scenesMgr_->FinishFrame();
 
   g_current = prev ? prev : this;
 }

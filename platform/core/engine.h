@@ -50,6 +50,9 @@ struct EngineOptions {
   std::string prefsDir;    // empty: the platform's per-user pref folder
   uint64_t seed = 0;
   bool seedSet = false;
+  // Window runs load truly in the background; every other run has a load finish at the end of
+  // the frame that asked for it, so a scene arrives at the same frame on any machine.
+  bool backgroundLoads = false;
 };
 
 class Engine {

@@ -62,6 +62,7 @@ Scenes::Backend& TheBackend() {
 }  // namespace
 
 void Scenes::SetBackend(Backend backend) { TheBackend() = std::move(backend); }
+Scenes::Backend Scenes::CurrentBackend() { return TheBackend(); }
 bool Scenes::HasBackend() { return static_cast<bool>(TheBackend().prepare); }
 
 Scenes::~Scenes() {
@@ -100,6 +101,7 @@ std::shared_ptr<AsyncLoad> Scenes::LoadAsync(std::string_view name) {
     if (op->entry_.name == name && !op->done_) return op;
   BuildEntry e;
   auto op = std::make_shared<AsyncLoad>();
+  op->serial_ = ++serials_;
   if (!Resolve(name, e)) {
     op->entry_.name = std::string(name);
     op->failed_ = true;
@@ -110,22 +112,69 @@ std::shared_ptr<AsyncLoad> Scenes::LoadAsync(std::string_view name) {
   op->origin_ = activations_;
   AsyncLoad* raw = op.get();
   auto prepare = TheBackend().prepare;
-  op->worker_ = std::thread([raw, prepare, e] {
+  auto job = [raw, prepare, e] {
     std::string error;
-    auto data = prepare(e, [raw](float p) { raw->progress_ = std::clamp(p, 0.0f, 1.0f) * 0.9f; }, error);
+    auto data = prepare(e, [raw](float p) { raw->workerProgress_ = std::clamp(p, 0.0f, 1.0f) * 0.9f; }, error);
     raw->data_ = data;
     raw->error_ = error;
-    raw->progress_ = 0.9f;
-    raw->ready_ = true;
-  });
+    raw->workerProgress_ = 0.9f;
+    raw->workerDone_ = true;
+  };
+  if (threaded_) op->worker_ = std::thread(job);
+  else op->job_ = job;
   async_.push_back(op);
   return op;
 }
 
-bool Scenes::Preparing() const {
-  for (const auto& op : async_)
-    if (!op->ready_ && !op->done_) return true;
-  return false;
+void Scenes::Finish(AsyncLoad& op) {
+  if (op.job_) {
+    auto job = std::move(op.job_);
+    op.job_ = nullptr;
+    job();
+  }
+  if (op.worker_.joinable()) op.worker_.join();
+  op.waited_ = true;
+}
+
+void Scenes::FinishFrame() {
+  if (timing_ != LoadTiming::kFrameEnd && threaded_) return;
+  for (auto& op : async_)
+    if (!op->waited_) Finish(*op);
+}
+
+void Scenes::FinishLoads() {
+  for (auto& op : async_)
+    if (!op->waited_) Finish(*op);
+}
+
+void Scenes::SetScriptedSightings(std::vector<LoadSighting> sightings) {
+  script_ = std::move(sightings);
+  scriptAt_ = 0;
+}
+
+// What the game may see of a load this frame, as the timing decides.
+void Scenes::Sight(AsyncLoad& op) {
+  float progress = op.progress_;
+  bool ready = op.ready_;
+  switch (timing_) {
+    case LoadTiming::kBackground:
+      ready = op.workerDone_;
+      progress = ready ? 0.9f : op.workerProgress_.load();
+      break;
+    case LoadTiming::kFrameEnd:
+      ready = op.waited_;
+      progress = ready ? 0.9f : 0.0f;
+      break;
+    case LoadTiming::kScripted:
+      ready = op.scriptReady_;
+      progress = op.scriptProgress_;
+      break;
+  }
+  if (ready && !op.waited_) Finish(op);
+  if (progress == op.progress_ && ready == op.ready_) return;
+  op.progress_ = progress;
+  op.ready_ = ready;
+  if (onSighting) onSighting({frame_, op.serial_, progress, ready});
 }
 
 bool Scenes::LoadNow(std::string_view name) {
@@ -167,13 +216,26 @@ void Scenes::DropGatedLoads() {
 }
 
 void Scenes::ApplyPending() {
+  const uint64_t frame = frame_;
+  struct Advance {
+    uint64_t& f;
+    ~Advance() { ++f; }
+  } advance{frame_};
   // Dropped loads keep their worker until it finishes; it is joined once it has.
   std::erase_if(dropped_, [](const std::shared_ptr<AsyncLoad>& op) {
-    if (!op->ready_) return false;
+    if (!op->workerDone_ && !op->job_) return false;
     if (op->worker_.joinable()) op->worker_.join();
     op->data_.reset();
     return true;
   });
+  if (timing_ == LoadTiming::kScripted) {
+    for (; scriptAt_ < script_.size() && script_[scriptAt_].frame <= frame; ++scriptAt_) {
+      const LoadSighting& s = script_[scriptAt_];
+      for (auto& op : async_)
+        if (op->serial_ == s.serial) op->scriptProgress_ = s.progress, op->scriptReady_ = s.ready;
+    }
+  }
+  for (auto& op : async_) Sight(*op);
   // At most one replacement per frame, so every scene gets at least one frame.
   if (pendingImmediate_) {
     pendingImmediate_ = false;
@@ -185,7 +247,6 @@ void Scenes::ApplyPending() {
   if (async_.empty()) return;
   auto op = async_.front();
   if (!op->ready_ || (!op->allowSceneActivation && op->data_)) return;
-  if (op->worker_.joinable()) op->worker_.join();
   async_.erase(async_.begin());
   bool ok = false;
   if (op->data_) {

@@ -62,28 +62,56 @@ struct PreparedScene {
   BuildEntry entry;
 };
 
+// When a background load's worker counts as finished, as the game sees it.
+enum class LoadTiming {
+  kBackground,  // whatever the worker has reached when a frame starts (window runs)
+  kFrameEnd,    // the frame loop waits for the worker at the end of the frame that asked for it
+  kScripted,    // as a record saw it (replays of window runs): see Scenes::SetScriptedSightings
+};
+
+// A change in a background load as the main thread saw it at the start of frame `frame` (the
+// count of frames the engine had run then). Records keep these; replays play them back.
+struct LoadSighting {
+  uint64_t frame = 0;
+  uint64_t serial = 0;  // the load's number among this engine's background loads, from 1
+  float progress = 0;
+  bool ready = false;
+};
+
 // A background load. Progress rises to 0.9 while the data is prepared and stays there while
 // `allowSceneActivation` is false; the scene replaces the current one at the next frame start
-// after the gate opens, and then progress is 1 and `isDone` true.
+// after the gate opens, and then progress is 1 and `isDone` true. Progress and readiness are
+// what the main thread saw at the start of the frame: every read in a frame agrees, whatever
+// the worker is doing meanwhile.
 class AsyncLoad {
  public:
-  float progress() const { return progress_.load(); }
-  bool isDone() const { return done_.load(); }
-  bool failed() const { return failed_.load(); }
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool failed() const { return failed_; }
   bool allowSceneActivation = true;
   const std::string& sceneName() const { return entry_.name; }
+  uint64_t serial() const { return serial_; }
 
  private:
   friend class Scenes;
   BuildEntry entry_;
-  std::atomic<float> progress_{0};
-  std::atomic<bool> ready_{false};
-  std::atomic<bool> done_{false};
-  std::atomic<bool> failed_{false};
+  uint64_t serial_ = 0;
+  uint64_t origin_ = 0;  // the scene that asked for it (Scenes' activation count then)
+  // Main thread only.
+  float progress_ = 0;
+  bool ready_ = false;
+  bool done_ = false;
+  bool failed_ = false;
+  bool waited_ = false;  // the worker has been joined (its data_ and error_ are readable)
+  float scriptProgress_ = 0;  // kScripted: as the script says now
+  bool scriptReady_ = false;
+  // Written by the worker.
+  std::atomic<float> workerProgress_{0};
+  std::atomic<bool> workerDone_{false};
   std::shared_ptr<PreparedScene> data_;
   std::string error_;
   std::thread worker_;
-  uint64_t origin_ = 0;  // the scene that asked for it (Scenes' activation count then)
+  std::function<void()> job_;  // without threads: the preparation still to run
 };
 
 class Scenes {
@@ -100,6 +128,7 @@ class Scenes {
     std::function<std::vector<BuildEntry>()> buildList;
   };
   static void SetBackend(Backend backend);
+  static Backend CurrentBackend();
   static bool HasBackend();
 
   explicit Scenes(Engine& engine) : engine_(engine) {}
@@ -118,13 +147,31 @@ class Scenes {
 
   int activeBuildIndex() const;
   const std::string& activeName() const;
-  // A background load is still being prepared on its worker (reproducible runs wait for it, so
-  // a scene arrives at the same frame however fast the machine is).
-  bool Preparing() const;
   std::vector<BuildEntry> buildList() const;
+
+  // Headless and scripted runs keep kFrameEnd (the default), so a scene arrives at the same frame
+  // however fast the machine is; window runs choose kBackground.
+  void SetLoadTiming(LoadTiming timing) { timing_ = timing; }
+  LoadTiming loadTiming() const { return timing_; }
+  // Without threads (a host that has none) every load is prepared on the main thread when the
+  // frame that asked for it ends, whatever the timing.
+  void SetThreaded(bool threaded) { threaded_ = threaded; }
+  // Called with every change in a load the main thread sees (a record writes them down).
+  std::function<void(const LoadSighting&)> onSighting;
+  // kScripted: the loads change only as these say, in frame order; a load said to be ready at a
+  // frame is waited for at that frame's start. Sightings of loads this run never asks for are
+  // passed over.
+  void SetScriptedSightings(std::vector<LoadSighting> sightings);
+  // Frames begun so far (ApplyPending calls); the frame numbers of sightings.
+  uint64_t frame() const { return frame_; }
 
   // Frame step 1.
   void ApplyPending();
+  // The frame's end: under kFrameEnd, and without threads, every load still being prepared is
+  // finished now.
+  void FinishFrame();
+  // Waits for every load's worker (or prepares it here, without threads).
+  void FinishLoads();
   // The last load error (empty when the last load succeeded).
   const std::string& lastError() const { return lastError_; }
 
@@ -132,7 +179,15 @@ class Scenes {
   bool Resolve(std::string_view name, BuildEntry& out);
   bool BuildAndActivate(PreparedScene& data);
   void DropGatedLoads();
+  void Sight(AsyncLoad& op);
+  static void Finish(AsyncLoad& op);
   Engine& engine_;
+  LoadTiming timing_ = LoadTiming::kFrameEnd;
+  bool threaded_ = true;
+  uint64_t frame_ = 0;
+  uint64_t serials_ = 0;
+  std::vector<LoadSighting> script_;
+  size_t scriptAt_ = 0;
   uint64_t activations_ = 0;
   std::vector<std::shared_ptr<AsyncLoad>> dropped_;  // workers still to be joined
   bool pendingImmediate_ = false;

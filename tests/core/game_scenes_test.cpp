@@ -1,9 +1,6 @@
 // Scene changes between the game's own scenes.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "support/test_world.h"
 
 namespace {
@@ -13,9 +10,7 @@ TEST(Scenes, ImmediateLoadAndAReadyBackgroundLoadTakeTurns) {
   test::TestWorld w;
   ASSERT_TRUE(w.LoadScene("Start"));
   auto op = w.engine().scenes().LoadAsync("GameOverScene");
-  // Ready means handed over, a moment after the worker reports 90 %.
-  for (int i = 0; i < 15000 && (op->progress() < 0.9f || w.engine().scenes().Preparing()); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  w.Step();  // its end finishes the load, seen ready from the next frame on
   w.engine().scenes().Load("GameScene");
   w.Step();
   EXPECT_EQ(w.engine().scenes().activeName(), "GameScene") << "one replacement per frame";

@@ -2,8 +2,10 @@
 // single live instances and template instantiation, on a small content folder made per test.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "content/loader.h"
 #include "recorder.h"
@@ -117,15 +119,15 @@ TEST(Scenes, BackgroundLoadHoldsAtNinetyUntilTheGateOpens) {
   ContentFolder c;
   test::TestWorld w(c.Options());
   ASSERT_TRUE(w.LoadScene("One"));
+  w.Step();
   auto op = w.engine().scenes().LoadAsync("Two");
   op->allowSceneActivation = false;
   EXPECT_EQ(w.engine().scenes().LoadAsync("Two"), op) << "a second request joins the first";
-  // The worker reports 90 % just before it hands its data over: wait for both, or on a slow core
-  // the opened gate below would find nothing ready yet.
-  for (int i = 0; i < 15000 && (op->progress() < 0.9f || w.engine().scenes().Preparing()); ++i) {
-    w.Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  EXPECT_FLOAT_EQ(op->progress(), 0.0f);
+  // Asked for between frames: the next frame's end waits for it, the frame after sees it.
+  w.Step();
+  EXPECT_FLOAT_EQ(op->progress(), 0.0f);
+  w.Step();
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
   w.Step(5);
   EXPECT_FLOAT_EQ(op->progress(), 0.9f);
@@ -149,14 +151,119 @@ TEST(Scenes, AFailedBackgroundLoadIsReportedBehindAClosedGate) {
   ASSERT_TRUE(w.LoadScene("One"));
   auto op = w.engine().scenes().LoadAsync("Two");
   op->allowSceneActivation = false;
-  for (int i = 0; i < 15000 && !op->isDone(); ++i) {
-    w.Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  w.Step(2);
   EXPECT_TRUE(op->isDone());
   EXPECT_TRUE(op->failed());
   EXPECT_EQ(w.engine().scenes().activeName(), "One");
   EXPECT_TRUE(w.logs.ContainsSubstring("content/scenes/Two.yaml"));
+}
+
+// A load asked for inside a frame, by a component, as the game asks.
+class AsksForTwo : public Component {
+  GLOAM_COMPONENT(AsksForTwo, Component)
+ public:
+  static void Describe(Schema<AsksForTwo>&) {}
+  static inline std::shared_ptr<AsyncLoad> load;
+  void OnStart() override { load = Engine::Current().scenes().LoadAsync("Two"); }
+};
+GLOAM_REGISTER(AsksForTwo)
+
+// The worker's preparation waits until the test lets it go, so a test decides when it is done.
+class HeldBackend {
+ public:
+  HeldBackend() : saved_(Scenes::CurrentBackend()) {
+    Scenes::Backend b = saved_;
+    b.prepare = [this](const BuildEntry& e, std::function<void(float)> progress, std::string& error) {
+      ++started;
+      progress(0.5f);
+      {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return released_; });
+      }
+      return saved_.prepare(e, progress, error);
+    };
+    Scenes::SetBackend(b);
+  }
+  ~HeldBackend() {
+    Release();
+    Scenes::SetBackend(saved_);
+  }
+  void Release() {
+    std::lock_guard lock(m_);
+    released_ = true;
+    cv_.notify_all();
+  }
+  std::atomic<int> started{0};
+
+ private:
+  Scenes::Backend saved_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool released_ = false;
+};
+
+TEST(Scenes, ALoadAskedForInAFrameIsSeenReadyAtTheNextFrameStartHoweverTheLoadsAreRun) {
+  struct Case {
+    const char* name;
+    bool threaded;
+  };
+  for (const Case& k : {Case{"worker thread", true}, Case{"no threads", false}}) {
+    SCOPED_TRACE(k.name);
+    ContentFolder c;
+    c.Write("scenes/One.yaml", "objects:\n  - name: InOne\n    components: {AsksForTwo: {}}\n");
+    test::TestWorld w(c.Options());
+    w.engine().scenes().SetThreaded(k.threaded);
+    std::vector<LoadSighting> seen;
+    w.engine().scenes().onSighting = [&](const LoadSighting& s) { seen.push_back(s); };
+    ASSERT_TRUE(w.LoadScene("One"));
+    w.Step();  // frame 0: OnStart asks; the frame's end finishes the load
+    ASSERT_TRUE(AsksForTwo::load);
+    EXPECT_FLOAT_EQ(AsksForTwo::load->progress(), 0.0f) << "not seen before a frame starts";
+    w.Step();  // frame 1: seen ready, gate open, so it replaces the scene now
+    EXPECT_EQ(w.engine().scenes().activeName(), "Two");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].frame, 1u);
+    EXPECT_EQ(seen[0].serial, 1u);
+    EXPECT_TRUE(seen[0].ready);
+    AsksForTwo::load.reset();
+  }
+}
+
+TEST(Scenes, BackgroundTimingDoesNotHoldTheFramesAndScriptedTimingFollowsItsRecord) {
+  ContentFolder c;
+  HeldBackend held;
+  std::vector<LoadSighting> seen;
+  {
+  test::TestWorld w(c.Options());
+  ASSERT_TRUE(w.LoadScene("One"));
+  Scenes& scenes = w.engine().scenes();
+  scenes.SetLoadTiming(LoadTiming::kBackground);
+  scenes.onSighting = [&](const LoadSighting& s) { seen.push_back(s); };
+  auto op = scenes.LoadAsync("Two");
+  w.Step(3);  // the worker is held: the frames go on without it
+  EXPECT_LT(op->progress(), 0.9f);
+  EXPECT_EQ(scenes.activeName(), "One");
+  held.Release();
+  scenes.FinishLoads();
+  w.Step();
+  EXPECT_EQ(scenes.activeName(), "Two");
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(seen.back().ready);
+  EXPECT_EQ(seen.back().frame, 3u);
+  }
+
+  // A replay sees the load exactly as recorded, however soon its worker is done.
+  test::TestWorld replay(c.Options());
+  ASSERT_TRUE(replay.LoadScene("One"));
+  Scenes& again = replay.engine().scenes();
+  again.SetLoadTiming(LoadTiming::kScripted);
+  again.SetScriptedSightings(seen);
+  auto op2 = again.LoadAsync("Two");
+  replay.Step(3);
+  EXPECT_FLOAT_EQ(op2->progress(), seen.size() > 1 ? seen[seen.size() - 2].progress : 0.0f);
+  EXPECT_EQ(again.activeName(), "One");
+  replay.Step();
+  EXPECT_EQ(again.activeName(), "Two");
 }
 
 TEST(Scenes, SurvivorsAndSingleLiveInstance) {

@@ -2,9 +2,6 @@
 // presses, a scene button then Back, unknown scene names.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "ads/ads_world.h"
 #include "core/time.h"
 #include "flow_support.h"
@@ -14,8 +11,6 @@
 
 namespace {
 using namespace engine;
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 TEST(FlowMenu, SpinnerTurnsClockwiseAndOpensTheGateAtNinetyThenTheSceneReplacesTheMenu) {
   test::TestWorld w;
@@ -30,17 +25,12 @@ TEST(FlowMenu, SpinnerTurnsClockwiseAndOpensTheGateAtNinetyThenTheSceneReplacesT
   w.Step(1, 0.1f);
   EXPECT_NEAR(std::fmod(z0 - spinner->transform().localEulerAngles().z + 360.0f, 360.0f), 20.0f, 1e-3f)
       << "200 degrees a second, clockwise";
-  int frames = 0;
-  while (!load->allowSceneActivation && frames++ < 20000) {
-    EXPECT_LT(load->progress(), 1.0f);
-    Pause(1);
-    w.Step(1);
-  }
-  ASSERT_TRUE(load->allowSceneActivation);
-  EXPECT_GE(load->progress(), 0.9f) << "the gate opens only from 90 % on";
+  // That frame's end finished the load: the next one sees 90 % and opens the gate.
+  EXPECT_FALSE(load->allowSceneActivation);
+  w.Step(1);
+  EXPECT_TRUE(load->allowSceneActivation) << "the gate opens at the first frame that sees 90 %";
+  EXPECT_FLOAT_EQ(load->progress(), 0.9f);
   EXPECT_EQ(w.engine().scenes().activeName(), "Start") << "replacement waits for the next frame start";
-  // The worker hands over its data just after it reports 90 %: on a busy machine, later.
-  for (int i = 0; i < 2000 && w.engine().scenes().Preparing(); ++i) Pause(5);
   w.Step(1);
   EXPECT_EQ(w.engine().scenes().activeName(), "SettingsScene");
   EXPECT_TRUE(load->isDone());
@@ -66,21 +56,15 @@ objects:
   while (w.engine().scenes().activeName() != "GameOverScene" && t < 60) {
     w.Step(1, dt);
     t += dt;
-    // Once the countdown is over the load may still be parsing on a busy machine: give it real
-    // time in frames that advance no game time, so the count of scaled seconds stays exact.
-    for (int i = 0; t >= 5.0f && i < 1000 && w.engine().scenes().activeName() != "GameOverScene"; ++i) {
-      Pause(10);
-      w.Step(1, 0.0f);
-    }
     if (w.engine().scenes().activeName() != "GameOverScene") {
       const std::string n = label->text.substr(label->text.size() - 1);
       if (shown.empty() || shown.back() != n[0]) shown += n;
       EXPECT_EQ(label->text.rfind("Loading... ", 0), 0u);
     }
-    Pause(2);
   }
   EXPECT_EQ(shown, "54321");
-  EXPECT_GE(t, 5.0f) << "the level waits for the whole countdown";
+  // 5 s at 0.25 s a frame: the 21st frame opens the gate and the 22nd replaces the scene.
+  EXPECT_FLOAT_EQ(t, 5.5f) << "the level waits for the whole countdown, and no longer";
 }
 
 TEST(FlowMenu, PlayAsksForTheAdAndTheLoadInOneFrameAndWithoutAnAdUnitJustLoads) {

@@ -1,8 +1,6 @@
 // Helpers for the scene-flow tests: clicks through the real pointer path, waiting for scenes.
 #pragma once
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "input/input.h"
 #include "support/test_world.h"
@@ -23,14 +21,14 @@ inline bool Click(engine::test::TestWorld& w, const std::string& path) {
   return true;
 }
 
-// Steps frames (sleeping a little between them, so background loads get on) until `scene` is
-// active or `maxFrames` have run; true when it got there.
+// Steps frames until `scene` is active or `maxFrames` have run; true when it got there. Loads
+// finish at the end of the frame that asked for them, so the count of frames is the same on
+// every machine.
 inline bool StepUntilScene(engine::test::TestWorld& w, const std::string& scene, int maxFrames = 2000,
                            float dt = 1.0f / 60.0f) {
   for (int i = 0; i < maxFrames; ++i) {
     if (w.engine().scenes().activeName() == scene) return true;
     w.Step(1, dt);
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   return w.engine().scenes().activeName() == scene;
 }

@@ -2,9 +2,6 @@
 // patrol, and the player's body comes to rest on the floor.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "navigation/nav_mesh.h"
 #include "navigation/nav_mesh_agent.h"
 #include "navigation/navigation_world.h"
@@ -20,10 +17,7 @@ TEST(Level, CreaturesWalkTheBakedHouse) {
   // A background load, as the game loads it: the bake runs as the scene is built.
   auto load = w.engine().scenes().LoadAsync("1_MainGame");
   ASSERT_NE(load, nullptr);
-  for (int i = 0; i < 6000 && !load->isDone(); ++i) {
-    w.Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  w.Step(2);
   ASSERT_TRUE(load->isDone() && !load->failed()) << w.engine().scenes().lastError();
   const NavMeshData* mesh = NavigationWorld::Get()->navMesh();
   ASSERT_NE(mesh, nullptr);
