@@ -188,6 +188,10 @@ std::string KnownScenes(engine::Engine& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whole lines to standard output, each as it is made, so they never split around the log's
+  // lines on standard error when both go to one file.
+  static char outBuffer[1 << 16];
+  std::setvbuf(stdout, outBuffer, _IOLBF, sizeof outBuffer);
   Args a;
   const bool parsed = ParseArgs(argc, argv, a);
   RegisterGame();

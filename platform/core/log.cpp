@@ -71,7 +71,13 @@ class TerminalSink : public LogSink {
       out = std::string(message);
     }
     const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
-    std::fprintf(stderr, "%s%s\n", tag, out.c_str());
+    // One write per line, after whatever standard output still holds: with both streams sent to
+    // one file the lines stay whole and in the order they were made.
+    std::string line = tag;
+    line += out;
+    line += '\n';
+    std::fflush(stdout);
+    std::fwrite(line.data(), 1, line.size(), stderr);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include <unistd.h>
@@ -131,6 +132,18 @@ TEST(Playthrough, ShippedScriptsPass) {
     if (e.path().extension() != ".yaml") continue;
     const Result r = RunGloam("--play " + e.path().string() + " --headless");
     EXPECT_EQ(r.code, 0) << r.out;
+    // Step lines (standard output) and the game's log (standard error) share the pipe: each line
+    // whole, and the log's line before the step it ended.
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t ours = line.find("gloam: ");
+      EXPECT_TRUE(ours == 0 || ours == std::string::npos) << "spliced: " << line;
+    }
+    if (e.path().filename() == "exit_door.yaml") {
+      const size_t won = r.out.find("\nWon Game!\n");
+      EXPECT_NE(won, std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("(walk to (-21.2, 0, 0)) done", won), std::string::npos) << r.out;
+    }
     const size_t at = r.out.rfind("gloam: play ");
     std::printf("%s", at == std::string::npos ? r.out.c_str() : r.out.substr(at).c_str());
   }

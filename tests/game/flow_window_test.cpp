@@ -15,6 +15,7 @@
 #include "game/flow/start_of_game.h"
 #include "host/window.h"
 #include "support/test_world.h"
+#include "support/run_gloam.h"
 
 namespace {
 
@@ -63,9 +64,9 @@ TEST(FlowWindow, MenusAreDrawnDarkWithTheirRedHeadings) {
     SCOPED_TRACE(c.scene);
     const std::string png = std::string(GLOAM_BINARY_DIR) + "/flow_" + c.scene + ".png";
     std::remove(png.c_str());
-    const std::string cmd = std::string(GLOAM_EXE) + " --scene " + c.scene + " --frames 20 --dt 0.0166667" +
-                            " --size 1280x720 --screenshot " + png + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const auto r = engine::test::RunGloam(std::string("--scene ") + c.scene +
+                                          " --frames 20 --dt 0.0166667 --size 1280x720 --screenshot " + png);
+    ASSERT_EQ(r.code, 0) << r.out;
     Picture p;
     ASSERT_TRUE(Read(png, p));
     ASSERT_EQ(p.w, 1280);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <stb/stb_image.h>
+#include "support/run_gloam.h"
 
 namespace {
 
@@ -24,9 +25,10 @@ TEST(ItemsWindow, TheBeamTheKeyInTheRowAndTheOpenPage) {
   const std::string dir = std::string(GLOAM_BINARY_DIR) + "/items_shots";
   std::remove((dir + "/items_row_and_beam.png").c_str());
   std::remove((dir + "/items_page_open.png").c_str());
-  const std::string cmd = std::string("mkdir -p ") + dir + " && " + GLOAM_EXE + " --play " + GLOAM_SOURCE_DIR +
-                          "/content/playthroughs/items_errand.yaml --size 640x360 --dt 0.0333333 --screenshot-dir " + dir + " > /dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  const auto r = engine::test::RunGloam(std::string("--play ") + GLOAM_SOURCE_DIR +
+                                        "/content/playthroughs/items_errand.yaml --size 640x360 --dt 0.0333333 "
+                                        "--screenshot-dir " + dir);
+  ASSERT_EQ(r.code, 0) << r.out;
 
   Picture beam(dir + "/items_row_and_beam.png");
   ASSERT_NE(beam.px, nullptr);

@@ -9,19 +9,17 @@
 #include <string>
 
 #include <stb/stb_image.h>
+#include "support/run_gloam.h"
 
 namespace {
 
 TEST(LevelWindow, ScreenshotShowsTheDarkHouseAndTheHud) {
   const std::string png = std::string(GLOAM_BINARY_DIR) + "/level.png";
-  const std::string log = std::string(GLOAM_BINARY_DIR) + "/level.log";
   std::remove(png.c_str());
   // 5.5 s of game time in large steps: past the opening words, the fade and the wake-up.
-  const std::string cmd = std::string(GLOAM_EXE) + " --scene 1_MainGame --frames 110 --dt 0.05 --size 640x360" +
-                          " --screenshot " + png + " > " + log + " 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::stringstream out;
-  out << std::ifstream(log).rdbuf();
+  const auto r = engine::test::RunGloam("--scene 1_MainGame --frames 110 --dt 0.05 --size 640x360 --screenshot " + png);
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::stringstream out(r.out);
   // No sound card here: one warning from the game, none of the sound libraries' own chatter.
   EXPECT_EQ(out.str().find("ALSA lib"), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("AL lib"), std::string::npos) << out.str();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <stb/stb_image.h>
+#include "support/run_gloam.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ struct Shot {
   explicit Shot(int frames) {
     const std::string png = std::string(GLOAM_BINARY_DIR) + "/scares_" + std::to_string(frames) + ".png";
     std::remove(png.c_str());
-    const std::string cmd = std::string(GLOAM_EXE) + " --scene ScareSample --frames " + std::to_string(frames) +
-                            " --dt 0.0166667 --size 640x360 --screenshot " + png + " > /dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const auto r = engine::test::RunGloam("--scene ScareSample --frames " + std::to_string(frames) +
+                                          " --dt 0.0166667 --size 640x360 --screenshot " + png);
+    EXPECT_EQ(r.code, 0) << r.out;
     int n = 0;
     px = stbi_load(png.c_str(), &w, &h, &n, 3);
   }

@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace engine::test {
 
@@ -14,14 +17,23 @@ struct Result {
   std::string out;
 };
 
-// stderrOnly drops standard output, for checks that the errors alone say enough.
+// stderrOnly drops standard output, for checks that the errors alone say enough. Each run gets a
+// fresh pref folder of its own unless `args` names one.
 inline Result RunGloam(const std::string& args, bool stderrOnly = false) {
-  const std::string cmd = std::string(GLOAM_EXE) + " " + args + (stderrOnly ? " 2>&1 1>/dev/null" : " 2>&1");
+  std::string prefs;
+  if (args.find("--prefs-dir") == std::string::npos) {
+    char tmpl[] = "/tmp/gloam-run-prefs-XXXXXX";
+    if (mkdtemp(tmpl)) prefs = tmpl;
+  }
+  const std::string cmd = std::string(GLOAM_EXE) + (prefs.empty() ? "" : " --prefs-dir " + prefs) + " " + args +
+                          (stderrOnly ? " 2>&1 1>/dev/null" : " 2>&1");
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   std::array<char, 512> buf;
   while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
   const int status = p ? pclose(p) : -1;
+  std::error_code ignored;
+  if (!prefs.empty()) std::filesystem::remove_all(prefs, ignored);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
