@@ -79,6 +79,15 @@ function(gloam_library name)
   gloam_check_kinds(${name} ${A_SOURCES})
 endfunction()
 
+# Sources (relative to the calling folder) that define a coroutine as a free function: in a fuzz
+# build on a compiler that cannot assemble those with the function-type check (see the top-level
+# CMakeLists.txt), that one check is off for these units.
+function(gloam_free_coroutines)
+  if(GLOAM_FUZZ AND NOT GLOAM_FREE_COROUTINES_TAKE_THE_FUNCTION_CHECK)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -fno-sanitize=function)
+  endif()
+endfunction()
+
 # The libraries a test or benchmark program links unless it names its own: the whole game.
 set(GLOAM_GAME_LIBS gloam_game gloam_lights)
 
