@@ -130,6 +130,12 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       a.seedSet = true;
     } else if (s == "--prefs-dir") {
       if (!(v = value("--prefs-dir"))) return false;
+      // An empty folder would quietly mean the player's own settings, which a run asking for
+      // another folder never wants.
+      if (!*v) {
+        std::fprintf(stderr, "gloam: --prefs-dir needs a folder, got ''\n");
+        return false;
+      }
       a.prefsDir = v;
     } else if (s == "--content") {
       if (!(v = value("--content"))) return false;

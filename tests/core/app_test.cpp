@@ -33,6 +33,7 @@ TEST(App, UnknownSceneAndBadArgumentsFailWithOneClearError) {
       {"--headless --dt 0.5", "--dt needs seconds above 0"},
       {"--headless --seed 99999999999999999999", "--seed needs a whole number"},
       {"--size 100000x10", "--size needs WIDTHxHEIGHT"},
+      {"--headless --frames 1 --prefs-dir ''", "--prefs-dir needs a folder"},  // not the player's own
       {"--bogus", "usage: gloam"},  // an unknown flag shows the usage, on stderr
   };
   for (const Case& c : cases) {
