@@ -97,7 +97,10 @@ void MobileFPSController::SmoothLook() {
   currentRotationX = SmoothDamp(currentRotationX, rotationX, rotationXVelocity, lookSmoothTime, Time::delta());
   cam->SetLocalRotation(Euler(currentRotationX, 0, 0));
 
-  targetYRotation += currentDelta.x * lookSpeed() * Time::delta();
+  // A huge stored sensitivity can carry the target past the float range, and from there on
+  // inf - inf turns the body's heading into NaN: such a step is not taken.
+  if (const float target = targetYRotation + currentDelta.x * lookSpeed() * Time::delta(); std::isfinite(target))
+    targetYRotation = target;
   const float d = targetYRotation - currentYRotation;
   float r = Clamp(d - std::floor(d / 360.0f) * 360.0f, 0.0f, 360.0f);
   if (r > 180.0f) r -= 360.0f;

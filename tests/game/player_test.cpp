@@ -193,6 +193,36 @@ objects:
   EXPECT_FLOAT_EQ(Prefs::GetFloat(SettingsManager::SensitivityKey), 800);
 }
 
+// A stored value that is no number must not reach the look: one drag with a NaN sensitivity
+// makes the body's rotation, and from it every step it walks, NaN.
+TEST(Sensitivity, NonFiniteStoredValuesGiveTheDefaultAndTheViewStaysFinite) {
+  struct Case {
+    const char* stored;
+    float expected;
+  } cases[] = {{"nan", 500}, {"-nan", 500}, {"inf", 500}, {"-inf", 500}, {"3.4e38", 3.4e38f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    test::TestWorld w;
+    std::ofstream(std::filesystem::path(w.prefsDir()) / "prefs.txt") << "MouseSensitivity float " << c.stored << "\n";
+    Screen::Set(1920, 1080, kDpi);
+    ASSERT_TRUE(w.LoadYaml(gametest::PlayerScene())) << w.ErrorText();
+    EXPECT_FLOAT_EQ(SettingsManager::Instance->lookSensitivity, c.expected);
+    EXPECT_EQ(w.logs.ContainsSubstring("not a finite number"), c.expected == 500);
+    auto* fps = w.Get<MobileFPSController>("/Player");
+    fps->OnLookStart({1000, 500});
+    for (int i = 1; i <= 30; ++i) {
+      fps->OnLookDrag({1000.0f + 5 * kDpi * float(i % 2 ? 1 : -1) * i, 500.0f + kDpi * i});
+      w.Step(1, kDt);
+    }
+    const Transform& t = w.Find("/Player")->transform();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(std::isfinite(t.position()[k])) << k;
+      EXPECT_TRUE(std::isfinite(t.eulerAngles()[k])) << k;
+    }
+    EXPECT_TRUE(std::isfinite(fps->yaw()) && std::isfinite(fps->pitch()));
+  }
+}
+
 TEST(Sensitivity, WithoutAHolderTheStoredOrDefaultValueIsUsed) {
   test::TestWorld w;
   EXPECT_FLOAT_EQ(SettingsManager::CurrentSensitivity(), 500);
