@@ -19,6 +19,7 @@ GLOAM_FUZZ_TARGET(taglist)
 GLOAM_FUZZ_TARGET(audio)
 GLOAM_FUZZ_TARGET(image)
 GLOAM_FUZZ_TARGET(obj)
+GLOAM_FUZZ_TARGET(prefs)
 
 namespace {
 
@@ -29,6 +30,7 @@ const std::map<std::string, Target> kTargets = {
     {"scene", FuzzOne_scene}, {"template", FuzzOne_template}, {"material", FuzzOne_material},
     {"clip", FuzzOne_clip},   {"controller", FuzzOne_controller}, {"taglist", FuzzOne_taglist},
     {"audio", FuzzOne_audio}, {"image", FuzzOne_image},       {"obj", FuzzOne_obj},
+    {"prefs", FuzzOne_prefs},
 };
 
 // Target name -> its seed folders, as scripts/fuzz reads them from seeds.txt.
