@@ -306,20 +306,28 @@ TEST_F(PrefsTest, SaveKilledMidWayLeavesTheOldOrTheNewFile) {
   ASSERT_TRUE(Prefs::Save());
 
   std::mt19937 rng(1234);
-  int lastN = 0, progressed = 0;
+  int lastN = 0;
   for (int round = 0; round < 12; ++round) {
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      close(done[0]);
       Prefs::Reload();
       for (int n = Prefs::GetInt("n") + 1;; ++n) {
         Prefs::SetInt("n", n);
         Prefs::SetInt("k", n % 2 ? 1 : 2);  // alternates with every save
         Prefs::Save();
+        if (write(done[1], "s", 1) != 1) _exit(1);  // a save ended; the next one starts at once
       }
     }
-    usleep(std::uniform_int_distribution<int>(2000, 30000)(rng));
+    close(done[1]);
+    // Killed after a few whole saves, somewhere in the one that follows.
+    char c;
+    for (int saves = std::uniform_int_distribution<int>(1, 3)(rng); saves > 0; --saves) ASSERT_EQ(read(done[0], &c, 1), 1);
     ASSERT_EQ(kill(pid, SIGKILL), 0);
+    close(done[0]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status));
@@ -329,13 +337,11 @@ TEST_F(PrefsTest, SaveKilledMidWayLeavesTheOldOrTheNewFile) {
     ASSERT_FALSE(fs::exists(dir / "prefs.txt.broken")) << "round " << round;
     EXPECT_TRUE(logs.lines.empty());
     int n = Prefs::GetInt("n", -1), k = Prefs::GetInt("k", -1);
-    EXPECT_GE(n, lastN);
     EXPECT_EQ(k, n % 2 ? 1 : 2) << "n and k come from different saves";
     EXPECT_EQ(Prefs::GetString("filler" + std::to_string(kFiller - 1)), std::string(40, 'a' + (kFiller - 1) % 26));
-    progressed += n > lastN;
+    EXPECT_GT(n, lastN) << "the saves it reported finished are in the file";
     lastN = n;
   }
-  EXPECT_GT(progressed, 0) << "the child never finished a save";
 }
 
 // Whatever sits at prefs.txt, the game starts at once with the defaults: a FIFO would wait for a
