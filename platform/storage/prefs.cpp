@@ -257,7 +257,8 @@ struct FileLock {
   int fd = -1;
   int error = 0;
   explicit FileLock(const std::string& path) {
-    fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // flock needs no write access: a lock file left read-only by another user still serves.
+    fd = ::open((path + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
       error = errno;
       return;
