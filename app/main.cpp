@@ -23,6 +23,7 @@
 #include "host/window.h"
 #include "lights/kinds.h"
 #include "lights/light_tags_tools.h"
+#include "render/quality_settings.h"
 #if defined(__ANDROID__)
 #include <SDL_main.h>  // SDL's activity calls the game's main as SDL_main
 #endif
@@ -45,7 +46,7 @@ void Usage(FILE* to, const std::string& content) {
   std::fprintf(to,
                "usage: gloam [--scene NAME] [--headless] [--frames N] [--dt S] [--seed N] [--prefs-dir D]\n"
                "             [--content DIR] [--screenshot out.png] [--size WxH] [--fullscreen] [--gles | --gl]\n"
-               "             [--show-fps] [--dump N[,N...] --dump-out FILE] [--monkey N]\n"
+               "             [--show-fps] [--quality N] [--dump N[,N...] --dump-out FILE] [--monkey N]\n"
                "       gloam --play content/playthroughs/FILE.yaml [--headless] [--screenshot-dir D]\n"
                "       gloam check-content [--content DIR]\n"
                "       gloam fields [KIND...]\n"
@@ -87,6 +88,7 @@ struct Args {
   bool help = false, usageOnError = false, showFps = false;
   std::string dumpFrames, dumpOut, play, screenshotDir = ".";
   long long monkey = -1;
+  long long quality = -1;  // -1: the stored level (or the default)
   std::vector<std::string> kinds;  // of `fields`
 };
 
@@ -160,6 +162,12 @@ bool ParseArgs(int argc, char** argv, Args& a) {
     } else if (s == "--monkey") {
       if (!(v = value("--monkey")) || !ParseInt(v, a.monkey) || a.monkey < 0) {
         std::fprintf(stderr, "gloam: --monkey needs a whole number of frames >= 0\n");
+        return false;
+      }
+    } else if (s == "--quality") {
+      const long long top = engine::QualitySettings::count() - 1;
+      if (!(v = value("--quality")) || !ParseInt(v, a.quality) || a.quality < 0 || a.quality > top) {
+        std::fprintf(stderr, "gloam: --quality needs a level from 0 to %lld\n", top);
         return false;
       }
     } else if (s == "--fullscreen") {
@@ -243,6 +251,7 @@ int main(int argc, char** argv) {
   opts.seed = static_cast<uint64_t>(a.seed);
   opts.seedSet = a.seedSet;
   if (!engine::InstallContent(content)) return 1;
+  if (a.quality >= 0) engine::QualitySettings::HoldLevel(static_cast<int>(a.quality));
   gloam::DumpWriter dump;
   if (!a.dumpFrames.empty() && !dump.Parse(a.dumpFrames)) {
     std::fprintf(stderr, "gloam: --dump needs frame numbers such as 0,60,600\n");

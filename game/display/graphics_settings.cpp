@@ -16,12 +16,18 @@ void GraphicsSettings::Describe(engine::Schema<GraphicsSettings>& s) {
 GLOAM_REGISTER(GraphicsSettings)
 
 void GraphicsSettings::OnStart() {
+  if (engine::QualitySettings::held()) {
+    // Shows the run's level without storing it.
+    graphicsDropdown->SetValueWithoutNotify(engine::QualitySettings::GetQualityLevel());
+    return;
+  }
   const int q = engine::Prefs::GetInt(QualityLoader::QualityKey, 3);
   engine::QualitySettings::SetQualityLevel(q, true);
   graphicsDropdown->SetValue(q);
 }
 
 void GraphicsSettings::OnGraphicsChanged(int index) {
+  engine::QualitySettings::ReleaseHold();
   engine::QualitySettings::SetQualityLevel(index, true);
   engine::Prefs::SetInt(QualityLoader::QualityKey, index);
   engine::Prefs::Save();

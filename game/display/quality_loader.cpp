@@ -8,5 +8,6 @@ void QualityLoader::Describe(engine::Schema<QualityLoader>&) {}
 GLOAM_REGISTER(QualityLoader)
 
 void QualityLoader::OnCreate() {
+  if (engine::QualitySettings::held()) return;  // the run's own level stands
   engine::QualitySettings::SetQualityLevel(engine::Prefs::GetInt(QualityKey, 2), true);
 }

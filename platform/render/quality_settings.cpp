@@ -21,6 +21,7 @@ constexpr int kCount = sizeof(kLevels) / sizeof(kLevels[0]);
 // A first run of the game applies "Medium" (QualityLoader's default); scenes started on their
 // own get the same.
 int g_level = 2;
+bool g_held = false;
 }  // namespace
 
 int QualitySettings::count() { return kCount; }
@@ -47,4 +48,13 @@ void QualitySettings::SetQualityLevel(int index, bool) {
   g_level = index;
 }
 
+}  // namespace engine
+
+namespace engine {
+void QualitySettings::HoldLevel(int index) {
+  SetQualityLevel(index);
+  g_held = true;
+}
+bool QualitySettings::held() { return g_held; }
+void QualitySettings::ReleaseHold() { g_held = false; }
 }  // namespace engine

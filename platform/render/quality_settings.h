@@ -29,6 +29,11 @@ class QualitySettings {
   // accepted for callers that pass it; every change applies at once.
   static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
   static const QualityLevel& current() { return level(GetQualityLevel()); }
+  // A level given for the whole run (`gloam --quality N`): set now, and the stored level no
+  // longer replaces it; a level the player picks afterwards does (and ends the hold).
+  static void HoldLevel(int index);
+  static bool held();
+  static void ReleaseHold();
 };
 
 }  // namespace engine

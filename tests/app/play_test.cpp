@@ -175,4 +175,17 @@ TEST(Monkey, RandomInputNeverCrashesAnyScene) {
   EXPECT_GT(simulated, 25) << "2000 frames, mostly of 1/60 s";
 }
 
+TEST(Quality, AnyRunTakesALevelInRangeAndRefusesOthers) {
+  struct Case {
+    const char* value;
+    int code;
+  } cases[] = {{"0", 0}, {"5", 0}, {"6", 2}, {"-1", 2}, {"high", 2}};
+  const std::filesystem::path prefs = std::filesystem::temp_directory_path() / "gloam-quality-test";
+  for (const Case& c : cases) {
+    const Result r = RunGloam("--headless --scene Start --frames 2 --prefs-dir " + prefs.string() + " --quality " + c.value);
+    EXPECT_EQ(r.code, c.code) << c.value << r.out;
+    if (c.code) EXPECT_NE(r.out.find("--quality needs a level from 0 to 5"), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace

@@ -33,6 +33,26 @@ TEST(FlowDisplay, QualityIsTwoOnAnEmptyStoreAndThreeOnceSettingsOpens) {
   EXPECT_EQ(w.Get<Text>("/Canvas/Panel/Quality/Dropdown/Caption")->text, QualitySettings::names()[3]);
 }
 
+TEST(FlowDisplay, AHeldRunLevelBeatsTheStoreUntilThePlayerPicksOne) {
+  test::TestWorld w;
+  Prefs::SetInt("GraphicsQuality", 4);
+  QualitySettings::HoldLevel(1);  // gloam --quality 1
+  ASSERT_TRUE(w.LoadScene("Start"));
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
+  w.engine().scenes().Load("SettingsScene");
+  w.Step(2);
+  auto* dropdown = w.Get<Dropdown>("/Canvas/Panel/Quality/Dropdown");
+  ASSERT_TRUE(dropdown);
+  EXPECT_EQ(dropdown->value(), 1) << "the screen shows the level in use";
+  EXPECT_EQ(Prefs::GetInt("GraphicsQuality", -1), 4) << "opening the screen stores nothing";
+  dropdown->SetValue(3);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 3);
+  EXPECT_EQ(Prefs::GetInt("GraphicsQuality", -1), 3);
+  EXPECT_FALSE(QualitySettings::held());
+  ASSERT_TRUE(w.LoadScene("Start"));
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 3) << "the store applies again";
+}
+
 TEST(FlowDisplay, OnlyAStoredOneShowsTheCounterAndBothTogglesFollowTheStore) {
   struct Case {
     int stored;  // -1: no key
