@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "render/gl/gl_shaders.h"
 
@@ -40,15 +41,20 @@ TEST(GlesShaders, EveryShaderCompilesForGles3AndDesktopGl) {
       {ShaderSource::InterfaceFragment, "interface", "frag"},
       {ShaderSource::BeamFragment, "beam", "frag"},
   };
-  // Every variant the device compiles: with and without shadow lookups, the beam texture and
-  // chromatic aberration.
-  const char* variants[] = {"", "#define SHADOWS\n", "#define BEAM_TEXTURE\n", "#define SHADOWS\n#define BEAM_TEXTURE\n",
+  // Every variant the device compiles: with and without shadow lookups, the beam texture, solid
+  // surfaces (no discard) and chromatic aberration.
+  const char* variants[] = {"",
+                            "#define SHADOWS\n",
+                            "#define BEAM_TEXTURE\n",
+                            "#define SHADOWS\n#define BEAM_TEXTURE\n",
+                            "#define BEAM_TEXTURE\n#define SOLID\n",
+                            "#define SHADOWS\n#define BEAM_TEXTURE\n#define SOLID\n",
                             "#define CHROMA\n"};
   char tmpl[] = "/tmp/gloam-shaders-XXXXXX";
   const std::string dir = mkdtemp(tmpl);
   for (bool gles : {true, false}) {
     for (const auto& s : shaders) {
-      for (int v = 0; v < 5; ++v) {
+      for (size_t v = 0; v < std::size(variants); ++v) {
         const std::string file = dir + "/" + s.name + std::to_string(v) + (gles ? "-es." : "-gl.") + s.stage;
         std::ofstream(file) << engine::gl::ShaderText(s.source, gles, variants[v]);
         const std::string out = Shell("glslangValidator " + file, status);

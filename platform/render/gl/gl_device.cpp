@@ -167,10 +167,12 @@ struct GlDevice::Impl {
   bool gles;
   // Opaque surfaces read the beam pass; blended ones march the beams themselves (they are few and
   // lie in front of the depth the beam pass saw). [0] without shadow lookups, [1] with.
-  SceneProgram opaqueProg[2], blendedProg[2];
+  // Opaque surfaces that cannot have holes draw without a discard, so the rasteriser tests depth
+  // before shading; cut-out ones (few, compiled when first met) keep it.
+  SceneProgram opaqueProg[2], cutoutProg[2], blendedProg[2];
   GLuint skyProg = 0, shadowProg = 0, beamProg[2] = {};
   GLuint postProg[2] = {};  // [1] with chromatic aberration
-  bool sceneBuilt[2] = {}, sceneFailed = false, postFailed = false;
+  bool sceneBuilt[2] = {}, sceneFailed = false, postFailed = false, cutoutFailed = false;
   GLint shadowModel = -1, shadowViewProj = -1;
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;
@@ -194,7 +196,7 @@ struct GlDevice::Impl {
   // The beam pass's target: the scene target divided by the quality level's beam divisor.
   int beamW = 0, beamH = 0;
   GLuint beamTex = 0, beamFbo = 0;
-  std::vector<const RenderItem*> prepass;
+  std::vector<const RenderItem*> prepass, cutouts;
   GLuint msFbo = 0, msColorRbo = 0, msDepthRbo = 0;
   int maxSamples = 0;
   bool anisotropy = false;
@@ -217,6 +219,7 @@ struct GlDevice::Impl {
   bool BuildSceneVariant(int sh, std::string& error);
   bool BuildPostVariant(int c, std::string& error);
   int SceneVariant(int sh);  // the variant to draw with: `sh` when it builds, else 0
+  const SceneProgram* Cutout(int sh);  // null when it does not build
   int PostVariant(int c);
   void EnsureTargets(int w, int h, int samples, int beamDivisor);
   void UploadMesh(const Mesh& m);
@@ -270,7 +273,7 @@ bool GlDevice::Init(std::string& error) {
 bool GlDevice::Impl::BuildSceneVariant(int sh, std::string& error) {
   if (sceneBuilt[sh]) return true;
   const std::string shadows = sh ? "#define SHADOWS\n" : "";
-  if (!opaqueProg[sh].Build(gles, shadows + "#define BEAM_TEXTURE\n", error)) return false;
+  if (!opaqueProg[sh].Build(gles, shadows + "#define BEAM_TEXTURE\n#define SOLID\n", error)) return false;
   if (!blendedProg[sh].Build(gles, shadows, error)) return false;
   beamProg[sh] = Link(ShaderSource::PostVertex, ShaderSource::BeamFragment, gles, error, shadows);
   if (!beamProg[sh]) return false;
@@ -299,6 +302,17 @@ bool GlDevice::Impl::BuildPostVariant(int c, std::string& error) {
   pu[c].saturation = u("uSaturation");
   pu[c].contrast = u("uContrast");
   return true;
+}
+
+const SceneProgram* GlDevice::Impl::Cutout(int sh) {
+  if (!cutoutProg[sh].prog && !cutoutFailed) {
+    std::string error;
+    if (!cutoutProg[sh].Build(gles, std::string(sh ? "#define SHADOWS\n" : "") + "#define BEAM_TEXTURE\n", error)) {
+      Log::Error("cut-out shaders: " + error);
+      cutoutFailed = true;
+    }
+  }
+  return cutoutProg[sh].prog ? &cutoutProg[sh] : nullptr;
 }
 
 // A variant that fails to compile falls back to the plain one, with one error in the log.
@@ -354,6 +368,7 @@ bool GlDevice::Impl::Init(std::string& error) {
                epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
   if (anisotropy) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
   prepass.reserve(512);
+  cutouts.reserve(64);
   textRanges.reserve(64);
   if (glGetError() != GL_NO_ERROR) Log::Warning("GL reported an error while setting up the renderer");
   return true;
@@ -622,10 +637,12 @@ void GlDevice::Impl::ShadowPass(const RenderList& list, RenderStats& stats) {
 // Depth first, near to far: the shading pass then colours each pixel once.
 void GlDevice::Impl::DepthPrepass(const RenderList& list, RenderStats& stats) {
   prepass.clear();
+  cutouts.clear();
   for (const RenderItem& d : list.opaque) {
     const engine::Texture* albedo = d.maps[static_cast<int>(MaterialMap::Albedo)];
     // Cut-out textures leave holes the depth must keep; the upload tells which those are.
     if (d.texMode != TexMode::Texture || (Texture(*albedo), albedo->gpuOpaque)) prepass.push_back(&d);
+    else cutouts.push_back(&d);
   }
   std::sort(prepass.begin(), prepass.end(), [](const RenderItem* a, const RenderItem* b) {
     return a->depth != b->depth ? a->depth < b->depth : a->order < b->order;
@@ -695,8 +712,17 @@ void GlDevice::Impl::OpaquePass(const RenderList& list, int sh, int rw, int rh, 
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, beamTex);
   glActiveTexture(GL_TEXTURE0);
+  // In the list's order: the pre-pass only settled which surface each pixel shows.
   BeginScene(opaqueProg[sh], list, rw, rh);
-  for (const RenderItem& d : list.opaque) Draw(opaqueProg[sh], list, d, nullptr, stats);
+  auto cut = cutouts.begin();
+  for (const RenderItem& d : list.opaque)
+    if (cut != cutouts.end() && *cut == &d) ++cut;
+    else Draw(opaqueProg[sh], list, d, nullptr, stats);
+  // Holes in front of a solid surface show it whichever draws first.
+  if (const SceneProgram* p = cutouts.empty() ? nullptr : Cutout(sh)) {
+    BeginScene(*p, list, rw, rh);
+    for (const RenderItem* d : cutouts) Draw(*p, list, *d, nullptr, stats);
+  }
 }
 
 // Where nothing was drawn, the fog (or background) colour and the beams to the sky distance.

@@ -214,7 +214,10 @@ void main() {
   // One fetch for both modes: the software rasteriser takes every branch.
   vec4 t = texture(uTex, vUv);
   vec4 albedo = uColor * (uTexMode == 1 ? t : uTexMode == 2 ? vec4(1.0, 1.0, 1.0, t.r) : vec4(1.0));
+#ifndef SOLID
+  // A discard anywhere in the shader makes the rasteriser shade before it tests depth.
   if (albedo.a <= 0.002) discard;
+#endif
   vec3 base = ToLinear(albedo.rgb);
   vec3 toEye = uCamPos - vWorld;
   float dist = length(toEye);
