@@ -210,6 +210,9 @@ int RunWindow(Engine& engine, const WindowOptions& opts) {
   bool showFps = opts.showFps;
   auto fpsSince = start;
   int fpsFrames = 0;
+  // What the frames drew, for the summary of a counted run.
+  double drawCalls = 0, triangles = 0, objects = 0, litItems = 0, litItemLights = 0;
+  const RenderWorld* render = engine.GetSubsystem<RenderWorld>();
   while (window.PumpEvents() && !engine.quitRequested) {
     float dt = opts.fixedDt;
     const auto now = Clock::now();
@@ -218,6 +221,11 @@ int RunWindow(Engine& engine, const WindowOptions& opts) {
     window.Step(dt);
     ++frame;
     ++fpsFrames;
+    if (render) {
+      const RenderStats& s = render->stats;
+      drawCalls += s.drawCalls, triangles += s.triangles, objects += s.objects;
+      litItems += s.litItems, litItemLights += s.litItemLights;
+    }
     if (Input::GetKeyDown(Key::F3)) {
       showFps = !showFps;
       if (!showFps) window.SetTitle("gloam");
@@ -239,6 +247,9 @@ int RunWindow(Engine& engine, const WindowOptions& opts) {
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("gloam: %d frames in %.2f s wall time, %.1f fps average\n", frame, wall,
                 wall > 0 ? frame / wall : 0.0);
+    if (frame > 0)
+      std::printf("gloam: per frame %.1f draw calls, %.0f triangles, %.1f objects, %.2f lights per lit draw\n",
+                  drawCalls / frame, triangles / frame, objects / frame, litItems > 0 ? litItemLights / litItems : 0.0);
   }
   int code = 0;
   if (!opts.screenshot.empty()) {

@@ -113,6 +113,7 @@ struct RenderList {
   PostProcessState post;
   // Counters: renderers in the list, enabled lights in the scene, and what culling took out.
   int objects = 0, sceneLights = 0, culledFrustum = 0, culledFog = 0;
+  int litItems = 0, litItemLights = 0;  // lit items, and the lights they were given in all
 
   void Clear();
 };

@@ -81,6 +81,8 @@ void RenderWorld::Render() {
   stats.lights = list_.sceneLights;
   stats.culledFrustum = list_.culledFrustum;
   stats.culledFog = list_.culledFog;
+  stats.litItems = list_.litItems;
+  stats.litItemLights = list_.litItemLights;
   device_->RenderFrame(list_, stats);
   renderedThisFrame = true;
 }
@@ -389,7 +391,7 @@ void RenderWorld::Gather(const Camera* cam, int width, int height, RenderList& o
   for (std::vector<const void*>& o : ordinals_) o.clear();
   uint32_t order = 0;
   for (RenderItem& d : out.opaque) {
-    if (d.lit) PickLights(out.lights, d, maxLights);
+    if (d.lit) PickLights(out.lights, d, maxLights), ++out.litItems, out.litItemLights += d.lightCount;
     // 12 bits each of texture, material and mesh, then the top 28 bits of the depth.
     const uint64_t tex = std::min<uint64_t>(Ordinal(ordinals_[0], d.maps[0]), 0xfff);
     const uint64_t mat = std::min<uint64_t>(Ordinal(ordinals_[1], d.material), 0xfff);
@@ -398,7 +400,7 @@ void RenderWorld::Gather(const Camera* cam, int width, int height, RenderList& o
     d.order = order++;
   }
   for (RenderItem& d : out.blended) {
-    if (d.lit) PickLights(out.lights, d, maxLights);
+    if (d.lit) PickLights(out.lights, d, maxLights), ++out.litItems, out.litItemLights += d.lightCount;
     d.sortKey = static_cast<uint64_t>(~DepthBits(d.depth)) << 32;
     d.order = order++;
   }

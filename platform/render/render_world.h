@@ -19,10 +19,11 @@ struct UiDrawList;
 // What drawing a frame cost: the device counts draws, the render world the rest.
 struct RenderStats {
   int drawCalls = 0;   // every draw call of the frame, post pass included
-  int triangles = 0;
+  int triangles = 0;   // of every pass's draws
   int objects = 0;     // renderers drawn
   int lights = 0;      // enabled lights in the scene
   int culledFrustum = 0, culledFog = 0;  // renderers left out by the view and by the fog
+  int litItems = 0, litItemLights = 0;   // lit draws, and the lights they shade with in all
   // Per pass, in milliseconds, when the device was asked to time them (it waits for each).
   enum Pass { Setup, Shadow, Prepass, Beams, Opaque, Sky, Blended, Resolve, Post, kPasses };
   float passMs[kPasses] = {};

@@ -656,6 +656,7 @@ void GlDevice::Impl::DepthPrepass(const RenderList& list, RenderStats& stats) {
     glUniformMatrix4fv(shadowModel, 1, GL_FALSE, &d->model[0][0]);
     DrawIndexed(*d->mesh, d->firstIndex, d->indexCount);
     ++stats.drawCalls;
+    stats.triangles += static_cast<int>(d->indexCount / 3);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
