@@ -84,7 +84,7 @@ struct Args {
   long long seed = 0;
   std::string prefsDir, contentDir, screenshot, file;
   int width = 1280, height = 720;
-  bool fullscreen = false, gles = engine::kGlesByDefault;
+  bool fullscreen = false, gles = engine::kGlesByDefault, presentHandshake = false;
   bool help = false, usageOnError = false, showFps = false;
   std::string dumpFrames, dumpOut, play, screenshotDir = ".";
   long long monkey = -1;
@@ -170,6 +170,8 @@ bool ParseArgs(int argc, char** argv, Args& a) {
         std::fprintf(stderr, "gloam: --quality needs a level from 0 to %lld\n", top);
         return false;
       }
+    } else if (s == "--present-handshake") {  // for the suite's window tests; not in --help
+      a.presentHandshake = true;
     } else if (s == "--fullscreen") {
       a.fullscreen = true;
     } else if (s == "--gles") {
@@ -264,7 +266,7 @@ int main(int argc, char** argv) {
   if (!a.play.empty()) {
     gloam::PlayOptions p;
     p.file = a.play, p.headless = a.headless, p.screenshotDir = a.screenshotDir, p.dumpOut = a.dumpOut;
-    p.width = a.width, p.height = a.height, p.gles = a.gles, p.dt = a.dt;
+    p.width = a.width, p.height = a.height, p.gles = a.gles, p.dt = a.dt, p.presentHandshake = a.presentHandshake;
     p.seedSet = a.seedSet, p.seed = static_cast<unsigned long long>(a.seed);
     return gloam::RunPlaythrough(p, opts);
   }

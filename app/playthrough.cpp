@@ -656,6 +656,35 @@ class Runner {
   std::string failDetail_;
 };
 
+// When the last scene went live, for the presented-picture handshake.
+struct SceneChanges {
+  uint64_t seen = 0;
+  long long at = 0;
+};
+
+// Presents the frame itself, so the grab on the other side of the handshake sees this frame and
+// no later one: 1 when it did, 0 when no handshake was due, -1 when the other side has gone.
+int PresentHandshake(host::GameWindow& window, Engine& engine, const PlayOptions& o, long long frame,
+                      SceneChanges& changes) {
+  if (engine.scenes().activations() != changes.seen) changes = {engine.scenes().activations(), frame};
+  if (frame != changes.at) return 0;
+  std::string error;
+  std::filesystem::create_directories(o.screenshotDir);
+  const std::string path =
+      (std::filesystem::path(o.screenshotDir) / ("presented_" + std::to_string(frame) + ".png")).string();
+  if (!window.SaveScreenshot(path, error)) {
+    std::fprintf(stderr, "gloam: screenshot %s failed: %s\n", path.c_str(), error.c_str());
+    return -1;
+  }
+  window.Present();
+  window.Finish();
+  std::printf("gloam: presented 0x%llx %s %s\n", static_cast<unsigned long long>(window.displayWindowId()),
+              engine.scenes().activeName().c_str(), path.c_str());
+  std::fflush(stdout);
+  char line[64];
+  return std::fgets(line, sizeof line, stdin) ? 1 : -1;
+}
+
 }  // namespace
 
 int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
@@ -694,6 +723,7 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
       runner.pendingShot.clear();
     }
   } else {
+    SceneChanges changes{~0ull, 0};  // the first scene counts as a change
     host::GameWindow window;
     WindowOptions w;
     w.width = o.width, w.height = o.height, w.gles = o.gles, w.fixedDt = script.dt;
@@ -712,7 +742,9 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
         else std::fprintf(stderr, "gloam: screenshot %s failed: %s\n", path.c_str(), error.c_str());
         runner.pendingShot.clear();
       }
-      window.Present();
+      const int shake = o.presentHandshake ? PresentHandshake(window, engine, o, frames, changes) : 0;
+      if (shake < 0) break;
+      if (shake == 0) window.Present();
     }
     window.Close();
   }

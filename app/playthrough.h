@@ -35,6 +35,10 @@ struct PlayOptions {
   std::string dumpOut;              // the state when the run ends (passed or not), as --dump writes it
   int width = 1280, height = 720;
   bool gles = false;
+  // Window runs, for tests of what the display shows: in the frame of every scene change the
+  // frame is written to the screenshot folder, presented, and a line "gloam: presented ID SCENE
+  // PNG" (ID: the X window) printed; the run goes on once a line arrives on stdin.
+  bool presentHandshake = false;
   // From the command line; override the script's own when set.
   float dt = 0;
   bool seedSet = false;

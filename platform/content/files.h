@@ -20,6 +20,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& e
               size_t maxBytes = kMaxFileBytes);
 // Frees what the reader's library keeps per thread (its error text). Threads the library did not
 // start itself, such as the scene loader's workers, call it before they end, or that memory leaks.
+// Never on the main thread: there the same state holds the window and its current GL context.
 void ReleaseThreadFileState();
 
 // Whether ReadFile would open `path`; `error` says why not ("not found", "not a regular file", ...).

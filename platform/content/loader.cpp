@@ -522,11 +522,9 @@ bool InstallContent(const std::string& contentDir) {
   Scenes::Backend b;
   b.resolve = ResolveScene;
   b.buildList = [] { return Reg().build; };
+  b.releaseThread = ReleaseThreadFileState;
   b.prepare = [](const BuildEntry& e, std::function<void(float)> progress, std::string& error)
       -> std::shared_ptr<PreparedScene> {
-    struct ThreadState {  // this runs on a loader worker: release the reader's per-thread memory
-      ~ThreadState() { ReleaseThreadFileState(); }
-    } threadState;
     std::string text, why;
     if (!ReadFileText(ContentPath(e.path), text, why)) {
       error = "Scene '" + e.name + "' could not be read from " + Shown(e.path) + ": " + why;

@@ -120,7 +120,12 @@ std::shared_ptr<AsyncLoad> Scenes::LoadAsync(std::string_view name) {
     raw->workerProgress_ = 0.9f;
     raw->workerDone_ = true;
   };
-  if (threaded_) op->worker_ = std::thread(job);
+  // Only a worker releases per-thread state: on the main thread it holds the window's context.
+  auto releaseThread = TheBackend().releaseThread;
+  if (threaded_) op->worker_ = std::thread([job, releaseThread] {
+    job();
+    if (releaseThread) releaseThread();
+  });
   else op->job_ = job;
   async_.push_back(op);
   return op;

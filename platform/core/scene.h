@@ -126,6 +126,10 @@ class Scenes {
     std::function<std::unique_ptr<Scene>(PreparedScene&, std::string& error)> build;
     std::function<bool(std::string_view name, BuildEntry& out)> resolve;  // name -> entry
     std::function<std::vector<BuildEntry>()> buildList;
+    // Run by a load's worker thread as it ends, never on the main thread: per-thread state that a
+    // reader keeps (SDL's, for one) may only be released there, since on the main thread the same
+    // state holds the window and its GL context.
+    std::function<void()> releaseThread;
   };
   static void SetBackend(Backend backend);
   static Backend CurrentBackend();
@@ -147,6 +151,9 @@ class Scenes {
 
   int activeBuildIndex() const;
   const std::string& activeName() const;
+  // How many scenes have gone live so far: it changes with every replacement, also when a scene
+  // replaces itself (a retry).
+  uint64_t activations() const { return activations_; }
   std::vector<BuildEntry> buildList() const;
 
   // Headless and scripted runs keep kFrameEnd (the default), so a scene arrives at the same frame

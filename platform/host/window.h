@@ -67,6 +67,8 @@ class GameWindow {
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
   bool SaveScreenshot(const std::string& path, std::string& error);
 
+  // The window's id on an X display (0 elsewhere), for tests that grab what the display shows.
+  uint64_t displayWindowId() const;
   int width() const { return width_; }
   int height() const { return height_; }
   const char* api() const;  // "GL 3.3" or "GL ES 3.0"
