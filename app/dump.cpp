@@ -3,11 +3,13 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "content/codecs.h"
+#include "core/file_write.h"
 #include "content/schema.h"
 #include "core/engine.h"
 #include "core/object.h"
@@ -238,15 +240,26 @@ bool DumpWriter::Write(const std::string& path) {
   YAML::Emitter& out = out_->emitter;
   if (!open_) out << YAML::BeginSeq, open_ = true;
   out << YAML::EndSeq;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(out.c_str(), 1, out.size(), f) != out.size() || std::fputc('\n', f) == EOF) {
-    if (f) std::fclose(f);
-    std::fprintf(stderr, "gloam: cannot write the dump to %s\n", path.c_str());
+  std::string error;
+  if (!WriteFileReplacing(path, std::string(out.c_str(), out.size()) + "\n", error)) {
+    std::fprintf(stderr, "gloam: cannot write the dump: %s\n", error.c_str());
     return false;
   }
-  std::fclose(f);
   std::printf("gloam: dump of %d frames written to %s\n", written_, path.c_str());
   return true;
+}
+
+std::string DumpWriter::Unreached(long long framesRun) const {
+  std::string out;
+  for (long long f : frames_)
+    if (f > framesRun) out += (out.empty() ? "" : ", ") + std::to_string(f);
+  return out;
+}
+
+long long DumpWriter::LastFrame() const {
+  long long last = -1;
+  for (long long f : frames_) last = std::max(last, f);
+  return last;
 }
 
 }  // namespace gloam

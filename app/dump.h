@@ -35,8 +35,11 @@ class DumpWriter {
   bool enabled() const { return !frames_.empty(); }
   // Call after each frame with the number of frames run so far (and with 0 before the first).
   void AfterFrame(engine::Engine& engine, long long framesRun);
-  // Writes the file; false (with a message on stderr) when it cannot.
+  // Writes the file whole or not at all; false (with a message on stderr) when it cannot.
   bool Write(const std::string& path);
+  // The listed frames after `framesRun` ("20, 30"), empty when the run reached them all.
+  std::string Unreached(long long framesRun) const;
+  long long LastFrame() const;  // -1 when none is listed
 
  private:
   std::vector<long long> frames_;

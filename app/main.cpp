@@ -113,20 +113,21 @@ bool ParseArgs(int argc, char** argv, Args& a) {
     } else if (s == "--frames") {
       if (!(v = value("--frames"))) return false;
       if (!ParseInt(v, a.frames) || a.frames < 0 || a.frames > kMaxFrames) {
-        std::fprintf(stderr, "gloam: --frames needs a whole number from 0 to %lld, got '%s'\n", kMaxFrames, v);
+        std::fprintf(stderr, "gloam: --frames needs a whole number from 0 to %lld, got '%s'\n", kMaxFrames, engine::Printable(v).c_str());
         return false;
       }
     } else if (s == "--dt") {
       if (!(v = value("--dt"))) return false;
       const float maxDt = engine::Time::maxDelta();
-      if (!ParseFloat(v, a.dt) || !(a.dt > 0) || a.dt > maxDt) {
-        std::fprintf(stderr, "gloam: --dt needs seconds above 0 and at most %.4f, got '%s'\n", maxDt, v);
+      if (!ParseFloat(v, a.dt) || !(a.dt >= gloam::kMinDt) || a.dt > maxDt) {
+        std::fprintf(stderr, "gloam: --dt needs seconds from %g to %.4f, got '%s'\n", static_cast<double>(gloam::kMinDt),
+                     static_cast<double>(maxDt), engine::Printable(v).c_str());
         return false;
       }
     } else if (s == "--seed") {
       if (!(v = value("--seed"))) return false;
       if (!ParseInt(v, a.seed)) {
-        std::fprintf(stderr, "gloam: --seed needs a whole number (64-bit), got '%s'\n", v);
+        std::fprintf(stderr, "gloam: --seed needs a whole number (64-bit), got '%s'\n", engine::Printable(v).c_str());
         return false;
       }
       a.seedSet = true;
@@ -151,7 +152,7 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       long long w = 0, h = 0;
       if (!x || !ParseInt(std::string(v, x).c_str(), w) || !ParseInt(x + 1, h) || w < 1 || h < 1 || w > kMaxSide ||
           h > kMaxSide) {
-        std::fprintf(stderr, "gloam: --size needs WIDTHxHEIGHT, each from 1 to %d, got '%s'\n", kMaxSide, v);
+        std::fprintf(stderr, "gloam: --size needs WIDTHxHEIGHT, each from 1 to %d, got '%s'\n", kMaxSide, engine::Printable(v).c_str());
         return false;
       }
       a.width = static_cast<int>(w);
@@ -187,7 +188,7 @@ bool ParseArgs(int argc, char** argv, Args& a) {
     } else if (a.command == "fields" && s[0] != '-') {
       a.kinds.push_back(s);
     } else {
-      std::fprintf(stderr, "gloam: unknown argument '%s'\n", s.c_str());
+      std::fprintf(stderr, "gloam: unknown argument '%s'\n", engine::Printable(s).c_str());
       a.usageOnError = true;
       return false;
     }
@@ -220,6 +221,13 @@ int main(int argc, char** argv) {
   if (a.help) {
     Usage(stdout, content);
     return 0;
+  }
+
+  // A content folder that is not there would otherwise pass as one with nothing in it.
+  if (std::error_code ec; !a.contentDir.empty() && !std::filesystem::is_directory(a.contentDir, ec)) {
+    std::fprintf(stderr, "gloam: --content '%s' is not a folder%s\n", engine::Printable(a.contentDir).c_str(),
+                 std::filesystem::exists(a.contentDir, ec) ? "" : " (not found)");
+    return 2;
   }
 
   if (a.command == "check-content") {
@@ -259,13 +267,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gloam: --dump needs frame numbers such as 0,60,600\n");
     return 2;
   }
-  if (dump.enabled() != !a.dumpOut.empty() && a.play.empty()) {
+  // A playthrough writes its end state to --dump-out alone; listed frames always need a file.
+  if (dump.enabled() ? a.dumpOut.empty() : !a.dumpOut.empty() && a.play.empty()) {
     std::fprintf(stderr, "gloam: --dump and --dump-out go together\n");
+    return 2;
+  }
+  const long long runFrames = a.frames >= 0 ? a.frames : a.headless ? 600 : -1;
+  if (a.play.empty() && a.headless && a.monkey >= 0 && dump.enabled()) {
+    std::fprintf(stderr, "gloam: --dump does not go with --monkey\n");
+    return 2;
+  }
+  if (a.play.empty() && runFrames >= 0 && dump.LastFrame() > runFrames) {
+    std::fprintf(stderr, "gloam: --dump frame %lld is past the run's last frame (%lld)\n", dump.LastFrame(), runFrames);
     return 2;
   }
   if (!a.play.empty()) {
     gloam::PlayOptions p;
     p.file = a.play, p.headless = a.headless, p.screenshotDir = a.screenshotDir, p.dumpOut = a.dumpOut;
+    p.dumpFrames = a.dumpFrames;
     p.width = a.width, p.height = a.height, p.gles = a.gles, p.dt = a.dt, p.presentHandshake = a.presentHandshake;
     p.seedSet = a.seedSet, p.seed = static_cast<unsigned long long>(a.seed);
     return gloam::RunPlaythrough(p, opts);
@@ -275,7 +294,7 @@ int main(int argc, char** argv) {
   engine::Engine engine(opts);
 
   if (!engine.scenes().LoadNow(a.scene)) {
-    std::fprintf(stderr, "gloam: cannot start scene '%s' (build list: %s; samples: %s)\n", a.scene.c_str(),
+    std::fprintf(stderr, "gloam: cannot start scene '%s' (build list: %s; samples: %s)\n", engine::Printable(a.scene).c_str(),
                  KnownScenes(engine).c_str(), SceneNames(content, "scenes/samples").c_str());
     return 1;
   }
@@ -292,8 +311,16 @@ int main(int argc, char** argv) {
     w.showFps = a.showFps;
     long long framesRun = 0;
     if (dump.enabled()) engine.onInput = [&] { dump.AfterFrame(engine, framesRun++); };
-    const int code = engine::RunWindow(engine, w);
-    if (dump.enabled()) dump.AfterFrame(engine, framesRun), dump.Write(a.dumpOut);
+    int code = engine::RunWindow(engine, w);
+    if (dump.enabled()) {
+      dump.AfterFrame(engine, framesRun);
+      if (const std::string missed = dump.Unreached(framesRun); !missed.empty()) {
+        std::fprintf(stderr, "gloam: --dump frames %s were never reached (the window closed after %lld)\n",
+                     missed.c_str(), framesRun);
+        code = 1;
+      }
+      if (!dump.Write(a.dumpOut)) code = 1;
+    }
     return code;
   }
 
@@ -301,8 +328,14 @@ int main(int argc, char** argv) {
   const float dt = a.dt > 0 ? a.dt : 1.0f / 60.0f;
   const long long frames = a.frames >= 0 ? a.frames : 600;
   dump.AfterFrame(engine, 0);
-  for (long long i = 0; i < frames && !engine.quitRequested; ++i) engine.Frame(dt), dump.AfterFrame(engine, i + 1);
-  if (dump.enabled() && !dump.Write(a.dumpOut)) return 1;
+  long long ran = 0;
+  for (; ran < frames && !engine.quitRequested; ++ran) engine.Frame(dt), dump.AfterFrame(engine, ran + 1);
+  if (dump.enabled()) {
+    const std::string missed = dump.Unreached(ran);
+    if (!missed.empty())
+      std::fprintf(stderr, "gloam: --dump frames %s were never reached (the game quit after %lld)\n", missed.c_str(), ran);
+    if (!dump.Write(a.dumpOut) || !missed.empty()) return 1;
+  }
   std::printf("gloam: scene %s, %lld frames, %.2f s simulated\n", engine.scenes().activeName().c_str(), frames,
               static_cast<double>(engine::Time::time()));
   return 0;

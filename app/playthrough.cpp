@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "content/codecs.h"
 #include "content/loader.h"
 #include "content/schema.h"
+#include "core/file_write.h"
 #include "core/log.h"
 #include "core/scene.h"
 #include "core/time.h"
@@ -62,7 +62,26 @@ struct Script {
   std::vector<Step> steps;
 };
 
-std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line); }
+std::string Where(const std::string& file, int line) { return Printable(file) + ":" + std::to_string(line); }
+
+std::string Num(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+// What one step may wait [simulated s], and the frames a whole script may run at the most (every
+// step taking its full timeout): a check that can never end is worse than none.
+constexpr float kMaxStepSeconds = 3600;
+constexpr double kMaxScriptFrames = 1e6;
+
+// A screenshot is a file in --screenshot-dir, never a path out of it.
+bool PlainFileName(const std::string& name) {
+  if (name.empty() || name.size() > 128 || name[0] == '.') return false;
+  for (const char c : name)
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return true;
+}
 
 bool ParseVec(const Node& n, Vec3& v) {
   if (!n.IsSequence() || (n.size() != 2 && n.size() != 3)) return false;
@@ -196,8 +215,16 @@ struct StepFile {
       }
       if (f.expect.given && f.expect.value.at.line == 0)
         ErrorOnce(ctx, f.expect.at, "expect needs {object: PATH, field: Kind.field, ...}");
-      if (const Step st = ToStep(f); !(st.timeout >= 0) || !std::isfinite(st.timeout))
-        ctx.Error(at, "timeout must be a number of seconds >= 0");
+      if (f.wait.given && !(f.wait.value >= 0 && f.wait.value <= kMaxStepSeconds))
+        ErrorOnce(ctx, f.wait.at, "wait must be from 0 to " + std::to_string(int(kMaxStepSeconds)) + " seconds");
+      const SourceMark& timeoutAt =
+          f.expect.given && f.expect.value.timeout.given ? f.expect.value.timeout.at : f.timeout.given ? f.timeout.at : at;
+      if (const Step st = ToStep(f); !(st.timeout >= 0 && st.timeout <= kMaxStepSeconds + 1))
+        ErrorOnce(ctx, timeoutAt, "timeout must be from 0 to " + std::to_string(int(kMaxStepSeconds)) + " seconds");
+      if (f.dump.given && f.dump.value.empty()) ctx.Error(f.dump.at, "dump needs a file path");
+      if (f.screenshot.given && !PlainFileName(f.screenshot.value))
+        ctx.Error(f.screenshot.at, "screenshot needs a plain file name (no folders, not starting with '.'), got '" +
+                                       f.screenshot.value + "'");
     });
   }
 };
@@ -217,7 +244,8 @@ struct ScriptFile {
     s.field("allowErrors", &ScriptFile::allowErrors);
     s.field("steps", &ScriptFile::steps).mustBeGiven();
     s.check([](ScriptFile& f, const SourceMark&, LoadContext& ctx) {
-      if (!(f.dt.value > 0 && f.dt.value <= 1)) ctx.Error(f.dt.at, "dt must be in (0, 1] seconds");
+      if (!(f.dt.value >= kMinDt && f.dt.value <= Time::maxDelta()))
+        ctx.Error(f.dt.at, "dt must be from " + Num(kMinDt) + " to " + Num(Time::maxDelta()) + " seconds");
       for (auto& st : f.steps)
         if (st.value.at.line == 0) ErrorOnce(ctx, st.at, "a step is a map such as {tap: /HUD/Button}");
     });
@@ -266,18 +294,31 @@ Step ToStep(const StepFile& f) {
   return st;
 }
 
-bool LoadScript(const std::string& file, Script& s, std::string& error) {
+// `dt` from the command line (0: the script's own) counts in the script's length.
+bool LoadScript(const std::string& file, float dt, Script& s, std::string& error) {
   std::string text, why;
-  if (!engine::ReadFileText(file, text, why)) return error = file + ": " + why, false;
+  if (!engine::ReadFileText(file, text, why)) return error = Printable(file) + ": " + why, false;
   ScriptFile f;
   std::vector<ContentError> errors;
   if (!engine::ReadRecordText(text, file, "script", f, errors)) return error = JoinErrors(errors), false;
   s.start = f.start;
   s.seed = f.seed.value;
-  s.dt = f.dt.value;
+  s.dt = dt > 0 ? dt : f.dt.value;
   s.player = f.player;
   s.allowErrors = f.allowErrors;
-  for (const auto& st : f.steps) s.steps.push_back(ToStep(st.value));
+  double frames = 0;
+  for (const auto& st : f.steps) {
+    s.steps.push_back(ToStep(st.value));
+    frames += std::ceil(s.steps.back().timeout / s.dt) + 1;
+    if (frames > kMaxScriptFrames) {
+      const SourceMark& at = st.value.at;
+      error = ContentError{file, at.line, at.column,
+                           "the script could run for more than " + std::to_string(int(kMaxScriptFrames)) +
+                               " frames by this step (every step's timeout at dt " + Num(s.dt) + " s)"}
+                  .ToString();
+      return false;
+    }
+  }
   return true;
 }
 
@@ -379,7 +420,11 @@ class Runner {
             }
         break;
       case Step::Kind::Dump: {
-        std::ofstream(st.text) << DumpStateList(engine_, -1) << "\n";
+        std::string error;
+        if (!WriteFileReplacing(st.text, DumpStateList(engine_, -1) + "\n", error)) {
+          std::printf("gloam: play %s: dump failed: %s\n", Where(file_, st.line).c_str(), Printable(error).c_str());
+          return Finish(false);
+        }
         stepDone_ = true;
         break;
       }
@@ -421,7 +466,8 @@ class Runner {
     passed_ = ok;
   }
 
-  std::string Describe(const Step& st) const {
+  std::string Describe(const Step& st) const { return Printable(DescribeRaw(st)); }
+  std::string DescribeRaw(const Step& st) const {
     switch (st.kind) {
       case Step::Kind::Scene: return "scene " + st.text;
       case Step::Kind::Tap: return "tap " + st.text;
@@ -690,12 +736,16 @@ int PresentHandshake(host::GameWindow& window, Engine& engine, const PlayOptions
 int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
   Script script;
   std::string error;
-  if (!LoadScript(o.file, script, error)) {
+  if (!LoadScript(o.file, o.dt, script, error)) {
     std::fprintf(stderr, "gloam: %s\n", error.c_str());
     return 2;
   }
   if (o.seedSet) script.seed = o.seed;
-  if (o.dt > 0) script.dt = o.dt;
+  DumpWriter dump;
+  if (!o.dumpFrames.empty() && !dump.Parse(o.dumpFrames)) {
+    std::fprintf(stderr, "gloam: --dump needs frame numbers such as 0,60,600\n");
+    return 2;
+  }
   eo.headless = o.headless;
   eo.seed = script.seed;
   eo.seedSet = true;
@@ -708,17 +758,19 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
     ~Unhook() { Log::RemoveSink(r); }
   } unhook{&runner.recorder};
   if (!engine.scenes().LoadNow(script.start)) {
-    std::fprintf(stderr, "gloam: %s: cannot start scene '%s'\n", o.file.c_str(), script.start.c_str());
+    std::fprintf(stderr, "gloam: %s: cannot start scene '%s'\n", Printable(o.file).c_str(), Printable(script.start).c_str());
     return 1;
   }
 
   int code = 0;
   long long frames = 0;
+  dump.AfterFrame(engine, 0);
   if (o.headless) {
     Screen::Set(o.width, o.height, 0);
     while (runner.BeforeFrame() && !engine.quitRequested) {
       engine.Frame(script.dt);
       ++frames;
+      dump.AfterFrame(engine, frames);
       runner.AfterFrame();
       runner.pendingShot.clear();
     }
@@ -734,12 +786,19 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
     while (window.PumpEvents() && runner.BeforeFrame() && !engine.quitRequested) {
       window.Step(script.dt);
       ++frames;
+      dump.AfterFrame(engine, frames);
       runner.AfterFrame();
       if (!runner.pendingShot.empty()) {
-        std::filesystem::create_directories(o.screenshotDir);
+        std::error_code ec;
+        std::filesystem::create_directories(o.screenshotDir, ec);
         const std::string path = (std::filesystem::path(o.screenshotDir) / (runner.pendingShot + ".png")).string();
-        if (window.SaveScreenshot(path, error)) std::printf("gloam: play screenshot %s\n", path.c_str());
-        else std::fprintf(stderr, "gloam: screenshot %s failed: %s\n", path.c_str(), error.c_str());
+        if (ec) error = "cannot make the folder: " + ec.message();
+        if (!ec && window.SaveScreenshot(path, error)) {
+          std::printf("gloam: play screenshot %s\n", Printable(path).c_str());
+        } else {
+          std::fprintf(stderr, "gloam: screenshot %s failed: %s\n", Printable(path).c_str(), Printable(error).c_str());
+          code = 1;
+        }
         runner.pendingShot.clear();
       }
       const int shake = o.presentHandshake ? PresentHandshake(window, engine, o, frames, changes) : 0;
@@ -748,8 +807,18 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
     }
     window.Close();
   }
-  if (!o.dumpOut.empty()) {
-    std::ofstream(o.dumpOut) << DumpStateList(engine, frames) << "\n";
+  if (dump.enabled()) {
+    if (const std::string missed = dump.Unreached(frames); !missed.empty()) {
+      std::fprintf(stderr, "gloam: --dump frames %s were never reached (the run ended after %lld)\n", missed.c_str(),
+                   frames);
+      code = 1;
+    }
+    if (!dump.Write(o.dumpOut)) code = 1;
+  } else if (!o.dumpOut.empty()) {
+    if (!WriteFileReplacing(o.dumpOut, DumpStateList(engine, frames) + "\n", error)) {
+      std::fprintf(stderr, "gloam: cannot write the dump: %s\n", Printable(error).c_str());
+      code = 1;
+    }
   }
   if (!runner.done()) {
     std::printf("gloam: play %s: stopped before the last step (window closed or quit)\n", o.file.c_str());
@@ -758,7 +827,7 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
     code = 1;
   }
   if (!script.allowErrors && !runner.recorder.errors.empty()) {
-    for (const auto& e : runner.recorder.errors) std::printf("gloam: play %s: error logged: %s\n", o.file.c_str(), e.c_str());
+    for (const auto& e : runner.recorder.errors) std::printf("gloam: play %s: error logged: %s\n", Printable(o.file).c_str(), Printable(e).c_str());
     code = 1;
   }
   std::printf("gloam: play %s %s: %zu steps, %lld frames, %.2f s simulated, scene %s\n", o.file.c_str(),

@@ -3,7 +3,7 @@
 //
 //   start: Start                 # first scene (default: Start)
 //   seed: 1                      # random seed (default 1)
-//   dt: 0.0166667                # fixed frame delta (default 1/60)
+//   dt: 0.0166667                # fixed frame delta (default 1/60; from 1e-4 to 1/3 s)
 //   player: /Player              # the body `walk` and `look` steer (default /Player)
 //   steps:
 //     - scene: GameScene                       # wait until it is the active scene
@@ -15,12 +15,14 @@
 //     - key: E                                 # press and release
 //     - log: "Won Game!"                       # wait for a log line containing the text
 //     - expect: {object: /Player, field: HealthBar.currentHealth, min: 1}
-//     - wait: 2                                # simulated seconds
-//     - screenshot: win                        # window runs: <dir>/<name>.png
+//     - wait: 2                                # simulated seconds (0 to 3600)
+//     - screenshot: win                        # window runs: <dir>/<name>.png (a plain name)
 //     - dump: /tmp/state.yaml                  # the state as --dump writes it
-// Every step takes `timeout` (simulated seconds) and `screenshot: NAME` (taken when it ends).
+// Every step takes `timeout` (simulated seconds, 0 to 3600) and `screenshot: NAME` (taken when it
+// ends). A script whose steps could run for more than a million frames in all is refused.
 // The run fails at the first step that times out (with its line and what it waited for) and
-// when anything is logged at error level (unless `allowErrors: true`).
+// when anything is logged at error level (unless `allowErrors: true`), and when a dump or a
+// screenshot cannot be written.
 #pragma once
 #include <string>
 
@@ -28,11 +30,16 @@
 
 namespace gloam {
 
+// The shortest frame a run takes [s]: below it one simulated second is more frames than a check
+// should ever run. The longest is the engine's delta cap (Time::maxDelta).
+inline constexpr float kMinDt = 1e-4f;
+
 struct PlayOptions {
   std::string file;
   bool headless = true;
   std::string screenshotDir = ".";  // window runs
   std::string dumpOut;              // the state when the run ends (passed or not), as --dump writes it
+  std::string dumpFrames;           // --dump N[,N...]: these frames into dumpOut instead
   int width = 1280, height = 720;
   bool gles = false;
   // Window runs, for tests of what the display shows: in the frame of every scene change the

@@ -16,12 +16,14 @@
 #include "content/files.h"
 #include "content/yaml_node.h"
 #include "core/engine.h"
+#include "core/log.h"
 #include "core/scene.h"
 
 namespace engine {
 
 std::string ContentError::ToString() const {
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+  // One line, whatever bytes the file or its values hold.
+  return Printable(file) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + Printable(message);
 }
 
 std::string JoinErrors(const std::vector<ContentError>& errors) {

@@ -65,10 +65,10 @@ class TerminalSink : public LogSink {
     if (tty) {
       const char* prefix = level == LogLevel::Error ? "\x1b[1;31m" : level == LogLevel::Warning ? "\x1b[33m" : "";
       out += prefix;
-      out += MarkupToAnsi(message);
+      out += MarkupToAnsi(Printable(message, true));
       out += "\x1b[0m";
     } else {
-      out = std::string(message);
+      out = Printable(message, true);
     }
     const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     // One write per line, after whatever standard output still holds: with both streams sent to
@@ -132,6 +132,22 @@ void Log::SetTerminalEnabled(bool enabled) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   s.terminalEnabled = enabled;
+}
+
+std::string Printable(std::string_view text, bool keepNewlines) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 0x20 && c != 0x7f) || c == '\t' || (c == '\n' && keepNewlines)) {
+      out += ch;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out;
 }
 
 std::string MarkupToAnsi(std::string_view text) {

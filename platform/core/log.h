@@ -31,6 +31,10 @@ class Log {
   static void SetTerminalEnabled(bool enabled);
 };
 
+// `text` with its control bytes (ESC, BEL, CR, ...) written as \xNN, for messages that quote
+// content or arguments: such bytes would otherwise drive the terminal. Bytes of UTF-8 stay.
+std::string Printable(std::string_view text, bool keepNewlines = false);
+
 // Renders `<color=#RRGGBB>...</color>` as 24-bit terminal colour; a broken or unknown tag is
 // kept as plain text.
 std::string MarkupToAnsi(std::string_view text);

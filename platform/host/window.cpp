@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/file_write.h"
 #include "core/log.h"
 #include "host/sdl_input.h"
 #include "input/input.h"
@@ -181,16 +182,18 @@ bool GameWindow::SaveScreenshot(const std::string& path, std::string& error) {
     error = "cannot read the frame back";
     return false;
   }
-  if (!WritePng(path, px, w, h)) {
-    error = "cannot write '" + path + "'";
-    return false;
-  }
-  return true;
+  return WritePng(path, px, w, h, error);
 }
 
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
-  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
-  return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string& error) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4)
+    return error = "no picture to write", false;
+  // Encoded in memory first: the file is written whole or not at all.
+  std::string png;
+  auto append = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<char*>(data), size); };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4))
+    return error = "cannot encode the picture", false;
+  return WriteFileReplacing(path, png, error);
 }
 
 }  // namespace host

@@ -87,8 +87,12 @@ class GameWindow {
   int width_ = 0, height_ = 0;
 };
 
-// PNG writing (rows top to bottom).
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+// PNG writing (rows top to bottom), whole or not at all; false with `error` set.
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string& error);
+inline bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+  std::string unused;
+  return WritePng(path, rgba, width, height, unused);
+}
 
 }  // namespace host
 }  // namespace engine

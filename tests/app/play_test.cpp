@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/run_gloam.h"
@@ -99,6 +100,85 @@ TEST(Playthrough, StepsPassOrFailWithTheirLineAndWhatTheyAwaited) {
     EXPECT_EQ(r.code, c.code) << c.script << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.script << r.out;
   }
+}
+
+// Scripts that could never end, or that name a file outside the screenshot folder, are refused
+// when read, at the value's line and column.
+TEST(Playthrough, LimitsAreCheckedWhenTheScriptIsRead) {
+  struct Case {
+    const char* script;
+    const char* says;
+  } cases[] = {
+      {"dt: 1e-30\nsteps:\n  - wait: 1\n", ":1:5: script: dt must be from 0.0001 to 0.333333 seconds"},
+      {"dt: 1\nsteps:\n  - wait: 1\n", ":1:5: script: dt must be from 0.0001"},  // the engine would run 1/3
+      {"steps:\n  - wait: -1\n", ":2:11: script.steps: wait must be from 0 to 3600 seconds"},
+      {"steps:\n  - wait: 1e7\n", ":2:11: script.steps: wait must be from 0 to 3600 seconds"},
+      {"steps:\n  - log: never\n    timeout: 1e9\n", ":3:14: script.steps: timeout must be from 0 to 3600"},
+      {"steps:\n  - expect: {object: /Menu, field: active, equals: true, timeout: 5000}\n",
+       ":2:67: script.steps: timeout must be from 0 to 3600"},
+      {"dt: 0.001\nsteps:\n  - wait: 600\n  - wait: 600\n", ":4:5: the script could run for more than 1000000 frames"},
+      {"steps:\n  - wait: 0.1\n    screenshot: ../x\n", ":3:17: script.steps: screenshot needs a plain file name"},
+      {"steps:\n  - wait: 0.1\n    screenshot: /tmp/x\n", "screenshot needs a plain file name"},
+      {"steps:\n  - dump: \"\"\n", ":2:11: script.steps: dump needs a file path"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const fs::path p = TempFile("limit" + std::to_string(i++) + ".yaml", c.script);
+    const Result r = RunGloam("--play " + p.string() + " --headless --prefs-dir " + Scratch().string());
+    EXPECT_EQ(r.code, 2) << c.script << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.script << r.out;
+  }
+  const fs::path ok = TempFile("limit_ok.yaml", "steps:\n  - wait: 0.1\n");
+  const Result tiny = RunGloam("--play " + ok.string() + " --headless --dt 1e-30 --prefs-dir " + Scratch().string());
+  EXPECT_EQ(tiny.code, 2) << tiny.out;
+  EXPECT_NE(tiny.out.find("--dt needs seconds from 0.0001"), std::string::npos) << tiny.out;
+}
+
+// A dump that was asked for and not written fails the run; nothing half-written is left behind.
+TEST(Playthrough, FailedWritesFailTheRunAndLeaveNoPartialFile) {
+  const std::string prefs = " --prefs-dir " + Scratch().string();
+  const fs::path script = TempFile("two_frames.yaml", "steps:\n  - wait: 0.03\n");
+  const fs::path stepDump = TempFile("step_dump.yaml", "steps:\n  - dump: /nonexistent-gloam/dir/state.yaml\n");
+  struct Case {
+    std::string args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {"--play " + stepDump.string() + " --headless", 1, ":2: dump failed: cannot write '/nonexistent-gloam/dir/state.yaml'"},
+      {"--play " + script.string() + " --headless --dump-out /nonexistent-gloam/x.yaml", 1, "cannot write the dump"},
+      {"--play " + script.string() + " --headless --dump-out /dev/full", 1, "'/dev/full' is not a regular file"},
+      {"--play " + script.string() + " --headless --dump 0", 2, "--dump and --dump-out go together"},
+      {"--play " + script.string() + " --headless --dump 1,50 --dump-out " + TempFile("never.yaml").string(), 1,
+       "--dump frames 50 were never reached (the run ended after 2)"},
+      {"--headless --scene Start --frames 2 --dump 2 --dump-out /dev/full", 1, "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const Result r = RunGloam(c.args + prefs);
+    EXPECT_EQ(r.code, c.code) << c.args << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << r.out;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/full", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device was replaced";
+
+  // --dump works with --play: the listed frames of the playthrough.
+  const fs::path frames = TempFile("play_frames.yaml");
+  const Result listed = RunGloam("--play " + script.string() + " --headless --dump 0,2 --dump-out " + frames.string() + prefs);
+  ASSERT_EQ(listed.code, 0) << listed.out;
+  const YAML::Node dump = YAML::LoadFile(frames.string());
+  ASSERT_EQ(dump.size(), 2u);
+  EXPECT_EQ(dump[1]["frame"].as<int>(), 2);
+
+  // A disk that fills up mid-write (a file size limit here): the old file stays as it was.
+  const fs::path kept = TempFile("kept.yaml", "old\n");
+  const Result full = engine::test::RunShell("trap '' XFSZ; ulimit -f 4; " GLOAM_EXE " --headless --scene Start --frames 1 "
+                                             "--dump 1 --dump-out " + kept.string() + prefs + " 2>&1");
+  EXPECT_EQ(full.code, 1) << full.out;
+  EXPECT_NE(full.out.find("File too large"), std::string::npos) << full.out;
+  std::ifstream in(kept);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old\n");
+  for (const auto& e : fs::directory_iterator(Scratch()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
 // The player's settings outlive the process: one run changes them through the settings screen,

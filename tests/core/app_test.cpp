@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "support/run_gloam.h"
 
 namespace {
@@ -29,8 +31,13 @@ TEST(App, UnknownSceneAndBadArgumentsFailWithOneClearError) {
       {"--headless --frames 4294967296", "--frames needs a whole number from 0 to"},
       {"--headless --frames -1", "--frames needs a whole number from 0 to"},
       {"--headless --frames", "--frames needs a value"},
-      {"--headless --dt inf", "--dt needs seconds above 0"},
-      {"--headless --dt 0.5", "--dt needs seconds above 0"},
+      {"--headless --dt inf", "--dt needs seconds from 0.0001 to"},
+      {"--headless --dt 0.5", "--dt needs seconds from 0.0001 to"},
+      {"--headless --dt 1e-30", "--dt needs seconds from 0.0001 to"},  // a second would be 1e30 frames
+      {"--headless --content /nonexistent-gloam-content", "is not a folder (not found)"},
+      {"check-content --content /etc/passwd", "--content '/etc/passwd' is not a folder"},
+      {"--headless --frames 10 --dump 20 --dump-out x.yaml", "--dump frame 20 is past the run's last frame (10)"},
+      {"--headless --dump 0", "--dump and --dump-out go together"},
       {"--headless --seed 99999999999999999999", "--seed needs a whole number"},
       {"--size 100000x10", "--size needs WIDTHxHEIGHT"},
       {"--headless --frames 1 --prefs-dir ''", "--prefs-dir needs a folder"},  // not the player's own
@@ -44,6 +51,26 @@ TEST(App, UnknownSceneAndBadArgumentsFailWithOneClearError) {
     for (size_t at = r.out.find("gloam: "); at != std::string::npos; at = r.out.find("gloam: ", at + 1)) ++errors;
     EXPECT_EQ(errors, 1u) << c.args << "\n" << r.out;
   }
+}
+
+// Bytes such as ESC in an argument or a content file would drive the terminal they are shown on.
+TEST(App, ControlBytesInArgumentsAndContentAreShownEscaped) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("gloam-control-bytes-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  const Result arg = RunGloam("--headless --frames 1 --prefs-dir " + dir.string() + " --scene \"$(printf 'A\\033[2J\\007')\"",
+                              /*stderrOnly=*/true);
+  EXPECT_EQ(arg.code, 1) << arg.out;
+  EXPECT_NE(arg.out.find("cannot start scene 'A\\x1b[2J\\x07'"), std::string::npos) << arg.out;
+  std::ofstream(dir / "build.yaml") << "scenes:\n  - {name: Start, path: scenes/Start.yaml}\n";
+  std::ofstream(dir / "scenes/Start.yaml") << "objects:\n  - name: A\n    components:\n      \"\\e]0;x\\a\": {}\n";
+  const Result content = RunGloam("check-content --content " + dir.string());
+  EXPECT_EQ(content.code, 1) << content.out;
+  EXPECT_NE(content.out.find("unknown component kind '\\x1b]0;x\\x07'"), std::string::npos) << content.out;
+  for (const Result* r : {&arg, &content})
+    for (const char c : r->out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << r->out;
+  fs::remove_all(dir);
 }
 
 TEST(App, HelpListsScenesAndSamples) {

@@ -17,6 +17,16 @@ struct Result {
   std::string out;
 };
 
+// Runs a shell command line, keeping both its outputs.
+inline Result RunShell(const std::string& cmd) {
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 512> buf;
+  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
+  const int status = p ? pclose(p) : -1;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
 // stderrOnly drops standard output, for checks that the errors alone say enough. Each run gets a
 // fresh pref folder of its own unless `args` names one.
 inline Result RunGloam(const std::string& args, bool stderrOnly = false) {
@@ -25,16 +35,11 @@ inline Result RunGloam(const std::string& args, bool stderrOnly = false) {
     char tmpl[] = "/tmp/gloam-run-prefs-XXXXXX";
     if (mkdtemp(tmpl)) prefs = tmpl;
   }
-  const std::string cmd = std::string(GLOAM_EXE) + (prefs.empty() ? "" : " --prefs-dir " + prefs) + " " + args +
-                          (stderrOnly ? " 2>&1 1>/dev/null" : " 2>&1");
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 512> buf;
-  while (p && fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int status = p ? pclose(p) : -1;
+  const Result r = RunShell(std::string(GLOAM_EXE) + (prefs.empty() ? "" : " --prefs-dir " + prefs) + " " + args +
+                            (stderrOnly ? " 2>&1 1>/dev/null" : " 2>&1"));
   std::error_code ignored;
   if (!prefs.empty()) std::filesystem::remove_all(prefs, ignored);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return r;
 }
 
 }  // namespace engine::test
