@@ -102,7 +102,7 @@ TEST(App, CheckContentPassesOnShippedContentAndReportsPositions) {
   const Result ok = RunGloam("check-content");
   EXPECT_EQ(ok.code, 0) << ok.out;
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "gloam-check-content";
+  const fs::path dir = fs::temp_directory_path() / ("gloam-check-content-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "scenes");
   std::ofstream(dir / "build.yaml") << "scenes:\n  - {name: Start, path: scenes/Start.yaml}\n";
@@ -121,7 +121,7 @@ TEST(App, CheckContentPassesOnShippedContentAndReportsPositions) {
 
 TEST(App, BuildListProblemsAreReportedWhereTheyAreWritten) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "gloam-check-build-list";
+  const fs::path dir = fs::temp_directory_path() / ("gloam-check-build-list-" + std::to_string(::getpid()));
   struct Case {
     const char* text;
     const char* says;
