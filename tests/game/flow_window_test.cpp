@@ -8,46 +8,19 @@
 #include <string>
 #include <vector>
 
-#include <stb/stb_image.h>
 
 #include "content/loader.h"
 #include "game/flow/settings_menu.h"
 #include "game/flow/start_of_game.h"
 #include "host/window.h"
 #include "support/test_world.h"
+#include "window_picture.h"
 #include "support/run_gloam.h"
 
 namespace {
 
-struct Picture {
-  std::vector<unsigned char> px;
-  int w = 0, h = 0;
-  const unsigned char* at(int x, int yFromTop) const { return &px[3 * (yFromTop * w + x)]; }
-  // Share of pixels in the box (fractions of the picture) that are strongly red.
-  float RedShare(float x0, float y0, float x1, float y1) const {
-    int red = 0, all = 0;
-    for (int y = int(y0 * h); y < int(y1 * h); ++y)
-      for (int x = int(x0 * w); x < int(x1 * w); ++x, ++all) {
-        const unsigned char* p = at(x, y);
-        red += p[0] > 120 && p[1] < 60 && p[2] < 60;
-      }
-    return all ? float(red) / all : 0;
-  }
-  float MeanBrightness() const {
-    double sum = 0;
-    for (size_t i = 0; i < px.size(); ++i) sum += px[i];
-    return float(sum / px.size());
-  }
-};
-
-bool Read(const std::string& png, Picture& p) {
-  int n = 0;
-  unsigned char* data = stbi_load(png.c_str(), &p.w, &p.h, &n, 3);
-  if (!data) return false;
-  p.px.assign(data, data + 3 * p.w * p.h);
-  stbi_image_free(data);
-  return true;
-}
+using windowtest::Picture;
+using windowtest::Read;
 
 TEST(FlowWindow, MenusAreDrawnDarkWithTheirRedHeadings) {
   struct Case {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,28 +23,14 @@
 #include "host/window.h"
 #include "core/ref.h"
 #include "flow_support.h"
+#include "window_picture.h"
 #include "input/input.h"
 #include "ui/rect_transform.h"
 #include "ui/ui_world.h"
 
 namespace {
 
-// RGB rows top to bottom.
-struct Picture {
-  std::vector<unsigned char> px;
-  int w = 0, h = 0;
-  const unsigned char* at(int x, int y) const { return &px[3 * (size_t(y) * w + x)]; }
-  // Share of strongly red pixels in the box (fractions of the picture).
-  float RedShare(float x0, float y0, float x1, float y1) const {
-    int red = 0, all = 0;
-    for (int y = int(y0 * h); y < int(y1 * h); ++y)
-      for (int x = int(x0 * w); x < int(x1 * w); ++x, ++all) {
-        const unsigned char* p = at(x, y);
-        red += p[0] > 120 && p[1] < 60 && p[2] < 60;
-      }
-    return all ? float(red) / all : 0;
-  }
-};
+using windowtest::Picture;
 
 // What the X server shows in the window, as a binary PPM from `import`.
 bool GrabFromDisplay(uint64_t windowId, Picture& out, std::string& error) {
@@ -265,11 +250,9 @@ Played PlayInWindow(const std::string& script, const std::string& dir) {
     if (std::sscanf(line, "gloam: presented 0x%llx %255s %2047s", &id, scene, png) == 3) {
       Picture shown, drawn;
       std::string error;
-      int n = 0;
-      unsigned char* px = stbi_load(png, &drawn.w, &drawn.h, &n, 3);
-      if (px) drawn.px.assign(px, px + size_t(3) * drawn.w * drawn.h), stbi_image_free(px);
+      const bool read = windowtest::Read(png, drawn);
       out.scenes.push_back(scene);
-      out.rmse.push_back(px && GrabFromDisplay(id, shown, error) ? Rmse(drawn, shown) : 1.0);
+      out.rmse.push_back(read && GrabFromDisplay(id, shown, error) ? Rmse(drawn, shown) : 1.0);
       if (write(toChild[1], "\n", 1) != 1) break;
     } else if (std::strncmp(line, "gloam: play ", 12) == 0) {
       out.summary = line;
