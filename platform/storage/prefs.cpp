@@ -419,7 +419,8 @@ void Load(Guard& g) {
   s.cleared = false;
   s.loaded = true;
   const std::string dir = Directory(g), path = PathOf(g);
-  // Without a lock (a read-only folder) the file is still read; only setting it aside could race.
+  // Without the lock (a read-only folder) the file is still read, but not set aside: another
+  // game's save could come between the read and the move.
   FileLock lock(path);
   FileRead r = ReadStoreFile(path);
   switch (r.state) {
@@ -433,11 +434,13 @@ void Load(Guard& g) {
   }
   std::string aside;
   const size_t kept = r.values.size();
-  if (!KeepAside(path, aside)) {
+  errno = lock.error;
+  if (!lock.held() || !KeepAside(path, aside)) {
     // The file stays where it is, and every save refuses to write over it while it does.
-    g.warnings.push_back("Prefs: " + Refusal(r) + "; it could not be kept as " + aside + " (" +
-                         std::strerror(errno) + "), so this run uses the " + std::to_string(kept) +
-                         " settings that read and saves nothing over it");
+    const std::string why = std::strerror(errno);
+    g.warnings.push_back("Prefs: " + Refusal(r) + "; it could not be kept " +
+                         (lock.held() ? "as " + aside + " (" + why + ")" : "aside (lock: " + why + ")") +
+                         ", so this run uses the " + std::to_string(kept) + " settings that read and saves nothing over it");
     s.values = std::move(r.values);
     return;
   }

@@ -401,26 +401,44 @@ TEST_F(PrefsTest, AFileOfExactlyTheCapIsRead) {
 // When the broken file cannot be given a name of its own, it stays where it is, and no save may
 // write over it: its good lines would otherwise be in no file at all.
 TEST_F(PrefsTest, ABrokenFileThatCannotBeKeptAsideIsNeverSavedOver) {
+  struct Case {
+    const char* name;
+    std::function<void()> block, unblock;
+    const char* kept;  // where the original ends up once unblocked
+  } cases[] = {
+      {"every name taken",
+       [&] {
+         WriteFile(dir / "prefs.txt.broken", "");
+         for (int i = 1; i < 1000; ++i) WriteFile(dir / ("prefs.txt.broken." + std::to_string(i)), "");
+       },
+       [&] { fs::remove(dir / "prefs.txt.broken.500"); }, "prefs.txt.broken.500"},
+      // Not even root can open a folder as the lock file: the store cannot lock the folder.
+      {"no lock", [&] { fs::create_directory(dir / "prefs.txt.lock"); },
+       [&] { fs::remove(dir / "prefs.txt.lock"); }, "prefs.txt.broken"},
+  };
   const std::string original = "GraphicsQuality int 1\nMouseSensitivity float 250\nbad line\n";
-  WriteFile(file, original);
-  WriteFile(dir / "prefs.txt.broken", "");
-  for (int i = 1; i < 1000; ++i) WriteFile(dir / ("prefs.txt.broken." + std::to_string(i)), "");
-  CaptureSink logs;
-  Prefs::Reload();
-  EXPECT_EQ(Prefs::GetInt("GraphicsQuality"), 1) << "the lines that read are used for this run";
-  EXPECT_EQ(Prefs::GetFloat("MouseSensitivity"), 250);
-  EXPECT_TRUE(logs.ContainsSubstring(":3:9: expected `key type value`; it could not be kept as"));
-  Prefs::SetInt("GraphicsQuality", 4);
-  EXPECT_FALSE(Prefs::Save());
-  EXPECT_TRUE(logs.ContainsSubstring("Prefs: not saving over " + file.string()));
-  EXPECT_EQ(ReadFile(file), original);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path(), ec);
+    WriteFile(file, original);
+    c.block();
+    CaptureSink logs;
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("GraphicsQuality"), 1) << "the lines that read are used for this run";
+    EXPECT_EQ(Prefs::GetFloat("MouseSensitivity"), 250);
+    EXPECT_TRUE(logs.ContainsSubstring(":3:9: expected `key type value`; it could not be kept")) << logs.lines[0].text;
+    Prefs::SetInt("GraphicsQuality", 4);
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(ReadFile(file), original);
 
-  fs::remove(dir / "prefs.txt.broken.500");  // once a name is free, the next save goes through
-  ASSERT_TRUE(Prefs::Save());
-  EXPECT_EQ(ReadFile(dir / "prefs.txt.broken.500"), original);
-  Prefs::Reload();
-  EXPECT_EQ(Prefs::GetInt("GraphicsQuality"), 4);
-  EXPECT_EQ(Prefs::GetFloat("MouseSensitivity"), 250);
+    c.unblock();  // then the next save goes through
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_EQ(ReadFile(dir / c.kept), original);
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("GraphicsQuality"), 4);
+    EXPECT_EQ(Prefs::GetFloat("MouseSensitivity"), 250);
+  }
 }
 
 // Another game sharing the folder saves between this one's read and its save: a save lays only
