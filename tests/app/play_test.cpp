@@ -260,7 +260,7 @@ TEST(Quality, AnyRunTakesALevelInRangeAndRefusesOthers) {
     const char* value;
     int code;
   } cases[] = {{"0", 0}, {"5", 0}, {"6", 2}, {"-1", 2}, {"high", 2}};
-  const std::filesystem::path prefs = std::filesystem::temp_directory_path() / "gloam-quality-test";
+  const fs::path prefs = Scratch() / "quality-prefs";
   for (const Case& c : cases) {
     const Result r = RunGloam("--headless --scene Start --frames 2 --prefs-dir " + prefs.string() + " --quality " + c.value);
     EXPECT_EQ(r.code, c.code) << c.value << r.out;

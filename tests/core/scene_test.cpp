@@ -231,11 +231,11 @@ TEST(Scenes, ALoadAskedForInAFrameIsSeenReadyAtTheNextFrameStartHoweverTheLoadsA
 
 TEST(Scenes, BackgroundTimingDoesNotHoldTheFramesAndScriptedTimingFollowsItsRecord) {
   ContentFolder c;
-  HeldBackend held;
   std::vector<LoadSighting> seen;
   {
   test::TestWorld w(c.Options());
   ASSERT_TRUE(w.LoadScene("One"));
+  HeldBackend held;  // after the world, whose start installs the content's own backend
   Scenes& scenes = w.engine().scenes();
   scenes.SetLoadTiming(LoadTiming::kBackground);
   scenes.onSighting = [&](const LoadSighting& s) { seen.push_back(s); };

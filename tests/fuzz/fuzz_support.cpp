@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "fuzz_support.h"
 
 #include <cstdlib>
@@ -22,7 +24,7 @@ void Setup() {
     options.headless = true;
     options.seed = 1, options.seedSet = true;
     // Settings never reach the player's folder; GLOAM_CONTENT_DIR may name a built content folder.
-    options.prefsDir = (std::filesystem::temp_directory_path() / "gloam-fuzz-prefs").string();
+    options.prefsDir = (std::filesystem::temp_directory_path() / ("gloam-fuzz-prefs-" + std::to_string(::getpid()))).string();
     options.contentDir = std::getenv("GLOAM_CONTENT_DIR") ? std::getenv("GLOAM_CONTENT_DIR") : ContentDir();
     InstallContent(options.contentDir);
     static std::unique_ptr<Engine> engine = std::make_unique<Engine>(options);

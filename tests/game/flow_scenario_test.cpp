@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "flow_support.h"
 #include "game/display/fps_counter.h"
 #include "game/flow/start_of_game.h"
@@ -30,7 +32,7 @@ void PickFromDropdown(test::TestWorld& w, const std::string& path, int index) {
 }
 
 TEST(FlowScenario, MenuLevelPauseSettingsAndBackWithTheChoicesKeptAcrossARestart) {
-  const std::string dir = std::filesystem::temp_directory_path() / "gloam-flow-scenario";
+  const std::string dir = std::filesystem::temp_directory_path() / ("gloam-flow-scenario-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   StartOfGame::hasPlayed = false;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "core/log.h"
 #include "lights/light_tags.h"
 #include "lights/quorvel_console.h"
@@ -84,7 +86,7 @@ TEST(TagListFile, ParsesNamesAndRejectsOtherShapes) {
 }
 
 TEST(TagListFile, LoadingAnEmptyListAddsDefault) {
-  const auto dir = std::filesystem::temp_directory_path() / "gloam-lights-tags";
+  const auto dir = std::filesystem::temp_directory_path() / ("gloam-lights-tags-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto file = dir / "empty.yaml";
   std::ofstream(file) << "Tags: []\n";
