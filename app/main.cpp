@@ -20,6 +20,7 @@
 #include "core/scene.h"
 #include "core/time.h"
 #include "game/kinds.h"
+#include "host/phone_life.h"
 #include "host/window.h"
 #include "lights/kinds.h"
 #include "lights/light_tags_tools.h"
@@ -46,7 +47,7 @@ void Usage(FILE* to, const std::string& content) {
   std::fprintf(to,
                "usage: gloam [--scene NAME] [--headless] [--frames N] [--dt S] [--seed N] [--prefs-dir D]\n"
                "             [--content DIR] [--screenshot out.png] [--size WxH] [--fullscreen] [--gles | --gl]\n"
-               "             [--show-fps] [--quality N] [--dump N[,N...] --dump-out FILE] [--monkey N]\n"
+               "             [--show-fps] [--quality N] [--safe-area L,T,R,B] [--dump N[,N...] --dump-out FILE] [--monkey N]\n"
                "       gloam --play content/playthroughs/FILE.yaml [--headless] [--screenshot-dir D]\n"
                "       gloam check-content [--content DIR]\n"
                "       gloam fields [KIND...]\n"
@@ -89,6 +90,7 @@ struct Args {
   std::string dumpFrames, dumpOut, play, screenshotDir = ".";
   long long monkey = -1;
   long long quality = -1;  // -1: the stored level (or the default)
+  engine::SafeInsets safeArea;
   std::vector<std::string> kinds;  // of `fields`
 };
 
@@ -157,6 +159,12 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       }
       a.width = static_cast<int>(w);
       a.height = static_cast<int>(h);
+    } else if (s == "--safe-area") {
+      if (!(v = value("--safe-area"))) return false;
+      if (!engine::host::ParseSafeInsets(v, a.safeArea)) {
+        std::fprintf(stderr, "gloam: --safe-area needs LEFT,TOP,RIGHT,BOTTOM in pixels (each >= 0), got '%s'\n", v);
+        return false;
+      }
     } else if (s == "--dump" || s == "--dump-out" || s == "--play" || s == "--screenshot-dir") {
       if (!(v = value(s.c_str()))) return false;
       (s == "--dump" ? a.dumpFrames : s == "--dump-out" ? a.dumpOut : s == "--play" ? a.play : a.screenshotDir) = v;
@@ -211,6 +219,15 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, outBuffer, _IOLBF, sizeof outBuffer);
   Args a;
   const bool parsed = ParseArgs(argc, argv, a);
+#if defined(GLOAM_NODE_CONTENT_DIR)
+  // The Node build reads the build tree's content and keeps its settings there, never in a
+  // folder of the user's.
+  if (a.contentDir.empty()) a.contentDir = GLOAM_NODE_CONTENT_DIR;
+  if (a.prefsDir.empty()) a.prefsDir = GLOAM_NODE_CONTENT_DIR "/../prefs";
+#elif defined(__EMSCRIPTEN__)
+  // The page's settings folder, kept in IndexedDB (mounted before the program starts).
+  if (a.prefsDir.empty()) a.prefsDir = "/prefs";
+#endif
   RegisterGame();
   Quorvel::RegisterLights();
   const std::string content = a.contentDir.empty() ? engine::ContentDir() : a.contentDir;
@@ -285,13 +302,15 @@ int main(int argc, char** argv) {
     gloam::PlayOptions p;
     p.file = a.play, p.headless = a.headless, p.screenshotDir = a.screenshotDir, p.dumpOut = a.dumpOut;
     p.dumpFrames = a.dumpFrames;
-    p.width = a.width, p.height = a.height, p.gles = a.gles, p.dt = a.dt, p.presentHandshake = a.presentHandshake;
+    p.width = a.width, p.height = a.height, p.gles = a.gles, p.dt = a.dt, p.presentHandshake = a.presentHandshake,
+      p.safeArea = a.safeArea;
     p.seedSet = a.seedSet, p.seed = static_cast<unsigned long long>(a.seed);
     return gloam::RunPlaythrough(p, opts);
   }
   // A player's window loads in the background; headless runs fix the frame a load ends in.
   opts.backgroundLoads = !a.headless;
   engine::Engine engine(opts);
+  engine.screen().safe = a.safeArea;
 
   if (!engine.scenes().LoadNow(a.scene)) {
     std::fprintf(stderr, "gloam: cannot start scene '%s' (build list: %s; samples: %s)\n", engine::Printable(a.scene).c_str(),
@@ -309,6 +328,7 @@ int main(int argc, char** argv) {
     w.screenshot = a.screenshot;
     w.fixedDt = a.dt;
     w.showFps = a.showFps;
+    w.safeArea = a.safeArea;
     long long framesRun = 0;
     if (dump.enabled()) engine.onInput = [&] { dump.AfterFrame(engine, framesRun++); };
     int code = engine::RunWindow(engine, w);

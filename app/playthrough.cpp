@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "core/log.h"
 #include "core/scene.h"
 #include "core/time.h"
+#include "host/phone_life.h"
 #include "host/window.h"
 #include "input/input.h"
 #include "navigation/navigation_world.h"
@@ -36,7 +38,8 @@ constexpr int kStickFinger = 12;
 constexpr int kLookFinger = 13;
 
 struct Step {
-  enum class Kind { Scene, Tap, Walk, Look, Key, Log, Expect, Wait, Screenshot, Dump };
+  enum class Kind { Scene, Tap, Walk, Look, Key, Log, Expect, Wait, Screenshot, Dump,
+                    Background, Foreground, ContextLoss, Back, Size };
   Kind kind = Kind::Wait;
   int line = 0;
   std::string text;  // scene, object path, log text, key name, screenshot name
@@ -51,6 +54,7 @@ struct Step {
   double tolerance = 1e-3;
   std::string shot;
   std::string untilLog;  // walk: also done when a log line contains this (the walk may end the game)
+  int width = 0, height = 0;  // size
 };
 
 struct Script {
@@ -177,6 +181,11 @@ struct StepFile {
   Marked<float> wait;
   Marked<std::string> screenshot, untilLog;
   Marked<float> within, timeout;
+  // Phone life: `background`, `foreground` (`away: S` seconds elapse before the next frame),
+  // `contextloss`, `back`, `size: [W, H]`.
+  Marked<Node> background, foreground, contextloss, back;
+  Marked<float> away;
+  Marked<std::vector<int>> size;
   static void Describe(Schema<StepFile>& s) {
     s.at(&StepFile::at);
     s.field("scene", &StepFile::scene);
@@ -192,18 +201,32 @@ struct StepFile {
     s.field("untilLog", &StepFile::untilLog);
     s.field("within", &StepFile::within).unit("units");
     s.field("timeout", &StepFile::timeout).unit("s");
+    s.field("background", &StepFile::background);
+    s.field("foreground", &StepFile::foreground);
+    s.field("contextloss", &StepFile::contextloss);
+    s.field("back", &StepFile::back);
+    s.field("away", &StepFile::away).unit("s");
+    s.field("size", &StepFile::size).unit("px");
     s.check([](StepFile& f, const SourceMark& at, LoadContext& ctx) {
       // The second action in the file is the one reported, as a reader going down would.
       std::vector<SourceMark> actions;
       for (const SourceMark* m : {&f.scene.at, &f.tap.at, &f.walk.at, &f.look.at, &f.key.at, &f.log.at,
-                                  &f.dump.at, &f.expect.at, &f.wait.at})
+                                  &f.dump.at, &f.expect.at, &f.wait.at, &f.background.at, &f.foreground.at,
+                                  &f.contextloss.at, &f.back.at, &f.size.at})
         if (m->line > 0) actions.push_back(*m);
       std::sort(actions.begin(), actions.end(), [](const SourceMark& x, const SourceMark& y) {
         return x.line != y.line ? x.line < y.line : x.column < y.column;
       });
       for (size_t i = 1; i < actions.size(); ++i) ctx.Error(actions[i], "one action per step");
       if (actions.empty() && !f.screenshot.given)
-        ErrorOnce(ctx, at, "a step needs an action (scene, tap, walk, look, key, log, expect, wait)");
+        ErrorOnce(ctx, at, "a step needs an action (scene, tap, walk, look, key, log, expect, wait, background, "
+                           "foreground, contextloss, back, size)");
+      if (f.size.given && (f.size.value.size() != 2 || f.size.value[0] < 1 || f.size.value[1] < 1 ||
+                           f.size.value[0] > 16384 || f.size.value[1] > 16384))
+        ctx.Error(f.size.at, "size needs [WIDTH, HEIGHT], each from 1 to 16384 pixels");
+      if (f.away.given && !f.foreground.given) ctx.Error(f.away.at, "away goes with foreground");
+      if (f.away.given && !(f.away.value >= 0 && f.away.value <= 1e6f))
+        ctx.Error(f.away.at, "away must be seconds from 0 to 1000000");
       if (f.key.given && KeyFromName(f.key.value) == Key::None)
         ctx.Error(f.key.at, "unknown key '" + f.key.value + "'");
       for (const Marked<Node>* target : {&f.walk, &f.look}) {
@@ -280,6 +303,15 @@ Step ToStep(const StepFile& f) {
     if (e.max.given) st.max = e.max.value;
     if (e.near.given) st.near = e.near.value;
     st.tolerance = e.tolerance.value;
+  } else if (f.background.given || f.foreground.given || f.contextloss.given || f.back.given) {
+    st.kind = f.background.given   ? Step::Kind::Background
+              : f.foreground.given ? Step::Kind::Foreground
+              : f.back.given       ? Step::Kind::Back
+                                   : Step::Kind::ContextLoss;
+    st.seconds = f.away.given ? f.away.value : 0;
+  } else if (f.size.given) {
+    st.kind = Step::Kind::Size;
+    if (f.size.value.size() == 2) st.width = f.size.value[0], st.height = f.size.value[1];
   } else if (f.wait.given) {
     st.kind = Step::Kind::Wait;
     st.seconds = f.wait.value;
@@ -377,7 +409,7 @@ class Runner {
     Step& st = s_.steps[index_];
     if (!started_) {
       started_ = true;
-      stepStart_ = Time::time();
+      stepStart_ = Time::unscaledTime();
       phase_ = 0;
       repathAt_ = -1;
     }
@@ -389,10 +421,45 @@ class Runner {
         if (phase_ == 0) Input::InjectKey(KeyFromName(st.text), true), phase_ = 1;
         else if (phase_ == 1) Input::InjectKey(KeyFromName(st.text), false), phase_ = 2, stepDone_ = true;
         break;
+      case Step::Kind::Back:  // Android's back arrives as Escape, as on a desktop
+        if (phase_ == 0) Input::InjectKey(Key::Escape, true), phase_ = 1;
+        else if (phase_ == 1) Input::InjectKey(Key::Escape, false), phase_ = 2, stepDone_ = true;
+        break;
+      case Step::Kind::Background:
+        if (phase_ == 0 && life) life->EnterBackground();
+        phase_ = 1;
+        break;
+      case Step::Kind::Foreground:
+        if (phase_ == 0 && life) life->EnterForeground(), away_ = st.seconds;
+        phase_ = 1;
+        break;
+      case Step::Kind::ContextLoss:
+        if (phase_ == 0) {
+          if (loseContext) loseContext();
+          else Input::InjectAppEvent(AppEvent::ContextRestored);  // no device: the game hears of it all the same
+        }
+        phase_ = 1;
+        break;
+      case Step::Kind::Size:
+        if (phase_ == 0 && resize) resize(st.width, st.height);
+        phase_ = 1;
+        break;
       default: break;
     }
     return true;
   }
+
+  // The real seconds the next frame is given: a return from the background adds the time away,
+  // which phone life caps.
+  float NextDelta(float dt) {
+    const float away = away_;
+    away_ = 0;
+    return life ? life->FrameDelta(dt + away) : dt;
+  }
+  bool appAway() const { return life && life->framesStopped(); }
+  host::PhoneLife* life = nullptr;
+  std::function<void()> loseContext;
+  std::function<void(int, int)> resize;
 
   void AfterFrame() {
     if (done_ || index_ >= s_.steps.size()) return;
@@ -408,8 +475,13 @@ class Runner {
           }
         break;
       case Step::Kind::Expect: stepDone_ = CheckExpect(st, false); break;
-      case Step::Kind::Wait: stepDone_ = Time::time() - stepStart_ >= st.seconds - 1e-5f; break;
+      case Step::Kind::Wait: stepDone_ = Time::unscaledTime() - stepStart_ >= st.seconds - 1e-5f; break;
       case Step::Kind::Screenshot: stepDone_ = true; break;
+      case Step::Kind::Background:
+      case Step::Kind::Foreground:
+      case Step::Kind::ContextLoss:
+      case Step::Kind::Size: stepDone_ = phase_ == 1; break;
+      case Step::Kind::Back: stepDone_ = stepDone_ || engine_.quitRequested; break;  // Back at "Start" leaves
       case Step::Kind::Walk:
         if (!st.untilLog.empty())
           for (; logSeen_ < recorder.lines.size(); ++logSeen_)
@@ -438,7 +510,9 @@ class Runner {
       NextStep();
       return;
     }
-    if (Time::time() - stepStart_ > st.timeout) {
+    // Away, no frame runs and no time passes: a step that waits would wait for ever.
+    if (appAway() || Time::unscaledTime() - stepStart_ > st.timeout) {
+      if (appAway()) failDetail_ += " (the app is in the background; add a foreground step)";
       if (st.kind == Step::Kind::Expect) CheckExpect(st, true);
       std::printf("gloam: play %s: step timed out after %g s waiting for %s%s\n", Where(file_, st.line).c_str(),
                   static_cast<double>(st.timeout), Describe(st).c_str(), failDetail_.c_str());
@@ -479,6 +553,11 @@ class Runner {
       case Step::Kind::Wait: return "wait " + std::to_string(st.seconds) + " s";
       case Step::Kind::Screenshot: return "screenshot " + st.text;
       case Step::Kind::Dump: return "dump " + st.text;
+      case Step::Kind::Background: return "background";
+      case Step::Kind::Foreground: return "foreground";
+      case Step::Kind::ContextLoss: return "contextloss";
+      case Step::Kind::Back: return "back";
+      case Step::Kind::Size: return "size " + std::to_string(st.width) + "x" + std::to_string(st.height);
     }
     return "?";
   }
@@ -700,6 +779,7 @@ class Runner {
   size_t corner_ = 1;
   float repathAt_ = -1;
   std::string failDetail_;
+  float away_ = 0;
 };
 
 // When the last scene went live, for the presented-picture handshake.
@@ -765,75 +845,100 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
   int code = 0;
   long long frames = 0;
   dump.AfterFrame(engine, 0);
+  // The end of the run, passed or not: the state, the failures and the summary line.
+  auto summary = [&]() -> int {
+    if (dump.enabled()) {
+      if (const std::string missed = dump.Unreached(frames); !missed.empty()) {
+        std::fprintf(stderr, "gloam: --dump frames %s were never reached (the run ended after %lld)\n", missed.c_str(),
+                     frames);
+        code = 1;
+      }
+      if (!dump.Write(o.dumpOut)) code = 1;
+    } else if (!o.dumpOut.empty()) {
+      if (!WriteFileReplacing(o.dumpOut, DumpStateList(engine, frames) + "\n", error)) {
+        std::fprintf(stderr, "gloam: cannot write the dump: %s\n", Printable(error).c_str());
+        code = 1;
+      }
+    }
+    if (!runner.done()) {
+      std::printf("gloam: play %s: stopped before the last step (window closed or quit)\n", o.file.c_str());
+      code = 1;
+    } else if (!runner.passed()) {
+      code = 1;
+    }
+    if (!script.allowErrors && !runner.recorder.errors.empty()) {
+      for (const auto& e : runner.recorder.errors)
+        std::printf("gloam: play %s: error logged: %s\n", Printable(o.file).c_str(), Printable(e).c_str());
+      code = 1;
+    }
+    std::printf("gloam: play %s %s: %zu steps, %lld frames, %.2f s simulated, scene %s\n", o.file.c_str(),
+                code == 0 ? "passed" : "FAILED", steps, frames, static_cast<double>(Time::time()),
+                engine.scenes().activeName().c_str());
+    return code;
+  };
+  host::PhoneLife life(engine);
+  runner.life = &life;
   if (o.headless) {
     Screen::Set(o.width, o.height, 0);
+    life.SetSafeInsets(o.safeArea);
+    runner.resize = [&life](int w, int h) { life.Resize(w, h, Screen::reportedDpi()); };
     while (runner.BeforeFrame() && !engine.quitRequested) {
-      engine.Frame(script.dt);
-      ++frames;
-      dump.AfterFrame(engine, frames);
+      if (!runner.appAway()) {
+        engine.Frame(runner.NextDelta(script.dt));
+        ++frames;
+        dump.AfterFrame(engine, frames);
+      }
       runner.AfterFrame();
       runner.pendingShot.clear();
     }
-  } else {
-    SceneChanges changes{~0ull, 0};  // the first scene counts as a change
-    host::GameWindow window;
-    WindowOptions w;
-    w.width = o.width, w.height = o.height, w.gles = o.gles, w.fixedDt = script.dt;
-    if (!window.Open(engine, w, error)) {
-      std::fprintf(stderr, "gloam: %s; use --headless to run without a window\n", error.c_str());
-      return 1;
-    }
-    while (window.PumpEvents() && runner.BeforeFrame() && !engine.quitRequested) {
-      window.Step(script.dt);
+    return summary();
+  }
+  SceneChanges changes{~0ull, 0};  // the first scene counts as a change
+  host::GameWindow window;
+  WindowOptions w;
+  w.width = o.width, w.height = o.height, w.gles = o.gles, w.fixedDt = script.dt, w.safeArea = o.safeArea;
+  if (!window.Open(engine, w, error)) {
+    std::fprintf(stderr, "gloam: %s; use --headless to run without a window\n", error.c_str());
+    return 1;
+  }
+  runner.life = &window.life();
+  runner.loseContext = [&window] {
+    std::string why;
+    if (!window.RecreateDevice(why)) Log::Error("the GL context could not be made again: " + why);
+  };
+  runner.resize = [&window](int w, int h) { window.SetSize(w, h); };
+  // The window's frames: a loop on the desktop, the page's animation frame in the browser (where
+  // the summary is printed when the last step ends).
+  auto frame = [&]() -> bool {
+    if (!(window.PumpEvents() && runner.BeforeFrame() && !engine.quitRequested)) return false;
+    if (!runner.appAway()) {
+      window.Step(runner.NextDelta(script.dt));
       ++frames;
       dump.AfterFrame(engine, frames);
-      runner.AfterFrame();
-      if (!runner.pendingShot.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(o.screenshotDir, ec);
-        const std::string path = (std::filesystem::path(o.screenshotDir) / (runner.pendingShot + ".png")).string();
-        if (ec) error = "cannot make the folder: " + ec.message();
-        if (!ec && window.SaveScreenshot(path, error)) {
-          std::printf("gloam: play screenshot %s\n", Printable(path).c_str());
-        } else {
-          std::fprintf(stderr, "gloam: screenshot %s failed: %s\n", Printable(path).c_str(), Printable(error).c_str());
-          code = 1;
-        }
-        runner.pendingShot.clear();
+    }
+    runner.AfterFrame();
+    if (!runner.pendingShot.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(o.screenshotDir, ec);
+      const std::string path = (std::filesystem::path(o.screenshotDir) / (runner.pendingShot + ".png")).string();
+      if (ec) error = "cannot make the folder: " + ec.message();
+      if (!ec && window.SaveScreenshot(path, error)) {
+        std::printf("gloam: play screenshot %s\n", Printable(path).c_str());
+      } else {
+        std::fprintf(stderr, "gloam: screenshot %s failed: %s\n", Printable(path).c_str(), Printable(error).c_str());
+        code = 1;
       }
-      const int shake = o.presentHandshake ? PresentHandshake(window, engine, o, frames, changes) : 0;
-      if (shake < 0) break;
-      if (shake == 0) window.Present();
+      runner.pendingShot.clear();
     }
+    const int shake = o.presentHandshake ? PresentHandshake(window, engine, o, frames, changes) : 0;
+    if (shake < 0) return false;
+    if (shake == 0) window.Present();
+    return true;
+  };
+  return RunFrames(frame, [&] {
     window.Close();
-  }
-  if (dump.enabled()) {
-    if (const std::string missed = dump.Unreached(frames); !missed.empty()) {
-      std::fprintf(stderr, "gloam: --dump frames %s were never reached (the run ended after %lld)\n", missed.c_str(),
-                   frames);
-      code = 1;
-    }
-    if (!dump.Write(o.dumpOut)) code = 1;
-  } else if (!o.dumpOut.empty()) {
-    if (!WriteFileReplacing(o.dumpOut, DumpStateList(engine, frames) + "\n", error)) {
-      std::fprintf(stderr, "gloam: cannot write the dump: %s\n", Printable(error).c_str());
-      code = 1;
-    }
-  }
-  if (!runner.done()) {
-    std::printf("gloam: play %s: stopped before the last step (window closed or quit)\n", o.file.c_str());
-    code = 1;
-  } else if (!runner.passed()) {
-    code = 1;
-  }
-  if (!script.allowErrors && !runner.recorder.errors.empty()) {
-    for (const auto& e : runner.recorder.errors) std::printf("gloam: play %s: error logged: %s\n", Printable(o.file).c_str(), Printable(e).c_str());
-    code = 1;
-  }
-  std::printf("gloam: play %s %s: %zu steps, %lld frames, %.2f s simulated, scene %s\n", o.file.c_str(),
-              code == 0 ? "passed" : "FAILED", steps, frames, static_cast<double>(Time::time()),
-              engine.scenes().activeName().c_str());
-  return code;
+    return summary();
+  });
 }
 
 }  // namespace gloam

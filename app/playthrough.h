@@ -18,8 +18,15 @@
 //     - wait: 2                                # simulated seconds (0 to 3600)
 //     - screenshot: win                        # window runs: <dir>/<name>.png (a plain name)
 //     - dump: /tmp/state.yaml                  # the state as --dump writes it
-// Every step takes `timeout` (simulated seconds, 0 to 3600) and `screenshot: NAME` (taken when it
-// ends). A script whose steps could run for more than a million frames in all is refused.
+//     - background: true                       # the app goes away (the level pauses; no frames)
+//     - foreground: true                       # it comes back; `away: S` seconds passed meanwhile
+//       away: 30
+//     - back: true                             # Android's back (Escape)
+//     - contextloss: true                      # the GL context is lost and made again
+//     - size: [2400, 1080]                     # the screen changes size
+// Every step takes `timeout` (simulated seconds, 0 to 3600, counted while the pause panel holds
+// game time too, as are waits) and `screenshot: NAME` (taken when it ends). A script whose steps
+// could run for more than a million frames in all is refused.
 // The run fails at the first step that times out (with its line and what it waited for) and
 // when anything is logged at error level (unless `allowErrors: true`), and when a dump or a
 // screenshot cannot be written.
@@ -27,6 +34,7 @@
 #include <string>
 
 #include "core/engine.h"
+#include "core/screen.h"
 
 namespace gloam {
 
@@ -46,6 +54,7 @@ struct PlayOptions {
   // frame is written to the screenshot folder, presented, and a line "gloam: presented ID SCENE
   // PNG" (ID: the X window) printed; the run goes on once a line arrives on stdin.
   bool presentHandshake = false;
+  engine::SafeInsets safeArea;
   // From the command line; override the script's own when set.
   float dt = 0;
   bool seedSet = false;

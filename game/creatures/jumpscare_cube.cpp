@@ -2,6 +2,8 @@
 // though the cube destroys itself in the same call.
 #include "game/creatures/jumpscare_cube.h"
 
+#include "game/display/vibration.h"
+
 #include "audio/audio_source.h"
 #include "core/engine.h"
 #include "physics/collider.h"
@@ -51,6 +53,7 @@ void JumpscareCube::TriggerJumpscare() {
       Destroy(figure, destroyDelay);
     }
     AudioSource::PlayClipAtPoint(scareSound, eye, 1.0f);
+    Vibration::Pulse(0.5f, 1.0f);
   }
   Destroy(&object());
 }

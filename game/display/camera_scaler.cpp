@@ -30,6 +30,10 @@ void CameraScaler::OnStart() {
   AdjustCamera();
 }
 
+void CameraScaler::OnUpdate() {
+  if (cam && engine::Input::GetAppEvent(engine::AppEvent::Resized)) AdjustCamera();
+}
+
 void CameraScaler::AdjustCamera() {
   const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
   if (!(w > 0) || !(h > 0)) return;

@@ -1,5 +1,5 @@
 // CameraScaler: widens a perspective camera's vertical field of view on screens narrower than
-// 16:9, once, on its first frame.
+// 16:9, on its first frame and again when the screen changes size.
 #pragma once
 #include "content/schema.h"
 
@@ -12,6 +12,8 @@ class CameraScaler : public engine::Component {
  public:
   static void Describe(engine::Schema<CameraScaler>& s);
   void OnStart() override;
+  // A change of screen size (a browser resize, a foldable) fits again in the same frame.
+  void OnUpdate() override;
 
   // The field of view for a screen of `width` x `height` pixels: linear in the aspect ratio
   // below 16:9, at most 179; `baseFOV` when the size is unusable.

@@ -9,6 +9,7 @@
 #include "game/display/quality_loader.h"
 #include "game/display/scale_to_fit_screen.h"
 #include "game/display/ui_scaler.h"
+#include "game/display/vibration.h"
 #include "game/kinds.h"
 
 void RegisterDisplayKinds() {
@@ -22,4 +23,5 @@ void RegisterDisplayKinds() {
   engine::Kinds::Add<QualityLoader>();
   engine::Kinds::Add<ScaleToFitScreen>();
   engine::Kinds::Add<UIScaler>();
+  engine::Kinds::Add<VibrationSettingsController>();
 }

@@ -25,3 +25,7 @@ void ScaleToFitScreen::OnStart() {
   if (!(sw > 0) || !(sh > 0) || !(size.x > 0) || !(size.y > 0)) return;
   transform().SetLocalScale({viewWidth / size.x, viewHeight / size.y, 1});
 }
+
+void ScaleToFitScreen::OnUpdate() {
+  if (sr && sr->sprite && engine::Input::GetAppEvent(engine::AppEvent::Resized)) OnStart();
+}

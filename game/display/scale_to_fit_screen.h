@@ -1,4 +1,5 @@
-// ScaleToFitScreen: stretches its sprite to cover the main camera's orthographic view, once.
+// ScaleToFitScreen: stretches its sprite to cover the main camera's orthographic view, on the first
+// frame and again when the screen changes size.
 #pragma once
 #include "content/schema.h"
 
@@ -11,6 +12,8 @@ class ScaleToFitScreen : public engine::Component {
  public:
   static void Describe(engine::Schema<ScaleToFitScreen>& s);
   void OnStart() override;
+  // A change of screen size (a browser resize, a foldable) fits again in the same frame.
+  void OnUpdate() override;
 
  private:
   engine::Ref<engine::SpriteRenderer> sr;

@@ -20,3 +20,10 @@ void UIScaler::OnStart() {
   if (!(w > 0) || !(h > 0)) return;
   canvasScaler->matchWidthOrHeight = w / h < 16.0f / 9.0f ? 0.0f : 1.0f;
 }
+
+void UIScaler::OnUpdate() {
+  if (!canvasScaler || !engine::Input::GetAppEvent(engine::AppEvent::Resized)) return;
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  if (!(w > 0) || !(h > 0)) return;
+  canvasScaler->matchWidthOrHeight = w / h < 16.0f / 9.0f ? 0.0f : 1.0f;
+}

@@ -1,6 +1,7 @@
 // The flow kinds: menus, loading and the application's state.
 #include "game/flow/application_manager.h"
 #include "game/flow/back_button.h"
+#include "game/flow/back_key.h"
 #include "game/flow/main_menu.h"
 #include "game/flow/scene_fader.h"
 #include "game/flow/scene_loader.h"
@@ -13,6 +14,7 @@
 void RegisterFlowKinds() {
   engine::Kinds::Add<ApplicationManager>();
   engine::Kinds::Add<BackButton>();
+  engine::Kinds::Add<BackKey>();
   engine::Kinds::Add<MainMenu>();
   engine::Kinds::Add<SceneFader>();
   engine::Kinds::Add<SceneLoader>();

@@ -1,6 +1,8 @@
 // HealthBar: damage and healing clamp to 0..max; death is noticed by the next frame's work.
 #include "game/player/health_bar.h"
 
+#include "game/display/vibration.h"
+
 #include "audio/audio_source.h"
 #include "core/engine.h"
 #include "core/log.h"
@@ -60,6 +62,7 @@ void HealthBar::TakeDamage(float amount) {
     fade_ = StartSequence(ShowBloodSplatter());
   }
   PlayHurtSound();
+  Vibration::Pulse(0.25f, 0.8f);
 }
 
 void HealthBar::Heal(float amount) {

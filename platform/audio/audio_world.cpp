@@ -79,7 +79,7 @@ void AudioWorld::OnComponentDestroyed(Component& c) {
 
 // Frame step 8, also in headless runs: playback follows real time, so the scaled `dt` is unused.
 void AudioWorld::OnFrameAdvance(float) {
-  if (AudioListener::pause) return;
+  if (AudioListener::pause || suspended_) return;
   const double dt = Time::unscaledDelta();
   const uint64_t frame = Time::frameCount();
   for (AudioSource* s : sources_) {
@@ -122,9 +122,17 @@ AudioListener* AudioWorld::CurrentListener() const {
 }
 
 // Frame step 10: the device follows the model (voices started, parameters, the pause).
+void AudioWorld::SetSuspended(bool suspended) {
+  suspended_ = suspended;
+  if ((AudioListener::pause || suspended_) != devicePaused_) {
+    devicePaused_ = AudioListener::pause || suspended_;
+    device_->SetPaused(devicePaused_);
+  }
+}
+
 void AudioWorld::OnAudioSync() {
-  if (AudioListener::pause != devicePaused_) {
-    devicePaused_ = AudioListener::pause;
+  if ((AudioListener::pause || suspended_) != devicePaused_) {
+    devicePaused_ = AudioListener::pause || suspended_;
     device_->SetPaused(devicePaused_);
   }
   Vec3 ears{0, 0, 0};

@@ -26,6 +26,11 @@ class AudioWorld : public Subsystem {
   // are playing carry on on the new device from where they are.
   void UseDevice(std::unique_ptr<AudioDevice> device);
 
+  // The app is away (in the background): the device holds every sound at once, whatever the
+  // listener pause, until it is back.
+  void SetSuspended(bool suspended);
+  bool suspended() const { return suspended_; }
+
   void OnFrameAdvance(float dt) override;
   void OnAudioSync() override;
   void OnComponentDestroyed(Component& c) override;
@@ -41,6 +46,7 @@ class AudioWorld : public Subsystem {
   std::vector<AudioSource*> sources_;
   int deviceVoices_ = 0;
   bool devicePaused_ = false;
+  bool suspended_ = false;
 };
 
 }  // namespace engine

@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #include "core/file_write.h"
+#include "core/haptics.h"
 #include "core/log.h"
+#include "host/phone_life.h"
 #include "host/sdl_input.h"
 #include "input/input.h"
 #include "render/device.h"
@@ -17,6 +19,11 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 namespace engine {
 namespace host {
@@ -71,30 +78,119 @@ bool GameWindow::Open(Engine& engine, const WindowOptions& opts, std::string& er
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  context_ = SDL_GL_CreateContext(window_);
-  if (!context_) {
-    error = std::string("cannot create a ") + api() + " context (" + SDL_GetError() + ")";
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
-  }
-  SDL_GL_MakeCurrent(window_, context_);
-  SDL_GL_SetSwapInterval(opts.vsync && opts.frames < 0 ? 1 : 0);
-  std::string why;
-  auto device = render::MakeGlDevice(gles_, why);
-  if (!device) {
-    error = std::string("GL set-up failed: ") + why;
+  if (!MakeContext(error)) {
     Close();
     return false;
   }
+  SDL_GL_SetSwapInterval(opts.vsync && opts.frames < 0 ? 1 : 0);
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
-  device_ = std::move(device);
+  lastWidth_ = width_, lastHeight_ = height_;
   if (auto* w = engine.GetSubsystem<RenderWorld>()) w->AttachDevice(device_.get(), width_, height_);
+  life_ = std::make_unique<PhoneLife>(engine);
+  life_->SetSafeInsets(opts.safeArea);
+  scripted_ = opts.fixedDt > 0;
+  // A phone must not dim or lock while it is played; a desktop's saver waits too.
+  SDL_DisableScreenSaver();
+  Haptics::SetDriver(&VibrateDevice);
+  safeFromPage_ = opts.safeArea == SafeInsets{};
+  HookPage();
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+void GameWindow::HookPage() {
+  // A hidden page gets no more animation frames: phone life hears of it at once, so the settings
+  // are written out while the page can still do so.
+  emscripten_set_visibilitychange_callback(
+      this, true, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+        auto* w = static_cast<GameWindow*>(self);
+        if (!w->life_) return false;
+        if (e->hidden) w->life_->EnterBackground();
+        else w->life_->EnterForeground();
+        return true;
+      });
+  // Handled (true): the page may give the context back, and then everything is made again.
+  emscripten_set_webglcontextlost_callback("#canvas", this, true, [](int, const void*, void* self) -> EM_BOOL {
+    auto* w = static_cast<GameWindow*>(self);
+    w->contextLost_ = true;
+    if (auto* world = w->engine_->GetSubsystem<RenderWorld>()) world->DetachDevice();
+    std::printf("gloam: the GL context was lost\n");
+    return true;
+  });
+  emscripten_set_webglcontextrestored_callback("#canvas", this, true, [](int, const void*, void* self) -> EM_BOOL {
+    static_cast<GameWindow*>(self)->restorePending_ = true;
+    return true;
+  });
+}
+
+void GameWindow::SyncPage() {
+  if (restorePending_) {
+    restorePending_ = false;
+    std::string error;
+    if (RecreateDevice(error)) {
+      contextLost_ = false;
+      std::printf("gloam: the GL context is back, everything made again\n");
+    } else {
+      Log::Error("the GL context could not be made again: " + error);
+    }
+  }
+  if (!safeFromPage_) return;
+  // CSS pixels of the page's safe-area insets, in drawable pixels.
+  const double ratio = emscripten_get_device_pixel_ratio();
+  auto inset = [ratio](int side) {
+    return static_cast<float>(ratio * EM_ASM_DOUBLE({
+      var el = document.getElementById('safe');
+      if (!el) return 0;
+      var st = getComputedStyle(el);
+      return parseFloat([st.paddingLeft, st.paddingTop, st.paddingRight, st.paddingBottom][$0]) || 0;
+    }, side));
+  };
+  life_->SetSafeInsets({inset(0), inset(1), inset(2), inset(3)});
+}
+#else
+void GameWindow::HookPage() {}
+void GameWindow::SyncPage() {}
+#endif
+
+bool GameWindow::MakeContext(std::string& error) {
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = std::string("cannot create a ") + api() + " context (" + SDL_GetError() + ")";
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  std::string why;
+  device_ = render::MakeGlDevice(gles_, why);
+  if (!device_) {
+    error = std::string("GL set-up failed: ") + why;
+    return false;
+  }
+  return true;
+}
+
+bool GameWindow::RecreateDevice(std::string& error) {
+  if (!window_) return false;
+  auto* world = engine_->GetSubsystem<RenderWorld>();
+  if (world && world->device() == device_.get()) world->DetachDevice();
+  device_.reset();  // every handle it made is forgotten; the models keep their sources
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+  if (!MakeContext(error)) return false;
+  if (world) world->AttachDevice(device_.get(), width_, height_);
+  if (auto* input = engine_->GetSubsystem<InputWorld>()) input->InjectAppEvent(AppEvent::ContextRestored);
+  return true;
+}
+
+void GameWindow::SetSize(int w, int h) {
+  if (window_) SDL_SetWindowSize(window_, w, h);
+}
+
+bool GameWindow::away() const { return life_ && life_->framesStopped(); }
+float GameWindow::FrameDelta(float realSeconds) { return life_ ? life_->FrameDelta(realSeconds) : realSeconds; }
+
 void GameWindow::Close() {
+  if (life_) Haptics::SetDriver(nullptr);
+  life_.reset();
   if (engine_) {
     if (auto* w = engine_->GetSubsystem<RenderWorld>())
       if (w->device() == device_.get()) w->DetachDevice();
@@ -123,21 +219,69 @@ bool GameWindow::PumpEvents() {
       continue;
     }
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+    HandleWindowEvent(e);
     HandleSdlEvent(e);
   }
   return !quit_;
 }
 
+void GameWindow::HandleWindowEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      life_->EnterBackground();
+      return;
+    case SDL_APP_DIDENTERFOREGROUND:
+      life_->EnterForeground();
+      return;
+    case SDL_WINDOWEVENT:
+      break;
+    default:
+      return;
+  }
+  // A scripted run (fixed delta) plays the same whatever the desktop does with its window.
+  if (scripted_) return;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      life_->EnterBackground();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // Only a focus the window had: some desktops report a loss before the first gain.
+      if (focused_) life_->EnterBackground();
+      focused_ = false;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focused_ = true;
+      life_->EnterForeground();
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+      life_->EnterForeground();
+      break;
+    default:
+      break;
+  }
+}
+
 void GameWindow::Step(float dt) {
   if (!window_) return;
   SyncSdlInput(window_);
+  SyncPage();
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  // A new size (a browser resize, a foldable, a rotated desktop) is fitted in this very frame.
+  if (width_ != lastWidth_ || height_ != lastHeight_) {
+    lastWidth_ = width_, lastHeight_ = height_;
+    if (auto* input = engine_->GetSubsystem<InputWorld>()) input->InjectAppEvent(AppEvent::Resized);
+  }
   auto* world = engine_->GetSubsystem<RenderWorld>();
   if (world) {
     world->SetViewport(width_, height_);
     world->renderedThisFrame = false;
   }
   engine_->Frame(dt);
+  // Without a context (lost, not yet back) the game goes on and nothing is drawn.
+  if (contextLost_) return;
   if (world && !world->renderedThisFrame) world->Render();
   DrawInterface();
 }
@@ -185,6 +329,24 @@ bool GameWindow::SaveScreenshot(const std::string& path, std::string& error) {
   return WritePng(path, px, w, h, error);
 }
 
+void VibrateDevice(float seconds, float strength) {
+#if defined(__EMSCRIPTEN__)
+  (void)strength;  // the page's vibrate has no strength
+  EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, static_cast<int>(seconds * 1000));
+#elif defined(__ANDROID__)
+  static SDL_Haptic* haptic = nullptr;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0 && SDL_NumHaptics() > 0) haptic = SDL_HapticOpen(0);
+    if (haptic && SDL_HapticRumbleInit(haptic) != 0) SDL_HapticClose(haptic), haptic = nullptr;
+  }
+  if (haptic) SDL_HapticRumblePlay(haptic, strength, static_cast<Uint32>(seconds * 1000));
+#else
+  (void)seconds, (void)strength;  // a desktop has nothing to shake
+#endif
+}
+
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string& error) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4)
     return error = "no picture to write", false;
@@ -198,74 +360,122 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
 
 }  // namespace host
 
+int RunFrames(std::function<bool()> frame, std::function<int()> finish) {
+#ifdef __EMSCRIPTEN__
+  // The page's own loop drives the frames: one per animation frame, never a blocking loop.
+  struct Loop {
+    std::function<bool()> frame;
+    std::function<int()> finish;
+  };
+  static Loop* loop = nullptr;
+  loop = new Loop{std::move(frame), std::move(finish)};
+  emscripten_set_main_loop(
+      [] {
+        if (loop->frame()) return;
+        emscripten_cancel_main_loop();
+        const int code = loop->finish();
+        std::fflush(stdout);
+        emscripten_force_exit(code);
+      },
+      0, false);
+  return -1;
+#else
+  while (frame()) {
+  }
+  return finish();
+#endif
+}
+
 int RunWindow(Engine& engine, const WindowOptions& opts) {
-  host::GameWindow window;
+  using Clock = std::chrono::steady_clock;
+  struct Run {
+    host::GameWindow window;
+    Clock::time_point start, last, fpsSince;
+    int frame = 0, fpsFrames = 0;
+    bool showFps = false;
+    // What the frames drew, for the summary of a counted run.
+    double drawCalls = 0, triangles = 0, objects = 0, litItems = 0, litItemLights = 0;
+  };
+  auto run = std::make_shared<Run>();
   std::string error;
-  if (!window.Open(engine, opts, error)) {
+  if (!run->window.Open(engine, opts, error)) {
     std::fprintf(stderr, "gloam: %s; use --headless to run without a window\n", error.c_str());
     return 1;
   }
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  auto last = start;
-  int frame = 0;
+  run->start = run->last = run->fpsSince = Clock::now();
   // The frame rate on demand: measured over half-second windows, shown in the title bar.
-  bool showFps = opts.showFps;
-  auto fpsSince = start;
-  int fpsFrames = 0;
-  // What the frames drew, for the summary of a counted run.
-  double drawCalls = 0, triangles = 0, objects = 0, litItems = 0, litItemLights = 0;
+  run->showFps = opts.showFps;
   const RenderWorld* render = engine.GetSubsystem<RenderWorld>();
-  while (window.PumpEvents() && !engine.quitRequested) {
-    float dt = opts.fixedDt;
+  auto frame = [run, &engine, opts, render]() -> bool {
+    host::GameWindow& window = run->window;
+    if (!window.PumpEvents() || engine.quitRequested) return false;
     const auto now = Clock::now();
-    if (dt <= 0) dt = std::chrono::duration<float>(now - last).count();
-    last = now;
+    if (window.away()) {
+      // Nothing runs while away; the time it lasts is not the next frame's.
+      run->last = now;
+#ifndef __EMSCRIPTEN__
+      SDL_WaitEventTimeout(nullptr, 100);
+#endif
+      return true;
+    }
+    const float dt =
+        window.FrameDelta(opts.fixedDt > 0 ? opts.fixedDt : std::chrono::duration<float>(now - run->last).count());
+    run->last = now;
     window.Step(dt);
-    ++frame;
-    ++fpsFrames;
+    ++run->frame;
+    ++run->fpsFrames;
     if (render) {
       const RenderStats& s = render->stats;
-      drawCalls += s.drawCalls, triangles += s.triangles, objects += s.objects;
-      litItems += s.litItems, litItemLights += s.litItemLights;
+      run->drawCalls += s.drawCalls, run->triangles += s.triangles, run->objects += s.objects;
+      run->litItems += s.litItems, run->litItemLights += s.litItemLights;
     }
     if (Input::GetKeyDown(Key::F3)) {
-      showFps = !showFps;
-      if (!showFps) window.SetTitle("gloam");
+      run->showFps = !run->showFps;
+      if (!run->showFps) window.SetTitle("gloam");
     }
-    const float fpsWindow = std::chrono::duration<float>(Clock::now() - fpsSince).count();
+    const float fpsWindow = std::chrono::duration<float>(Clock::now() - run->fpsSince).count();
     if (fpsWindow >= 0.5f) {
-      if (showFps) {
+      if (run->showFps) {
         char title[64];
-        std::snprintf(title, sizeof title, "gloam - %.0f fps", fpsFrames / fpsWindow);
+        std::snprintf(title, sizeof title, "gloam - %.0f fps", run->fpsFrames / fpsWindow);
         window.SetTitle(title);
       }
-      fpsSince = Clock::now();
-      fpsFrames = 0;
+      run->fpsSince = Clock::now();
+      run->fpsFrames = 0;
     }
-    if (opts.frames >= 0 && frame >= opts.frames) break;
+    if (opts.frames >= 0 && run->frame >= opts.frames) return false;
     window.Present();
-  }
-  if (opts.frames >= 0) {
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("gloam: %d frames in %.2f s wall time, %.1f fps average\n", frame, wall,
-                wall > 0 ? frame / wall : 0.0);
-    if (frame > 0)
-      std::printf("gloam: per frame %.1f draw calls, %.0f triangles, %.1f objects, %.2f lights per lit draw\n",
-                  drawCalls / frame, triangles / frame, objects / frame, litItems > 0 ? litItemLights / litItems : 0.0);
-  }
-  int code = 0;
-  if (!opts.screenshot.empty()) {
-    if (frame == 0) window.Draw();  // --frames 0: the scene as loaded
-    if (!window.SaveScreenshot(opts.screenshot, error)) {
-      std::fprintf(stderr, "gloam: screenshot failed: %s\n", error.c_str());
-      code = 1;
-    } else {
-      std::printf("gloam: wrote %s (%dx%d, %s)\n", opts.screenshot.c_str(), window.width(), window.height(), window.api());
+    return true;
+  };
+  auto finish = [run, opts]() -> int {
+    host::GameWindow& window = run->window;
+    const int frames = run->frame;
+    if (opts.frames >= 0) {
+      const double wall = std::chrono::duration<double>(Clock::now() - run->start).count();
+      std::printf("gloam: %d frames in %.2f s wall time, %.1f fps average\n", frames, wall,
+                  wall > 0 ? frames / wall : 0.0);
+      if (frames > 0)
+        std::printf("gloam: per frame %.1f draw calls, %.0f triangles, %.1f objects, %.2f lights per lit draw\n",
+                    run->drawCalls / frames, run->triangles / frames, run->objects / frames,
+                    run->litItems > 0 ? run->litItemLights / run->litItems : 0.0);
     }
-  }
-  window.Close();
-  return code;
+    int code = 0;
+    std::string error;
+    if (!opts.screenshot.empty()) {
+      if (frames == 0) window.Draw();  // --frames 0: the scene as loaded
+      if (!window.SaveScreenshot(opts.screenshot, error)) {
+        std::fprintf(stderr, "gloam: screenshot failed: %s\n", error.c_str());
+        code = 1;
+      } else {
+        std::printf("gloam: wrote %s (%dx%d, %s)\n", opts.screenshot.c_str(), window.width(), window.height(),
+                    window.api());
+      }
+    }
+    window.Close();
+    return code;
+  };
+  const int code = RunFrames(frame, finish);
+  return code < 0 ? 0 : code;
 }
 
 }  // namespace engine

@@ -4,20 +4,27 @@
 // interface's draw list. RunWindow is what `gloam` calls for window runs.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/engine.h"
+#include "core/screen.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
 class RenderDevice;
 
+namespace host {
+class PhoneLife;
+}
+
 // Phones (and every arm64 build, which stands in for them) draw with GL ES 3.0; desktops with GL 3.3.
-#if defined(__ANDROID__) || defined(__aarch64__)
+#if defined(__ANDROID__) || defined(__aarch64__) || defined(__EMSCRIPTEN__)
 inline constexpr bool kGlesByDefault = true;
 #else
 inline constexpr bool kGlesByDefault = false;
@@ -33,12 +40,19 @@ struct WindowOptions {
   bool hidden = false;      // no visible window (tests, benchmarks)
   bool vsync = true;
   bool showFps = false;     // the frame rate in the title bar from the start (F3 toggles it)
+  SafeInsets safeArea;      // the display's cutout and corners (desktop tests; phones report theirs)
 };
 
 // Opens the window, runs frames until it closes (or `frames` have run), writes the screenshot
 // and returns the process exit code. With no display: one line saying so, suggesting
-// --headless, and 1.
+// --headless, and 1. In the browser the frames run on the page's animation frame: the call
+// returns at once with 0 and `onExit` gets the code when the run ends.
 int RunWindow(Engine& engine, const WindowOptions& opts);
+
+// Runs `frame` until it returns false, then returns `finish()`: a loop on the desktop; in the
+// browser one call per animation frame (this returns -1 at once, never blocking the page, and
+// the page's run ends with finish's code). Whatever the two use must outlive the call there.
+int RunFrames(std::function<bool()> frame, std::function<int()> finish);
 
 namespace host {
 
@@ -52,8 +66,19 @@ class GameWindow {
   void Close();
   bool isOpen() const { return window_ != nullptr; }
 
-  // Polls events into input; false once the window was asked to close.
+  // Polls events into input and phone life; false once the window was asked to close.
   bool PumpEvents();
+  // Sent away (minimised, in the background, the page hidden): frames stop until the return
+  // (after the one that shows the pause panel).
+  bool away() const;
+  // The seconds to hand the next frame for `realSeconds` measured (capped after a return).
+  float FrameDelta(float realSeconds);
+  // A lost context: every device object is dropped and made again from its source in a new
+  // context (Android and the browser lose theirs; tests force it this way).
+  bool RecreateDevice(std::string& error);
+  host::PhoneLife& life() { return *life_; }
+  // Asks for a window of w x h points (a phone turning between landscape sizes, in tests).
+  void SetSize(int w, int h);
   // Engine::Frame(dt), then draws (the scene unless the engine already did, then the interface)
   // without presenting.
   void Step(float dt);
@@ -77,12 +102,22 @@ class GameWindow {
 
  private:
   void DrawInterface();  // the interface's draw list over the frame
+  bool MakeContext(std::string& error);
+  void HookPage();  // the browser's page events (visibility, context loss); nothing elsewhere
+  void SyncPage();  // a context given back, the page's safe area
+  void HandleWindowEvent(const SDL_Event& e);
 
   Engine* engine_ = nullptr;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   std::unique_ptr<RenderDevice> device_;
+  std::unique_ptr<host::PhoneLife> life_;
   bool gles_ = false;
+  bool scripted_ = false;  // fixed delta: the desktop's focus and minimising do not count
+  bool focused_ = false;
+  bool contextLost_ = false, restorePending_ = false;
+  bool safeFromPage_ = false;  // the page's CSS safe area (none given on the command line)
+  int lastWidth_ = 0, lastHeight_ = 0;
   bool quit_ = false;
   int width_ = 0, height_ = 0;
 };

@@ -36,7 +36,15 @@ void InputWorld::InjectMouseDelta(Vec2 pixels) {
   queue_.push_back(q);
 }
 
+void InputWorld::InjectAppEvent(AppEvent e) {
+  Queued q;
+  q.kind = Queued::Kind::App;
+  q.app = e;
+  queue_.push_back(q);
+}
+
 void InputWorld::OnInput() {
+  for (auto& a : app_) a = false;
   for (auto& d : down_) d = false;
   for (auto& u : up_) u = false;
   mouseDelta_ = {0, 0};
@@ -59,6 +67,13 @@ void InputWorld::OnInput() {
       }
       case Queued::Kind::MouseDelta:
         mouseDelta_ += q.delta;
+        break;
+      case Queued::Kind::App:
+        // Both may arrive in one frame (a page's frames stop while hidden): the background still
+        // counts, so the player comes back to the pause panel.
+        if (q.app == AppEvent::Background) background_ = true;
+        if (q.app == AppEvent::Foreground) background_ = false;
+        app_[static_cast<size_t>(q.app)] = true;
         break;
     }
   }
@@ -117,6 +132,17 @@ void Input::InjectKey(Key key, bool down) {
 }
 void Input::InjectMouseDelta(Vec2 px) {
   if (auto* s = InputWorld::Get()) s->InjectMouseDelta(px);
+}
+void Input::InjectAppEvent(AppEvent e) {
+  if (auto* s = InputWorld::Get()) s->InjectAppEvent(e);
+}
+bool Input::GetAppEvent(AppEvent e) {
+  auto* s = InputWorld::Get();
+  return s && s->AppEventThisFrame(e);
+}
+bool Input::inBackground() {
+  auto* s = InputWorld::Get();
+  return s && s->inBackground();
 }
 
 }  // namespace engine

@@ -32,6 +32,12 @@ struct PointerEvent {
 };
 constexpr int kMousePointerId = -1;
 
+// What a phone does to an app, turned by the host into the same events on every target: the app
+// went to the background (or the window was minimised or lost focus, or the page was hidden), it
+// came back, the GL context was lost and remade, the screen changed size. Back (Android's key or
+// gesture) arrives as Key::Escape, as on a desktop.
+enum class AppEvent : uint8_t { Background, Foreground, ContextRestored, Resized, Count };
+
 // The per-engine input state. Injected events queue up and take effect at the next frame's
 // input step, in the order they were injected.
 class InputWorld : public Subsystem {
@@ -42,6 +48,7 @@ class InputWorld : public Subsystem {
   void Inject(const PointerEvent& e);
   void InjectKey(Key key, bool down);
   void InjectMouseDelta(Vec2 pixels);
+  void InjectAppEvent(AppEvent e);
 
   // Pointer events applied this frame, in order (the interface routes them in the same step).
   const std::vector<PointerEvent>& framePointerEvents() const { return framePointers_; }
@@ -50,6 +57,8 @@ class InputWorld : public Subsystem {
   bool KeyDown(Key k) const { return down_[Index(k)]; }
   bool KeyUp(Key k) const { return up_[Index(k)]; }
   Vec2 mouseDelta() const { return mouseDelta_; }
+  bool AppEventThisFrame(AppEvent e) const { return app_[static_cast<size_t>(e)]; }
+  bool inBackground() const { return background_; }
 
   bool pointerLocked = false;
 
@@ -57,12 +66,13 @@ class InputWorld : public Subsystem {
   static size_t Index(Key k) { return static_cast<size_t>(k) < kKeys ? static_cast<size_t>(k) : 0; }
   static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
   struct Queued {
-    enum class Kind : uint8_t { Pointer, Key, MouseDelta };
+    enum class Kind : uint8_t { Pointer, Key, MouseDelta, App };
     Kind kind = Kind::Pointer;
     PointerEvent pointer;
     Key key = Key::None;
     bool down = false;
     Vec2 delta{0, 0};
+    AppEvent app = AppEvent::Background;
   };
   std::vector<Queued> queue_;
   std::vector<Queued> applying_;
@@ -71,6 +81,8 @@ class InputWorld : public Subsystem {
   bool down_[kKeys] = {};
   bool up_[kKeys] = {};
   Vec2 mouseDelta_{0, 0};
+  bool app_[static_cast<size_t>(AppEvent::Count)] = {};
+  bool background_ = false;
 };
 
 // Static access to the current engine's input (reads are neutral when there is no engine).
@@ -94,6 +106,12 @@ class Input {
   static void InjectPointerUp(int id, Vec2 px);
   static void InjectKey(Key key, bool down);
   static void InjectMouseDelta(Vec2 px);
+  static void InjectAppEvent(AppEvent e);
+
+  // The app event arrived this frame (at most once a frame each).
+  static bool GetAppEvent(AppEvent e);
+  // Between a Background and the Foreground after it.
+  static bool inBackground();
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "ui/canvas.h"
 
 #include "ui/canvas_group.h"
+#include "ui/safe_area.h"
 #include "ui/canvas_scaler.h"
 
 namespace engine {
@@ -22,6 +23,9 @@ const std::vector<std::pair<const char*, ScaleMode>>& EnumNames<ScaleMode>::valu
 GLOAM_REGISTER(Canvas)
 GLOAM_REGISTER(CanvasScaler)
 GLOAM_REGISTER(CanvasGroup)
+GLOAM_REGISTER(SafeArea)
+
+void SafeArea::Describe(Schema<SafeArea>&) {}
 
 void Canvas::Describe(Schema<Canvas>& s) {
   s.field("renderMode", &Canvas::renderMode).doc("how the canvas is placed");

@@ -14,6 +14,7 @@
 #include "ui/joystick.h"
 #include "ui/raw_image.h"
 #include "ui/rect_transform.h"
+#include "ui/safe_area.h"
 #include "ui/selectable.h"
 #include "ui/slider.h"
 #include "ui/text.h"
@@ -31,6 +32,7 @@ void RegisterUi() {
   Kinds::Add<Canvas>();
   Kinds::Add<CanvasScaler>();
   Kinds::Add<CanvasGroup>();
+  Kinds::Add<SafeArea>();
   Kinds::Add<Graphic>();
   Kinds::Add<Image>();
   Kinds::Add<RawImage>();

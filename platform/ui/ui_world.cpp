@@ -13,6 +13,7 @@
 #include "ui/graphic.h"
 #include "ui/pointer.h"
 #include "ui/rect_transform.h"
+#include "ui/safe_area.h"
 #include "ui/selectable.h"
 #include "geometry/world_to_screen.h"
 #include "ui/text.h"
@@ -108,6 +109,8 @@ void UiWorld::LayoutCanvas(Canvas& canvas, Vec2 screen) {
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
     rect = {{0, 0}, screen / scale};
     m[0][0] = m[1][1] = scale;
+    const SafeInsets in = Screen::safeInsets();
+    safeRect_ = {Vec2{in.left, in.bottom} / scale, (screen - Vec2{in.right, in.top}) / scale};
   } else {
     const Vec2 size = rt ? rt->sizeDelta : Vec2{100, 100};
     const Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
@@ -120,7 +123,9 @@ void UiWorld::LayoutCanvas(Canvas& canvas, Vec2 screen) {
     rt->worldSpace_ = world;
     rt->laidOutFrame_ = layoutStamp_;
   }
+  safeRoot_ = world ? nullptr : &o.transform();
   Visit(o.transform(), rect, m, 1, true, true, world, world ? &o.transform() : nullptr);
+  safeRoot_ = nullptr;
 }
 
 // `rect` and `toScreen` are this node's own; children are placed inside `rect`.
@@ -156,7 +161,9 @@ void UiWorld::Visit(Transform& t, const Rect& rect, const Mat3& toScreen, float 
     Rect crect = rect;
     Mat3 cm = toScreen;
     if (auto* crt = co.Get<RectTransform>()) {
-      const RectLayout L = ComputeRect(rect, crt->anchorMin, crt->anchorMax, crt->pivot,
+      const SafeArea* safe = &t == safeRoot_ ? co.Get<SafeArea>() : nullptr;
+      const Rect& within = safe && safe->enabled() ? safeRect_ : rect;
+      const RectLayout L = ComputeRect(within, crt->anchorMin, crt->anchorMax, crt->pivot,
                                        crt->anchoredPosition, crt->sizeDelta);
       const Vec3 s = ch->localScale();
       cm = toScreen * ElementToParent(L.pivotInParent, ZAngle(ch->localRotation()), {s.x, s.y});

@@ -84,6 +84,8 @@ class UiWorld : public Subsystem {
   std::vector<Dropdown*> openDropdowns_;
   std::array<Pointer, 16> pointers_{};
   uint64_t layoutStamp_ = 0;
+  const Transform* safeRoot_ = nullptr;  // the screen-space canvas being laid out
+  Rect safeRect_;                        // the safe area in that canvas's units
   UiDrawList draw_;
   TextLayoutScratch scratch_;
   std::vector<GlyphQuad> glyphs_;

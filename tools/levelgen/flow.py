@@ -59,8 +59,11 @@ def level_flow(emit):
     emit("      FullResForLayer: {targetLayerName: UI_FullRes}")
 
     # The pause panel's operations; the panel itself is below, hidden until the button is pressed.
+    # Back closes the open panel or opens it; going to the background opens it as the button would.
     emit("  - name: PauseMenu")
-    emit("    components: {SettingsMenu: {settingsPanel: /PauseCanvas/Panel}}")
+    emit("    components:")
+    emit("      SettingsMenu: {settingsPanel: /PauseCanvas/Panel}")
+    emit("      BackKey: {back: [/PauseCanvas/Panel/Resume, /PauseHUD/PauseButton], background: [/PauseHUD/PauseButton]}")
 
     # The pause button, top right, over the HUD.
     _canvas(emit, "PauseHUD", 5)
@@ -68,6 +71,7 @@ def level_flow(emit):
     emit("        layer: UI_FullRes")
     emit("        components:")
     emit("          RectTransform: {anchorMin: [1, 1], anchorMax: [1, 1], pivot: [1, 1], anchoredPosition: [-40, -36], sizeDelta: [120, 120]}")
+    emit("          SafeArea: {}")
     emit("          Image: {sprite: textures/ui_pause.png, color: [0.8, 0.78, 0.75, 0.75]}")
     emit("          Button:")
     emit("            pressedColor: [0.9, 0.2, 0.15, 1]")

@@ -431,6 +431,7 @@ def main():
     scares.enable_trigger(emit, "KitchenEnableTrigger", (0.8, 1.5, -4.3), (0.6, 3, 1.6), "/KitchenWatcher")
     scares.diagnostics(emit)
     # The HUD: joystick bottom left, look area on the right half, health top left, blood overlay.
+    # Controls keep inside the display's safe area; the overlay and the look area fill the screen.
     emit("""  - name: HUD
     components:
       RectTransform: {}
@@ -453,6 +454,7 @@ def main():
       - name: Stick
         components:
           RectTransform: {anchorMin: [0, 0], anchorMax: [0, 0], anchoredPosition: [260, 260], sizeDelta: [300, 300]}
+          SafeArea: {}
           Image: {sprite: textures/ui_ring.png, color: [0.75, 0.75, 0.75, 0.35]}
           Joystick: {handle: Handle, deadZone: 0.1}
         children:
@@ -463,6 +465,7 @@ def main():
       - name: Health
         components:
           RectTransform: {anchorMin: [0, 1], anchorMax: [0, 1], pivot: [0, 1], anchoredPosition: [40, -40], sizeDelta: [420, 34]}
+          SafeArea: {}
           Image: {color: [0.08, 0.08, 0.08, 0.8]}
           Slider: {minValue: 0, maxValue: 100, value: 100, fillRect: Fill, interactable: false}
         children:

@@ -112,6 +112,7 @@ def message_hud(emit, objective, first, second):
         emit(f"      - name: {name}")
         emit("        components:")
         emit(f"          RectTransform: {{anchorMin: {vec(anchor)}, anchorMax: {vec(anchor)}, anchoredPosition: {vec(at)}, sizeDelta: [1600, 80]}}")
+        emit("          SafeArea: {}")
         emit(f"          Text: {{fontSize: {size}, alignment: MiddleCenter, color: {vec(colour)}}}")
         emit(f"          TypewriterEffect: {{textComponent: ., fullText: \"{text}\", typingSpeed: 0.05, "
              f"autoDelete: {'true' if fades else 'false'}, deleteAfterSeconds: 3}}")
