@@ -75,7 +75,7 @@ function(gloam_library name)
     gloam_include_view(${name} ${A_INCLUDE_AS} ${CMAKE_CURRENT_SOURCE_DIR} PRIVATE_HEADERS ${A_PRIVATE_HEADERS})
   endif()
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
-  target_compile_definitions(${name} PUBLIC GLOAM_DEFAULT_CONTENT_DIR="${GLOAM_CONTENT_DIR}")
+  target_compile_definitions(${name} PUBLIC GLOAM_DEFAULT_CONTENT_DIR="${GLOAM_CONTENT_RUN_DIR}")
   gloam_check_kinds(${name} ${A_SOURCES})
 endfunction()
 
@@ -175,6 +175,9 @@ function(gloam_content_generator tool folder)
   cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
   add_executable(${tool} ${A_SOURCES})
   target_compile_options(${tool} PRIVATE -O2)
+  if(EMSCRIPTEN)  # run by Node at build time, writing real files
+    target_link_options(${tool} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+  endif()
   set(stamp ${GLOAM_CONTENT_DIR}/${folder}/.generated)
   add_custom_command(OUTPUT ${stamp} COMMAND ${tool} ${GLOAM_CONTENT_DIR}/${folder} DEPENDS ${tool}
                      COMMENT "Generating ${folder}")

@@ -190,7 +190,11 @@ class Scenes {
   static void Finish(AsyncLoad& op);
   Engine& engine_;
   LoadTiming timing_ = LoadTiming::kFrameEnd;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  bool threaded_ = false;  // the browser build has no threads
+#else
   bool threaded_ = true;
+#endif
   uint64_t frame_ = 0;
   uint64_t serials_ = 0;
   std::vector<LoadSighting> script_;

@@ -1,6 +1,8 @@
 // The OBJ reader: positions, normals, texture coordinates and faces of any corner count.
 #include "geometry/obj_reader.h"
 
+#include "core/number_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -14,8 +16,7 @@ namespace {
 // Whole-token numbers only: "1.5x" or a missing coordinate is an error, not a zero.
 bool ObjFloat(std::string_view s, float& out) {
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+  return FloatFromText(s, out) && std::isfinite(out);
 }
 
 // Reads `min`..`max` numbers after the tag; the first `min` go to `out`.

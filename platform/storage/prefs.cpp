@@ -4,6 +4,12 @@
 // never lose each other's keys, and a crash leaves the old file or the new one.
 #include "storage/prefs.h"
 
+#include "core/number_text.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -107,7 +113,7 @@ std::string FormatValue(const Value& v) {
   char buf[64];
   if (auto* i = std::get_if<int>(&v)) return std::string(buf, std::to_chars(buf, buf + sizeof buf, *i).ptr);
   // Shortest text that reads back as the same float.
-  if (auto* f = std::get_if<float>(&v)) return std::string(buf, std::to_chars(buf, buf + sizeof buf, *f).ptr);
+  if (auto* f = std::get_if<float>(&v)) return FloatToText(*f);
   return Escape(std::get<std::string>(v));
 }
 
@@ -143,7 +149,7 @@ bool ParseLine(std::string_view line, std::string& key, Value& value, size_t& co
     value = i;
   } else if (type == "float") {
     float f = 0;
-    auto r = std::from_chars(v.data(), end, f);
+    auto r = FloatFromChars(v.data(), end, f);
     if (r.ec == std::errc::result_out_of_range) return refuse(at, "outside the range of a float");
     if (v.empty() || r.ec != std::errc() || r.ptr != end) return refuse(at + size_t(r.ptr - v.data()), "not a float");
     // nan and inf read as floats, but no setting means them: a NaN sensitivity turns the view into NaN.
@@ -409,6 +415,11 @@ bool SaveLocked(Guard& g, const std::string& dir, const std::string& path) {
   s.changes.clear();
   s.cleared = false;
   s.loaded = true;
+#ifdef __EMSCRIPTEN__
+  // In the browser the folder lives in memory over IndexedDB: the sync writes the changed files
+  // in one transaction, so the stored settings are the old ones or the new ones, never a mix.
+  EM_ASM({ FS.syncfs(false, function(err) { if (err) console.warn('settings not stored: ' + err); }); });
+#endif
   return true;
 }
 

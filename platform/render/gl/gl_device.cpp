@@ -3,7 +3,7 @@
 // points at, nothing else of the scene.
 #include "render/gl/gl_device.h"
 
-#include <epoxy/gl.h>
+#include "render/gl/gl_api.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -364,8 +364,8 @@ bool GlDevice::Impl::Init(std::string& error) {
   glGenVertexArrays(1, &textVao);
   glGenBuffers(1, &textVbo);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-               epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+  anisotropy = HasExtension("GL_EXT_texture_filter_anisotropic") ||
+               HasExtension("GL_ARB_texture_filter_anisotropic");
   if (anisotropy) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
   prepass.reserve(512);
   cutouts.reserve(64);

@@ -1,6 +1,6 @@
 // What the host asks of the GL device besides drawing: making it, reading the frame back, waiting
 // for the drawing, the driver's name.
-#include <epoxy/gl.h>
+#include "render/gl/gl_api.h"
 
 #include <algorithm>
 

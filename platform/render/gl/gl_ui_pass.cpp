@@ -1,6 +1,6 @@
 // The interface pass: the draw list over the finished frame with one program, one streamed vertex
 // buffer and a texture per batch.
-#include <epoxy/gl.h>
+#include "render/gl/gl_api.h"
 
 #include <cstddef>
 #include <unordered_map>
