@@ -21,12 +21,52 @@
 #include "core/time.h"
 #include "game/kinds.h"
 #include "host/phone_life.h"
+#include "render/device.h"
 #include "host/window.h"
 #include "lights/kinds.h"
 #include "lights/light_tags_tools.h"
 #include "render/quality_settings.h"
 #if defined(__ANDROID__)
 #include <SDL_main.h>  // SDL's activity calls the game's main as SDL_main
+#endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include "ui/rect_transform.h"
+#include "ui/ui_world.h"
+
+// What the page's test driver (scripts/web-test) may ask of the running game: the active scene,
+// a field as a playthrough's expect reads it, and where a control is on the screen. Answers stay
+// valid until the next call.
+namespace {
+engine::Engine* g_pageEngine = nullptr;
+std::string g_answer;
+}  // namespace
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* gloam_scene() {
+  g_answer = g_pageEngine ? g_pageEngine->scenes().activeName() : "";
+  return g_answer.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* gloam_read(const char* path, const char* field) {
+  std::string error;
+  g_answer.clear();
+  if (!g_pageEngine || !gloam::ReadField(*g_pageEngine, path, field, g_answer, error)) g_answer = "";
+  return g_answer.c_str();
+}
+// "x y height": the control's centre in drawable pixels (origin bottom left) and the screen's
+// height; empty when it is not on the screen.
+EMSCRIPTEN_KEEPALIVE const char* gloam_locate(const char* path) {
+  g_answer.clear();
+  engine::SceneObject* o = g_pageEngine ? g_pageEngine->FindObject(path) : nullptr;
+  auto* rt = o && o->activeInHierarchy() ? o->Get<engine::RectTransform>() : nullptr;
+  if (!rt) return g_answer.c_str();
+  if (auto* ui = engine::UiWorld::Get()) ui->Layout();
+  if (!rt->laidOut()) return g_answer.c_str();
+  const engine::Vec2 c = rt->ScreenCenter();
+  g_answer = std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(engine::Screen::height());
+  return g_answer.c_str();
+}
+}
 #endif
 
 namespace {
@@ -51,6 +91,7 @@ void Usage(FILE* to, const std::string& content) {
                "       gloam --play content/playthroughs/FILE.yaml [--headless] [--screenshot-dir D]\n"
                "       gloam check-content [--content DIR]\n"
                "       gloam fields [KIND...]\n"
+               "       gloam shaders            (every GL ES shader text, as JSON)\n"
                "       gloam fix-light-tags FILE\n"
                "scenes:  %s\n"
                "samples: %s\n",
@@ -105,7 +146,7 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       return argv[++i];
     };
     const char* v = nullptr;
-    if (s == "check-content" || s == "fix-light-tags" || s == "fields") {
+    if (s == "check-content" || s == "fix-light-tags" || s == "fields" || s == "shaders") {
       a.command = s;
     } else if (s == "--scene") {
       if (!(v = value("--scene"))) return false;
@@ -262,6 +303,26 @@ int main(int argc, char** argv) {
     return errors == 0 ? 0 : 1;
   }
   if (a.command == "fields") return gloam::ListFields(a.kinds);
+  if (a.command == "shaders") {
+    // Every GL ES shader text as JSON, for the browser test to compile in WebGL 2.
+    auto json = [](const std::string& t) {
+      std::string o = "\"";
+      for (char c : t) {
+        if (c == '"' || c == '\\') o += '\\', o += c;
+        else if (c == '\n') o += "\\n";
+        else if (static_cast<unsigned char>(c) < 0x20) o += ' ';
+        else o += c;
+      }
+      return o + "\"";
+    };
+    std::printf("[\n");
+    const auto all = engine::render::EveryShader(true);
+    for (size_t i = 0; i < all.size(); ++i)
+      std::printf("  {\"name\": %s, \"stage\": \"%s\", \"text\": %s}%s\n", json(all[i].name).c_str(),
+                  all[i].vertex ? "vertex" : "fragment", json(all[i].text).c_str(), i + 1 < all.size() ? "," : "");
+    std::printf("]\n");
+    return 0;
+  }
   if (a.command == "fix-light-tags") {
     if (a.file.empty()) {
       std::fprintf(stderr, "gloam: fix-light-tags needs a FILE\n");
@@ -319,6 +380,9 @@ int main(int argc, char** argv) {
   }
 
   if (!a.headless) {
+#if defined(__EMSCRIPTEN__)
+    g_pageEngine = &engine;
+#endif
     engine::WindowOptions w;
     w.width = a.width;
     w.height = a.height;

@@ -70,6 +70,11 @@ bool GameWindow::Open(Engine& engine, const WindowOptions& opts, std::string& er
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has its own depth buffer
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+  // A scripted run in the page draws at exactly the size it asks for, as the desktop's does, so
+  // both play the same frames; a player's page draws at the display's density.
+  if (opts.fixedDt > 0) flags &= ~static_cast<Uint32>(SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+#endif
   if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (opts.hidden) flags |= SDL_WINDOW_HIDDEN;
   window_ = SDL_CreateWindow("gloam", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width, opts.height, flags);
@@ -377,7 +382,7 @@ int RunFrames(std::function<bool()> frame, std::function<int()> finish) {
         std::fflush(stdout);
         emscripten_force_exit(code);
       },
-      0, false);
+      0, true);  // never returns: the caller's frame (and what the callbacks use there) stays
   return -1;
 #else
   while (frame()) {
@@ -386,7 +391,14 @@ int RunFrames(std::function<bool()> frame, std::function<int()> finish) {
 #endif
 }
 
-int RunWindow(Engine& engine, const WindowOptions& opts) {
+int RunWindow(Engine& engine, const WindowOptions& given) {
+  WindowOptions opts = given;
+#ifdef __EMSCRIPTEN__
+  // The page's size in CSS pixels; the drawable has the display's density on top.
+  double w = 0, h = 0;
+  emscripten_get_element_css_size("#canvas", &w, &h);
+  if (w > 0 && h > 0) opts.width = static_cast<int>(w), opts.height = static_cast<int>(h);
+#endif
   using Clock = std::chrono::steady_clock;
   struct Run {
     host::GameWindow window;
@@ -445,6 +457,10 @@ int RunWindow(Engine& engine, const WindowOptions& opts) {
     }
     if (opts.frames >= 0 && run->frame >= opts.frames) return false;
     window.Present();
+#ifdef __EMSCRIPTEN__
+    // The page's time to its first picture (the test driver reads it).
+    if (run->frame == 1) std::printf("gloam: first frame %.0f ms after the page opened\n", emscripten_get_now());
+#endif
     return true;
   };
   auto finish = [run, opts]() -> int {

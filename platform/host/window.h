@@ -47,7 +47,7 @@ struct WindowOptions {
 // and returns the process exit code. With no display: one line saying so, suggesting
 // --headless, and 1. In the browser the frames run on the page's animation frame: the call
 // returns at once with 0 and `onExit` gets the code when the run ends.
-int RunWindow(Engine& engine, const WindowOptions& opts);
+int RunWindow(Engine& engine, const WindowOptions& given);
 
 // Runs `frame` until it returns false, then returns `finish()`: a loop on the desktop; in the
 // browser one call per animation frame (this returns -1 at once, never blocking the page, and

@@ -6,6 +6,7 @@
 
 #include "render/device.h"
 #include "render/gl/gl_device.h"
+#include "render/gl/gl_shaders.h"
 
 namespace engine {
 
@@ -14,6 +15,37 @@ std::unique_ptr<RenderDevice> MakeGlDevice(bool gles, std::string& error) {
   auto device = std::make_unique<gl::GlDevice>(gles);
   if (!device->Init(error)) return nullptr;
   return device;
+}
+std::vector<ShaderListing> EveryShader(bool gles) {
+  using gl::ShaderSource;
+  const struct {
+    ShaderSource source;
+    const char* name;
+    bool vertex;
+  } stages[] = {
+      {ShaderSource::SceneVertex, "scene.vertex", true},     {ShaderSource::SceneFragment, "scene.fragment", false},
+      {ShaderSource::SkyVertex, "sky.vertex", true},         {ShaderSource::SkyFragment, "sky.fragment", false},
+      {ShaderSource::PostVertex, "post.vertex", true},       {ShaderSource::PostFragment, "post.fragment", false},
+      {ShaderSource::ShadowVertex, "shadow.vertex", true},   {ShaderSource::ShadowFragment, "shadow.fragment", false},
+      {ShaderSource::InterfaceVertex, "interface.vertex", true},
+      {ShaderSource::InterfaceFragment, "interface.fragment", false},
+      {ShaderSource::BeamFragment, "beam.fragment", false},
+  };
+  // The variants the device compiles: shadow lookups, the beam texture, chromatic aberration.
+  const char* variants[] = {"", "SHADOWS", "BEAM_TEXTURE", "SHADOWS BEAM_TEXTURE", "CHROMA"};
+  std::vector<ShaderListing> out;
+  for (const auto& s : stages)
+    for (const char* v : variants) {
+      std::string defines, names = v;
+      for (size_t at = 0; at < names.size();) {
+        const size_t end = std::min(names.find(' ', at), names.size());
+        defines += "#define " + names.substr(at, end - at) + "\n";
+        at = end + 1;
+      }
+      out.push_back({std::string(s.name) + (names.empty() ? "" : " " + names), s.vertex,
+                     gl::ShaderText(s.source, gles, defines)});
+    }
+  return out;
 }
 }  // namespace render
 
