@@ -241,12 +241,15 @@ void main() {
         L = v / max(d, 1e-4);
         att = Attenuation(d, uLightColor[i].w);
         if (uLightPos[i].w < 0.5) att *= smoothstep(uLightSpot[i].w, uLightSpot2[i].x, dot(-L, uLightSpot[i].xyz));
-        // Offset along the normal against self-shadowing; more at grazing angles.
-#ifdef SHADOWS
-        if (uLightSpot2[i].y > 0.5 && att > 0.0) att *= ShadowAt(vWorld + N * (0.02 + 0.04 * (1.0 - max(dot(N, L), 0.0))));
-#endif
       }
       float ndl = max(dot(N, L), 0.0);
+      // Most pixels of a large surface lie outside most of its lights' reach or face away: they
+      // add nothing, and skipping them skips the shadow lookup and the highlight.
+      if (att <= 0.0 || ndl <= 0.0) continue;
+      // Offset along the normal against self-shadowing; more at grazing angles.
+#ifdef SHADOWS
+      if (uLightSpot2[i].y > 0.5) att *= ShadowAt(vWorld + N * (0.02 + 0.04 * (1.0 - ndl)));
+#endif
       vec3 radiance = uLightColor[i].rgb * att;
       diffuse += radiance * ndl;
       vec3 H = normalize(L + V);
