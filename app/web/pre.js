@@ -25,3 +25,13 @@ Module['preRun'].push(function () {
     removeRunDependency('prefs');
   });
 });
+// Browsers hold sound back until a gesture: the first touch, click or key lets it start, and
+// nothing else waits for it.
+(function () {
+  if (typeof window === 'undefined') return;
+  function resume() {
+    if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state !== 'running')
+      AL.currentCtx.audioCtx.resume();
+  }
+  ['touchend', 'mouseup', 'keydown'].forEach(function (type) { window.addEventListener(type, resume, true); });
+})();
