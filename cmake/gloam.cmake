@@ -175,8 +175,9 @@ function(gloam_content_generator tool folder)
   cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
   add_executable(${tool} ${A_SOURCES})
   target_compile_options(${tool} PRIVATE -O2)
-  if(EMSCRIPTEN)  # run by Node at build time, writing real files
+  if(EMSCRIPTEN)  # run by Node at build time, writing real files; the headers the prefix holds
     target_link_options(${tool} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1)
+    target_include_directories(${tool} SYSTEM PRIVATE ${GLOAM_WEB_PREFIX}/include)
   endif()
   set(stamp ${GLOAM_CONTENT_DIR}/${folder}/.generated)
   add_custom_command(OUTPUT ${stamp} COMMAND ${tool} ${GLOAM_CONTENT_DIR}/${folder} DEPENDS ${tool}
