@@ -31,8 +31,10 @@ std::vector<ShaderListing> EveryShader(bool gles) {
       {ShaderSource::InterfaceFragment, "interface.fragment", false},
       {ShaderSource::BeamFragment, "beam.fragment", false},
   };
-  // The variants the device compiles: shadow lookups, the beam texture, chromatic aberration.
-  const char* variants[] = {"", "SHADOWS", "BEAM_TEXTURE", "SHADOWS BEAM_TEXTURE", "CHROMA"};
+  // The variants the device compiles: shadow lookups, the beam texture, solid surfaces (no
+  // discard), chromatic aberration.
+  const char* variants[] = {"",           "SHADOWS", "BEAM_TEXTURE", "SHADOWS BEAM_TEXTURE", "BEAM_TEXTURE SOLID",
+                            "SHADOWS BEAM_TEXTURE SOLID", "CHROMA"};
   std::vector<ShaderListing> out;
   for (const auto& s : stages)
     for (const char* v : variants) {
