@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace texgen {
 
@@ -17,5 +18,7 @@ inline float Mix(float a, float b, float t) { return a + (b - a) * t; }
 // it to dir/name; on failure says so on stderr under the name `tool`.
 bool WritePng(const char* tool, const std::string& dir, const char* name, int size,
               const std::function<Rgba(float, float)>& f);
+// Writes size x size pixels given row by row (top row first).
+bool WritePng(const char* tool, const std::string& dir, const char* name, int size, const std::vector<Rgba>& pixels);
 
 }  // namespace texgen

@@ -10,41 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "noise.h"
 #include "picture.h"
 
 namespace {
 
 using namespace texgen;
-
-uint32_t Hash(int x, int y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return h ^ (h >> 16);
-}
-float Rand(int x, int y, uint32_t seed) { return (Hash(x, y, seed) & 0xFFFFFF) / float(0xFFFFFF); }
-
-// Tileable value noise: the lattice wraps every `period` cells.
-float ValueNoise(float x, float y, int period, uint32_t seed) {
-  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-  const float fx = x - x0, fy = y - y0;
-  auto at = [&](int i, int j) { return Rand(((i % period) + period) % period, ((j % period) + period) % period, seed); };
-  const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-  const float a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
-  return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
-}
-
-// Fractal noise over a tile of size 1 (u, v in 0..1), tileable.
-float Fbm(float u, float v, int baseCells, int octaves, uint32_t seed) {
-  float sum = 0, amp = 0.5f, norm = 0;
-  int cells = baseCells;
-  for (int o = 0; o < octaves; ++o) {
-    sum += amp * ValueNoise(u * cells, v * cells, cells, seed + o * 101);
-    norm += amp;
-    amp *= 0.5f;
-    cells *= 2;
-  }
-  return sum / norm;
-}
 
 bool Write(const std::string& dir, const char* name, int size, const std::function<Rgba(float, float)>& f) {
   return WritePng("gloam_texgen", dir, name, size, f);
