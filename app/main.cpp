@@ -88,7 +88,7 @@ void Usage(FILE* to, const std::string& content) {
                "usage: gloam [--scene NAME] [--headless] [--frames N] [--dt S] [--seed N] [--prefs-dir D]\n"
                "             [--content DIR] [--screenshot out.png] [--size WxH] [--fullscreen] [--gles | --gl]\n"
                "             [--show-fps] [--quality N] [--safe-area L,T,R,B] [--dump N[,N...] --dump-out FILE] [--monkey N]\n"
-               "       gloam --play content/playthroughs/FILE.yaml [--headless] [--screenshot-dir D]\n"
+               "       gloam --play content/playthroughs/FILE.yaml [--headless] [--screenshot-dir D] [--shots-only]\n"
                "       gloam check-content [--content DIR]\n"
                "       gloam fields [KIND...]\n"
                "       gloam shaders            (every GL ES shader text, as JSON)\n"
@@ -127,7 +127,7 @@ struct Args {
   std::string prefsDir, contentDir, screenshot, file;
   int width = 1280, height = 720;
   bool fullscreen = false, gles = engine::kGlesByDefault, presentHandshake = false;
-  bool help = false, usageOnError = false, showFps = false;
+  bool help = false, usageOnError = false, showFps = false, shotsOnly = false;
   std::string dumpFrames, dumpOut, play, screenshotDir = ".";
   long long monkey = -1;
   long long quality = -1;  // -1: the stored level (or the default)
@@ -224,6 +224,8 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       a.presentHandshake = true;
     } else if (s == "--fullscreen") {
       a.fullscreen = true;
+    } else if (s == "--shots-only") {
+      a.shotsOnly = true;
     } else if (s == "--gles") {
       a.gles = true;
     } else if (s == "--gl") {
@@ -365,6 +367,7 @@ int main(int argc, char** argv) {
     p.dumpFrames = a.dumpFrames;
     p.width = a.width, p.height = a.height, p.gles = a.gles, p.dt = a.dt, p.presentHandshake = a.presentHandshake,
       p.safeArea = a.safeArea;
+    p.shotsOnly = a.shotsOnly;
     p.seedSet = a.seedSet, p.seed = static_cast<unsigned long long>(a.seed);
     return gloam::RunPlaythrough(p, opts);
   }

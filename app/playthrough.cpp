@@ -25,6 +25,7 @@
 #include "host/window.h"
 #include "input/input.h"
 #include "navigation/navigation_world.h"
+#include "render/render_world.h"
 #include "ui/rect_transform.h"
 #include "ui/ui_world.h"
 
@@ -907,10 +908,17 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
     if (!window.RecreateDevice(why)) Log::Error("the GL context could not be made again: " + why);
   };
   runner.resize = [&window](int w, int h) { window.SetSize(w, h); };
+  // --shots-only: frames run without the device; a frame a screenshot keeps is drawn again with it.
+  RenderWorld* world = engine.GetSubsystem<RenderWorld>();
+  RenderDevice* device = nullptr;
   // The window's frames: a loop on the desktop, the page's animation frame in the browser (where
   // the summary is printed when the last step ends).
   auto frame = [&]() -> bool {
     if (!(window.PumpEvents() && runner.BeforeFrame() && !engine.quitRequested)) return false;
+    if (o.shotsOnly && world) {
+      if (world->device()) device = world->device();  // a new context brings a new device
+      world->DetachDevice();
+    }
     if (!runner.appAway()) {
       window.Step(runner.NextDelta(script.dt));
       ++frames;
@@ -918,6 +926,10 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
     }
     runner.AfterFrame();
     if (!runner.pendingShot.empty()) {
+      if (o.shotsOnly && world && device) {
+        world->AttachDevice(device, window.width(), window.height());
+        window.Draw();
+      }
       std::error_code ec;
       std::filesystem::create_directories(o.screenshotDir, ec);
       const std::string path = (std::filesystem::path(o.screenshotDir) / (runner.pendingShot + ".png")).string();

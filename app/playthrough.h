@@ -46,6 +46,9 @@ struct PlayOptions {
   std::string file;
   bool headless = true;
   std::string screenshotDir = ".";  // window runs
+  // Window runs: draw only the frames a screenshot keeps (the rest are run, not drawn), so a long
+  // route costs the software rasteriser eight pictures instead of thousands.
+  bool shotsOnly = false;
   std::string dumpOut;              // the state when the run ends (passed or not), as --dump writes it
   std::string dumpFrames;           // --dump N[,N...]: these frames into dumpOut instead
   int width = 1280, height = 720;
