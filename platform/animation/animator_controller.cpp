@@ -104,6 +104,7 @@ struct StateFile {
   ClipSource clip;
   bool loop = false;
   float speed = 1;
+  Marked<std::string> speedParameter;
   static void Describe(Schema<StateFile>& s) {
     s.field("name", &StateFile::name)
         .doc("unique; \"any\" is reserved for transitions from every state")
@@ -112,6 +113,7 @@ struct StateFile {
         .doc("a clip file's path, or a clip written inline; none for an empty state");
     s.field("loop", &StateFile::loop).doc("starts over at its end");
     s.field("speed", &StateFile::speed).doc("playback rate").min(0);
+    s.field("speedParameter", &StateFile::speedParameter).doc("a float parameter the rate is multiplied by");
   }
 };
 
@@ -214,6 +216,11 @@ void ReadStates(const ControllerFile& f, AnimatorController& c, const AnimatorCo
     if (c.FindState(state.name) >= 0) ctx.Error(s.name.at, "state '" + state.name + "' is declared twice");
     state.loop = s.loop;
     state.speed = s.speed;
+    if (s.speedParameter.given) {
+      state.speedParameter = c.FindParam(s.speedParameter.value);
+      if (state.speedParameter < 0 || c.params[state.speedParameter].type != AnimParamType::Float)
+        ctx.Error(s.speedParameter.at, "speedParameter '" + s.speedParameter.value + "' is not a float parameter");
+    }
     if (s.clip.inlineClip) {
       state.clip = s.clip.inlineClip;
     } else if (!s.clip.path.empty()) {

@@ -5,6 +5,7 @@
 //   default: idle                       # else the first state
 //   states:
 //     - {name: idle, clip: animations/creature/idle.clip.yaml, loop: true, speed: 1}
+//     - {name: walk, clip: ..., loop: true, speed: 0.6, speedParameter: speed}  # rate x a float param
 //     - {name: attack, clip: {length: 0.6, tracks: [...], events: [...]}}   # inline clip
 //   transitions:                        # any-state ones first, then the state's own, file order
 //     - {from: any, to: attack, conditions: [{param: attack}], blend: 0.1}   # trigger, consumed
@@ -69,6 +70,9 @@ struct AnimState {
   std::shared_ptr<const AnimationClip> clip;  // null: an empty state (no pose, length 0)
   bool loop = false;
   float speed = 1;
+  // A float parameter the rate is multiplied by (-1: none), so a walk cycle keeps pace with the
+  // speed the game writes there; negative values count as 0.
+  int speedParameter = -1;
   // (channel index, track index in clip) for each track of the clip.
   std::vector<std::pair<int, int>> channels;
   // Seconds one pass takes: clip length / speed (infinite at speed 0).

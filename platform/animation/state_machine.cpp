@@ -103,6 +103,11 @@ float StateMachine::currentStateLength() const {
   return current_ < 0 ? 0.0f : controller_->states[current_].length();
 }
 
+double StateMachine::Rate(const AnimState& s) const {
+  if (s.speedParameter < 0) return s.speed;
+  return double(s.speed) * std::max(0.0f, values_[s.speedParameter].f);
+}
+
 double StateMachine::Normalized(double time) const {
   const float l = controller_->states[current_].clipLength();
   return l > 0 ? time / l : 1.0;
@@ -150,14 +155,14 @@ void StateMachine::Advance(float dt, std::vector<const ClipEvent*>& events) {
   const auto& states = controller_->states;
   if (blending_) {
     blendElapsed_ += dt;
-    if (blendFrom_ >= 0) blendFromTime_ += double(dt) * states[blendFrom_].speed;
+    if (blendFrom_ >= 0) blendFromTime_ += double(dt) * Rate(states[blendFrom_]);
     if (blendElapsed_ >= blendDuration_) blending_ = false, blendFrom_ = -1;
   }
 
   const AnimState& s = states[current_];
   const double prev = time_;
   const bool wasFresh = fresh_;
-  time_ += double(dt) * s.speed;
+  time_ += double(dt) * Rate(s);
   fresh_ = false;
   if (s.clip) s.clip->CollectEvents(prev, time_, s.loop, wasFresh, events);
 

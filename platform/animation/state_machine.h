@@ -69,6 +69,7 @@ class StateMachine {
   bool ConditionsHold(const AnimTransition& t) const;
   bool ExitTimeReached(const AnimTransition& t, double prevNorm, double norm, bool wasFresh) const;
   double Normalized(double time) const;
+  double Rate(const AnimState& s) const;  // the state's speed times its speed parameter
   void Enter(int state);
   void SampleState(int state, double time, std::vector<Vec3>& values, std::vector<uint8_t>& has) const;
 

@@ -194,6 +194,26 @@ TEST(StateMachine, PlaySwitchesAtOnceAndReportsTheStateLength) {
   EXPECT_NEAR(pose[0].value.x, 0.0f, 1e-5f);
 }
 
+// A walk cycle keeps pace with its speed parameter: the clip advances by dt x speed x parameter,
+// stands still at 0 and does not run backwards on a negative value.
+TEST(StateMachine, SpeedParameterScalesTheStatesRate) {
+  Runner r(Parse(R"(
+parameters: [{name: pace, type: float, default: 2}]
+states:
+  - {name: walk, clip: 4.clip, loop: true, speed: 0.5, speedParameter: pace}
+)"));
+  std::vector<AnimChannelOut> pose;
+  struct Step {
+    float pace, dt, x;  // x: the clip's time (its track runs 0 -> 4 over 4 s) after the step
+  } steps[] = {{2, 1, 1}, {3, 1, 2.5f}, {0, 1, 2.5f}, {-1, 1, 2.5f}, {1, 1, 3}};
+  for (const Step& s : steps) {
+    r.m.SetFloat("pace", s.pace);
+    r.Step(s.dt);
+    r.m.Evaluate(pose);
+    EXPECT_NEAR(pose[0].value.x, s.x, 1e-5f) << "pace " << s.pace;
+  }
+}
+
 TEST(StateMachine, ExitTimeOnOneShotAndLoopingStates) {
   Runner r(Parse(R"(
 parameters: [{name: go, type: bool}]
@@ -301,6 +321,8 @@ TEST(AnimatorController, BrokenControllersAreErrorsWithTheirLine) {
       {"states: [{name: any}]\n", "'any' cannot name a state"},
       {"states: [{name: a, clip: missing.yaml}]\n", "1:26: clip 'missing.yaml': not found"},
       {"states: [{name: a, speed: -1}]\n", "1:27: controller.states.speed: -1 is below the minimum 0"},
+      {"parameters: [{name: on, type: bool}]\nstates: [{name: w, speedParameter: on}]\n", "speedParameter 'on' is not a float parameter"},
+      {"states: [{name: w, speedParameter: pace}]\n", "speedParameter 'pace' is not a float parameter"},
       {"states: [{name: a, clip: {length: 1, tracks: 3}}]\n", "controller.states.clip.tracks: expected a list"},
       {"parameters: [{name: p, type: vector}]\n", "controller.parameters.type: unknown value 'vector'"},
       {"parameters: [{name: p, type: int, default: 1.5}]\n", "default does not fit a int parameter"},
