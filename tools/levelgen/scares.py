@@ -50,14 +50,12 @@ def jump_scare(emit, pos, size):
 
 
 def _silhouette(emit):
-    """The figure's body and pale eyes, as children of the object just emitted."""
+    """The creature's standing figure (tools/meshgen) and its eyes, as children of the object just
+    emitted; one mesh, so the shadow's material fades it whole."""
     emit("      - name: Silhouette")
-    emit("        components: {MeshRenderer: {mesh: meshes/shadow_figure.obj, materials: [materials/scares/shadow.yaml]}}")
-    for side, x in (("L", -0.055), ("R", 0.055)):
-        emit(f"      - name: Eye{side}")
-        emit(f"        position: [{x:g}, 1.74, 0.13]")
-        emit("        scale: [0.035, 0.02, 0.02]")
-        emit("        components: {MeshRenderer: {mesh: sphere, materials: [materials/scares/shadow_eye.yaml]}}")
+    emit("        components: {MeshRenderer: {mesh: meshes/creature/standing.obj, materials: [materials/scares/shadow.yaml]}}")
+    emit("      - name: Eyes")
+    emit("        components: {MeshRenderer: {mesh: meshes/creature/standing_eyes.obj, materials: [materials/scares/shadow_eye.yaml]}}")
 
 
 def shadow_figure(emit, pos, yaw, reach):
@@ -246,20 +244,6 @@ class Obj:
 
 
 def write_meshes():
-    # A gaunt, hunched figure about 1.9 tall, feet at the origin, facing +z.
-    fig = Obj("A gaunt, hunched shadow figure, feet at the origin, facing +z.")
-    fig.group("figure")
-    fig.ellipsoid((0, 1.72, 0.08), (0.11, 0.14, 0.12), tilt=15)          # head, pushed forward
-    fig.ellipsoid((0, 1.52, 0.03), (0.07, 0.1, 0.07), tilt=25)           # neck
-    fig.ellipsoid((0, 1.22, 0), (0.24, 0.3, 0.14), tilt=12)              # chest and shoulders
-    fig.ellipsoid((0, 0.75, -0.02), (0.2, 0.35, 0.13))                   # waist and hips
-    for x in (-0.28, 0.28):
-        fig.ellipsoid((x, 0.95, 0.05), (0.05, 0.42, 0.05), tilt=-8)      # long arms to the knees
-        fig.ellipsoid((x * 1.05, 0.5, 0.09), (0.05, 0.09, 0.04))         # hands
-    for x in (-0.11, 0.11):
-        fig.ellipsoid((x, 0.3, 0), (0.07, 0.32, 0.07))                   # legs
-    fig.write("meshes/shadow_figure.obj")
-
     # An old monitor, screen facing -z, resting on its base at the origin: case, bezel, screen.
     mon = Obj("An old monitor: case, bezel, screen (material slots 0, 1, 2); base at the origin, screen facing -z.")
     mon.group("case")
