@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/audio_clip.h"
+#include "audio/audio_room.h"
 #include "core/math.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ struct VoiceParams {
   float spatialBlend = 0; // 0 = flat, 1 = fully positional
   Vec3 position{0, 0, 0}; // relative to the listener, already scaled by the blend
   bool loop = false;
+  float highs = 1;        // share of the high frequencies left (shut doors in between), 0..1
 };
 
 class AudioDevice {
@@ -31,6 +33,9 @@ class AudioDevice {
   virtual void UpdateVoice(int voice, const VoiceParams& params) = 0;
   // Holds or resumes every voice (the listener pause).
   virtual void SetPaused(bool paused) = 0;
+  // The reverb of the room the listener is in, for positional voices; devices without effects
+  // ignore it.
+  virtual void SetReverb(AudioReverb) {}
 };
 
 // Discards everything: headless runs and machines without an output device.

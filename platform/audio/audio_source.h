@@ -41,6 +41,9 @@ class AudioSource : public Component {
   // Seconds into the current clip (0 when it is not playing).
   float time() const { return main_.playing ? static_cast<float>(main_.position) : 0.0f; }
   int oneShotCount() const { return static_cast<int>(shots_.size()); }
+  // What the shut doors between this source's room and the listener's leave of its loudness at
+  // the last audio sync (1: nothing in the way).
+  float heardThroughDoors() const { return heardThroughDoors_; }
 
   // Plays `clip` once at a world position on a temporary object ("One shot audio", fully
   // positional) that the audio facility removes when the clip ends. Null without a clip.
@@ -69,6 +72,7 @@ class AudioSource : public Component {
   std::vector<Voice> shots_;
   class AudioWorld* world_ = nullptr;
   bool temporary_ = false;
+  float heardThroughDoors_ = 1;
 };
 
 }  // namespace engine

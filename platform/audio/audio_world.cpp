@@ -6,6 +6,7 @@
 
 #include "audio/audio_device.h"
 #include "audio/audio_listener.h"
+#include "audio/audio_room.h"
 #include "audio/audio_source.h"
 #include "core/log.h"
 #include "core/time.h"
@@ -121,6 +122,54 @@ AudioListener* AudioWorld::CurrentListener() const {
   return nullptr;
 }
 
+AudioRoom* AudioWorld::RoomAt(const Vec3& p) const {
+  AudioRoom* best = nullptr;
+  for (Component* c : engine_.AllOfKind(AudioRoom::StaticKind())) {
+    auto* r = static_cast<AudioRoom*>(c);
+    if (!r || r->destroyRequested() || !r->isActiveAndEnabled() || !r->Contains(p)) continue;
+    if (!best || r->volume() < best->volume()) best = r;
+  }
+  return best;
+}
+
+// Shut doors from the listener's room to every other: a few rooms and doors, so the costs settle
+// by relaxing every link until nothing improves (no allocation).
+void AudioWorld::UpdateRooms(const Vec3& ears) {
+  listenerRoom_ = RoomAt(ears);
+  const auto& rooms = engine_.AllOfKind(AudioRoom::StaticKind());
+  for (Component* c : rooms)
+    if (c) static_cast<AudioRoom*>(c)->doorsToListener = -1;
+  if (listenerRoom_) listenerRoom_->doorsToListener = 0;
+  auto relax = [](AudioRoom* a, AudioRoom* b, int cost) {
+    bool changed = false;
+    if (a->doorsToListener >= 0 && (b->doorsToListener < 0 || a->doorsToListener + cost < b->doorsToListener))
+      b->doorsToListener = a->doorsToListener + cost, changed = true;
+    if (b->doorsToListener >= 0 && (a->doorsToListener < 0 || b->doorsToListener + cost < a->doorsToListener))
+      a->doorsToListener = b->doorsToListener + cost, changed = true;
+    return changed;
+  };
+  for (bool changed = listenerRoom_ != nullptr; changed;) {
+    changed = false;
+    for (Component* c : rooms) {
+      auto* r = static_cast<AudioRoom*>(c);
+      if (!r || r->destroyRequested()) continue;
+      for (const Ref<AudioRoom>& o : r->openTo)
+        if (o) changed |= relax(r, o.get(), 0);
+    }
+    for (Component* c : engine_.AllOfKind(AudioDoor::StaticKind())) {
+      auto* d = static_cast<AudioDoor*>(c);
+      if (!d || d->destroyRequested() || !d->isActiveAndEnabled() || !d->roomA || !d->roomB) continue;
+      changed |= relax(d->roomA.get(), d->roomB.get(), d->isShut() ? 1 : 0);
+    }
+  }
+  const AudioReverb wanted = listenerRoom_ ? listenerRoom_->reverb : AudioReverb::None;
+  if (wanted != reverb_ || !reverbSent_) {
+    reverb_ = wanted;
+    reverbSent_ = true;
+    device_->SetReverb(reverb_);
+  }
+}
+
 // Frame step 10: the device follows the model (voices started, parameters, the pause).
 void AudioWorld::SetSuspended(bool suspended) {
   suspended_ = suspended;
@@ -141,16 +190,23 @@ void AudioWorld::OnAudioSync() {
     ears = l->transform().position();
     toListener = glm::inverse(l->transform().rotation());
   }
+  UpdateRooms(ears);
   for (AudioSource* s : sources_) {
     if (!s->isPlaying()) continue;
     VoiceParams p;
+    // Heard through the shut doors between its room and the listener's.
+    float through = 1;
+    if (listenerRoom_ && s->spatialBlend > 0)
+      if (const AudioRoom* room = RoomAt(s->transform().position()))
+        for (int i = 0; i < room->doorsToListener; ++i) through *= kDoorGain, p.highs *= kDoorHighs;
+    s->heardThroughDoors_ = through;
     p.pitch = std::clamp(s->pitch, AudioSource::kMinPitch, AudioSource::kMaxPitch);
     p.spatialBlend = Clamp01(s->spatialBlend);
     // Flat sounds sit on the listener; the blend pulls positional ones part of the way there.
     p.position = p.spatialBlend > 0 ? toListener * (s->transform().position() - ears) * p.spatialBlend : Vec3{0, 0, 0};
     auto sync = [&](AudioSource::Voice& v, float gain, bool loop) {
       if (!v.playing && &v == &s->main_) return;
-      p.gain = Clamp01(gain);
+      p.gain = Clamp01(gain) * through;
       p.loop = loop;
       if (v.restart) {
         v.restart = false;

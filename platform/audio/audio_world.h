@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/audio_room.h"
 #include "core/engine.h"
 
 namespace engine {
@@ -30,6 +31,11 @@ class AudioWorld : public Subsystem {
   // listener pause, until it is back.
   void SetSuspended(bool suspended);
   bool suspended() const { return suspended_; }
+  // The room the listener stood in at the last audio sync (null: none) and the reverb it chose.
+  const AudioRoom* listenerRoom() const { return listenerRoom_; }
+  AudioReverb reverb() const { return reverb_; }
+  // The room containing `p` (the smallest, where rooms overlap); null outside every room.
+  AudioRoom* RoomAt(const Vec3& p) const;
 
   void OnFrameAdvance(float dt) override;
   void OnAudioSync() override;
@@ -40,6 +46,7 @@ class AudioWorld : public Subsystem {
   void Add(AudioSource* s);
   void ReleaseVoice(int& deviceVoice);
   AudioListener* CurrentListener() const;
+  void UpdateRooms(const Vec3& ears);
 
   Engine& engine_;
   std::unique_ptr<AudioDevice> device_;
@@ -47,6 +54,9 @@ class AudioWorld : public Subsystem {
   int deviceVoices_ = 0;
   bool devicePaused_ = false;
   bool suspended_ = false;
+  AudioRoom* listenerRoom_ = nullptr;
+  AudioReverb reverb_ = AudioReverb::None;
+  bool reverbSent_ = false;
 };
 
 }  // namespace engine

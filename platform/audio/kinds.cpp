@@ -2,6 +2,7 @@
 #include "audio/kinds.h"
 
 #include "audio/audio_listener.h"
+#include "audio/audio_room.h"
 #include "audio/audio_source.h"
 #include "content/kinds.h"
 
@@ -14,6 +15,8 @@ void RegisterAudio() {
   RegisterAudioWorld();
   Kinds::Add<AudioSource>();
   Kinds::Add<AudioListener>();
+  Kinds::Add<AudioRoom>();
+  Kinds::Add<AudioDoor>();
 }
 
 }  // namespace engine

@@ -1,10 +1,16 @@
 // The OpenAL Soft back end: one AL source per voice, one AL buffer per clip (uploaded on first
 // play). Every source is listener-relative: the model hands positions already in the listener's
-// frame, which also sidesteps OpenAL's right-handed axes (our z forward is its -z).
+// frame, which also sidesteps OpenAL's right-handed axes (our z forward is its -z). Where the
+// device has the effects extension, positional voices feed one reverb slot set to the listener's
+// room and each voice has a low-pass filter for the doors between it and the listener.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx-presets.h>
+#include <AL/efx.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +46,48 @@ void QuietenSoundLibraries() {
 }  // namespace
 namespace {
 
+// The effects extension's entry points, looked up at run time (the extension is optional).
+struct Efx {
+  LPALGENEFFECTS GenEffects = nullptr;
+  LPALDELETEEFFECTS DeleteEffects = nullptr;
+  LPALEFFECTI Effecti = nullptr;
+  LPALEFFECTF Effectf = nullptr;
+  LPALEFFECTFV Effectfv = nullptr;
+  LPALGENAUXILIARYEFFECTSLOTS GenSlots = nullptr;
+  LPALDELETEAUXILIARYEFFECTSLOTS DeleteSlots = nullptr;
+  LPALAUXILIARYEFFECTSLOTI Sloti = nullptr;
+  LPALGENFILTERS GenFilters = nullptr;
+  LPALDELETEFILTERS DeleteFilters = nullptr;
+  LPALFILTERI Filteri = nullptr;
+  LPALFILTERF Filterf = nullptr;
+
+  bool Load(ALCdevice* device) {
+    if (!alcIsExtensionPresent(device, "ALC_EXT_EFX")) return false;
+    auto get = [](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(alGetProcAddress(name));
+      return fn != nullptr;
+    };
+    return get(GenEffects, "alGenEffects") && get(DeleteEffects, "alDeleteEffects") && get(Effecti, "alEffecti") &&
+           get(Effectf, "alEffectf") && get(Effectfv, "alEffectfv") && get(GenSlots, "alGenAuxiliaryEffectSlots") &&
+           get(DeleteSlots, "alDeleteAuxiliaryEffectSlots") && get(Sloti, "alAuxiliaryEffectSloti") &&
+           get(GenFilters, "alGenFilters") && get(DeleteFilters, "alDeleteFilters") && get(Filteri, "alFilteri") &&
+           get(Filterf, "alFilterf");
+  }
+};
+
+EFXEAXREVERBPROPERTIES PresetFor(AudioReverb r) {
+  switch (r) {
+    case AudioReverb::LivingRoom: return EFX_REVERB_PRESET_LIVINGROOM;
+    case AudioReverb::Bathroom: return EFX_REVERB_PRESET_BATHROOM;
+    case AudioReverb::Hallway: return EFX_REVERB_PRESET_HALLWAY;
+    case AudioReverb::Hall: return EFX_REVERB_PRESET_STONEROOM;
+    case AudioReverb::Garage: return EFX_REVERB_PRESET_FACTORY_SMALLROOM;
+    case AudioReverb::Room:
+    case AudioReverb::None: break;
+  }
+  return EFX_REVERB_PRESET_ROOM;
+}
+
 class OpenAlDevice final : public AudioDevice {
  public:
   bool Open(std::string& error) {
@@ -60,6 +108,7 @@ class OpenAlDevice final : public AudioDevice {
       voices_.push_back({s, nullptr});
     }
     if (voices_.empty()) return error = "no OpenAL sources", false;
+    OpenEffects();
     for (int i = static_cast<int>(voices_.size()) - 1; i >= 0; --i) free_.push_back(i);
     return true;
   }
@@ -69,7 +118,17 @@ class OpenAlDevice final : public AudioDevice {
       for (auto& v : voices_) {
         alSourceStop(v.source);
         alSourcei(v.source, AL_BUFFER, 0);
+        if (effects_) {
+          alSourcei(v.source, AL_DIRECT_FILTER, AL_FILTER_NULL);
+          alSource3i(v.source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
+          efx_.DeleteFilters(1, &v.filter);
+        }
         alDeleteSources(1, &v.source);
+      }
+      if (effects_) {
+        efx_.Sloti(slot_, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
+        efx_.DeleteSlots(1, &slot_);
+        efx_.DeleteEffects(1, &effect_);
       }
       for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.buffer);
       alcMakeContextCurrent(nullptr);
@@ -116,6 +175,65 @@ class OpenAlDevice final : public AudioDevice {
     alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
     alSourcef(s, AL_ROLLOFF_FACTOR, p.spatialBlend > 0 ? 1.0f : 0.0f);
     alSource3f(s, AL_POSITION, p.position.x, p.position.y, -p.position.z);
+    if (effects_) {
+      const ALuint f = voices_[voice].filter;
+      efx_.Filterf(f, AL_LOWPASS_GAIN, 1.0f);
+      efx_.Filterf(f, AL_LOWPASS_GAINHF, std::clamp(p.highs, 0.0f, 1.0f));
+      alSourcei(s, AL_DIRECT_FILTER, static_cast<ALint>(f));
+      // Flat sounds (the interface, the player's own) stay dry; positional ones ring in the room.
+      alSource3i(s, AL_AUXILIARY_SEND_FILTER, p.spatialBlend > 0 ? static_cast<ALint>(slot_) : AL_EFFECTSLOT_NULL, 0,
+                 AL_FILTER_NULL);
+    }
+  }
+
+  void SetReverb(AudioReverb r) override {
+    if (!effects_) return;
+    if (r == AudioReverb::None) {
+      efx_.Sloti(slot_, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
+      return;
+    }
+    const EFXEAXREVERBPROPERTIES p = PresetFor(r);
+    if (eax_) {
+      efx_.Effectf(effect_, AL_EAXREVERB_DENSITY, p.flDensity);
+      efx_.Effectf(effect_, AL_EAXREVERB_DIFFUSION, p.flDiffusion);
+      efx_.Effectf(effect_, AL_EAXREVERB_GAIN, p.flGain);
+      efx_.Effectf(effect_, AL_EAXREVERB_GAINHF, p.flGainHF);
+      efx_.Effectf(effect_, AL_EAXREVERB_GAINLF, p.flGainLF);
+      efx_.Effectf(effect_, AL_EAXREVERB_DECAY_TIME, p.flDecayTime);
+      efx_.Effectf(effect_, AL_EAXREVERB_DECAY_HFRATIO, p.flDecayHFRatio);
+      efx_.Effectf(effect_, AL_EAXREVERB_DECAY_LFRATIO, p.flDecayLFRatio);
+      efx_.Effectf(effect_, AL_EAXREVERB_REFLECTIONS_GAIN, p.flReflectionsGain);
+      efx_.Effectf(effect_, AL_EAXREVERB_REFLECTIONS_DELAY, p.flReflectionsDelay);
+      efx_.Effectfv(effect_, AL_EAXREVERB_REFLECTIONS_PAN, p.flReflectionsPan);
+      efx_.Effectf(effect_, AL_EAXREVERB_LATE_REVERB_GAIN, p.flLateReverbGain);
+      efx_.Effectf(effect_, AL_EAXREVERB_LATE_REVERB_DELAY, p.flLateReverbDelay);
+      efx_.Effectfv(effect_, AL_EAXREVERB_LATE_REVERB_PAN, p.flLateReverbPan);
+      efx_.Effectf(effect_, AL_EAXREVERB_ECHO_TIME, p.flEchoTime);
+      efx_.Effectf(effect_, AL_EAXREVERB_ECHO_DEPTH, p.flEchoDepth);
+      efx_.Effectf(effect_, AL_EAXREVERB_MODULATION_TIME, p.flModulationTime);
+      efx_.Effectf(effect_, AL_EAXREVERB_MODULATION_DEPTH, p.flModulationDepth);
+      efx_.Effectf(effect_, AL_EAXREVERB_AIR_ABSORPTION_GAINHF, p.flAirAbsorptionGainHF);
+      efx_.Effectf(effect_, AL_EAXREVERB_HFREFERENCE, p.flHFReference);
+      efx_.Effectf(effect_, AL_EAXREVERB_LFREFERENCE, p.flLFReference);
+      efx_.Effectf(effect_, AL_EAXREVERB_ROOM_ROLLOFF_FACTOR, p.flRoomRolloffFactor);
+      efx_.Effecti(effect_, AL_EAXREVERB_DECAY_HFLIMIT, p.iDecayHFLimit);
+    } else {
+      efx_.Effectf(effect_, AL_REVERB_DENSITY, p.flDensity);
+      efx_.Effectf(effect_, AL_REVERB_DIFFUSION, p.flDiffusion);
+      efx_.Effectf(effect_, AL_REVERB_GAIN, p.flGain);
+      efx_.Effectf(effect_, AL_REVERB_GAINHF, p.flGainHF);
+      efx_.Effectf(effect_, AL_REVERB_DECAY_TIME, p.flDecayTime);
+      efx_.Effectf(effect_, AL_REVERB_DECAY_HFRATIO, p.flDecayHFRatio);
+      efx_.Effectf(effect_, AL_REVERB_REFLECTIONS_GAIN, p.flReflectionsGain);
+      efx_.Effectf(effect_, AL_REVERB_REFLECTIONS_DELAY, p.flReflectionsDelay);
+      efx_.Effectf(effect_, AL_REVERB_LATE_REVERB_GAIN, p.flLateReverbGain);
+      efx_.Effectf(effect_, AL_REVERB_LATE_REVERB_DELAY, p.flLateReverbDelay);
+      efx_.Effectf(effect_, AL_REVERB_AIR_ABSORPTION_GAINHF, p.flAirAbsorptionGainHF);
+      efx_.Effectf(effect_, AL_REVERB_ROOM_ROLLOFF_FACTOR, p.flRoomRolloffFactor);
+      efx_.Effecti(effect_, AL_REVERB_DECAY_HFLIMIT, p.iDecayHFLimit);
+    }
+    // A slot takes the effect's settings when the effect is (re)attached.
+    efx_.Sloti(slot_, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effect_));
   }
 
   void SetPaused(bool paused) override {
@@ -134,7 +252,33 @@ class OpenAlDevice final : public AudioDevice {
   struct Voice {
     ALuint source;
     std::shared_ptr<AudioClip> clip;  // keeps the buffer's clip alive while it plays
+    ALuint filter = 0;                // its low-pass (effects extension only)
   };
+
+  // The reverb slot and a low-pass per voice; without the extension (or when any of it fails)
+  // the device plays dry, and shut doors only lower the gain.
+  void OpenEffects() {
+    if (!efx_.Load(device_)) return;
+    alGetError();
+    efx_.GenEffects(1, &effect_);
+    efx_.GenSlots(1, &slot_);
+    if (alGetError() != AL_NO_ERROR) return;
+    efx_.Effecti(effect_, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
+    eax_ = alGetError() == AL_NO_ERROR;
+    if (!eax_) efx_.Effecti(effect_, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
+    for (auto& v : voices_) {
+      efx_.GenFilters(1, &v.filter);
+      efx_.Filteri(v.filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+    }
+    if (alGetError() != AL_NO_ERROR) {
+      for (auto& v : voices_)
+        if (v.filter) efx_.DeleteFilters(1, &v.filter), v.filter = 0;
+      efx_.DeleteSlots(1, &slot_);
+      efx_.DeleteEffects(1, &effect_);
+      return;
+    }
+    effects_ = true;
+  }
   struct Buffer {
     std::weak_ptr<AudioClip> clip;
     ALuint buffer = 0;
@@ -173,6 +317,9 @@ class OpenAlDevice final : public AudioDevice {
   std::vector<int> free_;
   std::unordered_map<const AudioClip*, Buffer> buffers_;
   bool paused_ = false;
+  Efx efx_;
+  bool effects_ = false, eax_ = false;
+  ALuint effect_ = 0, slot_ = 0;
 };
 
 }  // namespace

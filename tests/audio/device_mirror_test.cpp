@@ -6,6 +6,7 @@
 
 #include "audio/audio_device.h"
 #include "audio/audio_listener.h"
+#include "audio/audio_room.h"
 #include "audio/audio_source.h"
 #include "audio/audio_world.h"
 #include "support/test_world.h"
@@ -24,6 +25,7 @@ struct DeviceLog {
   std::map<int, VoiceParams> params;
   int released = 0, pauses = 0, resumes = 0;
   bool paused = false;
+  std::vector<AudioReverb> reverbs;  // every change the world sent
 };
 
 class RecordingDevice final : public AudioDevice {
@@ -46,6 +48,7 @@ class RecordingDevice final : public AudioDevice {
   }
   void UpdateVoice(int v, const VoiceParams& p) override { log_->params[v] = p; }
   void SetPaused(bool p) override { (p ? log_->pauses : log_->resumes) += 1, log_->paused = p; }
+  void SetReverb(AudioReverb r) override { log_->reverbs.push_back(r); }
 
  private:
   std::shared_ptr<DeviceLog> log_;
@@ -169,6 +172,111 @@ TEST(AudioDeviceMirror, AVoiceTheDeviceCannotGiveIsStillPlayedByTheModel) {
   r.w.Step(3, 0.1f);
   EXPECT_FALSE(s->isPlaying());
   EXPECT_EQ(r.w.engine().GetSubsystem<AudioWorld>()->deviceVoices(), 0);
+}
+
+// Two rooms side by side along x (the bathroom at x < 0, the hall at x > 0) joined by a door,
+// and a third, the garage, open onto the hall.
+struct House {
+  Rig r;
+  AudioRoom* bath;
+  AudioRoom* hall;
+  AudioRoom* garage;
+  AudioDoor* door;
+  AudioListener* ears;
+  SceneObject* lock;
+  House() {
+    auto room = [&](const char* name, float x, AudioReverb reverb) {
+      auto* a = r.w.Make<AudioRoom>(name);
+      a->transform().SetPosition({x, 1.5f, 0});
+      a->size = {4, 3, 4};
+      a->reverb = reverb;
+      return a;
+    };
+    bath = room("Bath", -2, AudioReverb::Bathroom);
+    hall = room("Hall", 2, AudioReverb::Hall);
+    garage = room("Garage", 6, AudioReverb::Garage);
+    hall->openTo.push_back(garage);
+    door = r.w.Make<AudioDoor>("Door");
+    door->roomA = bath;
+    door->roomB = hall;
+    lock = r.w.engine().CreateObject("Lock", nullptr);  // any object will do as what keeps it shut
+    ears = r.w.Make<AudioListener>("Ears");
+    ears->transform().SetPosition({-2, 1.5f, 0});  // in the bathroom
+  }
+};
+
+TEST(AudioRooms, AShutDoorLowersTheGainAndTheHighsOfASourceBehindIt) {
+  enum Door { Shut, Open, LockHeld, LockDeactivated, LockDestroyed };
+  struct Case {
+    const char* what;
+    Vec3 source;
+    Door door;
+    float gain, highs;
+  } cases[] = {
+      {"behind the shut door", {2, 1, 0}, Shut, kDoorGain, kDoorHighs},
+      {"behind the open door", {2, 1, 0}, Open, 1, 1},
+      {"two rooms on, one shut door", {6, 1, 0}, Shut, kDoorGain, kDoorHighs},
+      {"in the listener's own room", {-1, 1, 1}, Shut, 1, 1},
+      {"outside every room", {20, 1, 0}, Shut, 1, 1},
+      {"held shut by its lock", {2, 1, 0}, LockHeld, kDoorGain, kDoorHighs},
+      {"its lock put away", {2, 1, 0}, LockDeactivated, 1, 1},
+      {"its lock used up", {2, 1, 0}, LockDestroyed, 1, 1},
+  };
+  for (const Case& c : cases) {
+    House h;
+    h.door->shut = c.door != Open;
+    if (c.door >= LockHeld) h.door->closedBy = h.lock;
+    h.r.w.Step();
+    if (c.door == LockDeactivated) h.lock->SetActive(false);
+    if (c.door == LockDestroyed) h.r.w.engine().Destroy(h.lock);
+    auto* s = h.r.Source("S", c.source, 1);
+    s->clip = Clip(2, "breath");
+    s->loop = true;
+    s->Play();
+    h.r.w.Step(2, 0.05f);
+    ASSERT_EQ(h.r.log->starts.size(), 1u) << c.what;
+    const VoiceParams& p = h.r.log->params.at(h.r.log->starts[0].voice);
+    EXPECT_FLOAT_EQ(p.gain, c.gain) << c.what;
+    EXPECT_FLOAT_EQ(p.highs, c.highs) << c.what;
+    EXPECT_FLOAT_EQ(s->heardThroughDoors(), c.gain) << c.what;
+  }
+  // A flat source is heard as it is, wherever it stands.
+  House h;
+  auto* flat = h.r.Source("UI", {2, 1, 0}, 0);
+  flat->clip = Clip(2, "click");
+  flat->Play();
+  h.r.w.Step(2, 0.05f);
+  EXPECT_FLOAT_EQ(h.r.log->params.at(h.r.log->starts[0].voice).gain, 1.0f);
+}
+
+TEST(AudioRooms, TheReverbIsTheListenersRoomsAndNoneOutsideEveryRoom) {
+  House h;
+  AudioWorld* world = h.r.w.engine().GetSubsystem<AudioWorld>();
+  struct Case {
+    Vec3 ears;
+    AudioReverb reverb;
+  } cases[] = {{{-2, 1.5f, 0}, AudioReverb::Bathroom}, {{2, 1.5f, 1}, AudioReverb::Hall},
+               {{6, 1.5f, 0}, AudioReverb::Garage},    {{30, 1.5f, 0}, AudioReverb::None},
+               {{-2, 1.5f, 0}, AudioReverb::Bathroom}};
+  for (const Case& c : cases) {
+    h.ears->transform().SetPosition(c.ears);
+    h.r.w.Step();
+    EXPECT_EQ(world->reverb(), c.reverb);
+    ASSERT_FALSE(h.r.log->reverbs.empty());
+    EXPECT_EQ(h.r.log->reverbs.back(), c.reverb);
+  }
+  // Each change goes to the device once, not every frame.
+  const size_t sent = h.r.log->reverbs.size();
+  h.r.w.Step(5);
+  EXPECT_EQ(h.r.log->reverbs.size(), sent);
+  // Where rooms overlap the smaller one wins: a cupboard inside the hall.
+  auto* cupboard = h.r.w.Make<AudioRoom>("Cupboard");
+  cupboard->transform().SetPosition({2.5f, 1, 1});
+  cupboard->size = {1, 2, 1};
+  cupboard->reverb = AudioReverb::Room;
+  h.ears->transform().SetPosition({2.5f, 1, 1});
+  h.r.w.Step();
+  EXPECT_EQ(world->reverb(), AudioReverb::Room);
 }
 
 }  // namespace
