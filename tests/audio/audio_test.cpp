@@ -362,7 +362,9 @@ TEST(GeneratedSounds, AreAllInTheBuildsContentAndWellFormed) {
   const char* names[] = {"breathing_loop", "heartbeat", "hurt_grunt", "heal_chime", "item_pickup",
                          "button_click", "success_sting", "battery_beep", "flashlight_click", "door_creak",
                          "closet", "jumpscare_sting", "vanish_whoosh", "drone_near_loop", "drone_chase_loop",
-                         "wind_loop", "footstep_1", "footstep_2", "footstep_3", "footstep_4"};
+                         "wind_loop", "footstep_wood_1", "footstep_wood_2", "footstep_wood_3",
+                         "footstep_tile_1", "footstep_tile_2", "footstep_tile_3", "footstep_concrete_1",
+                         "footstep_concrete_2", "footstep_concrete_3"};
   for (const char* n : names) {
     SCOPED_TRACE(n);
     std::string error;

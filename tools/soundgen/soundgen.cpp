@@ -394,23 +394,35 @@ Buffer WindLoop() {
   return b;
 }
 
-// A shoe on a wooden floor: heel thud, then the toe's gritty scuff. Each variant is its own seed.
-Buffer Footstep(int variant) {
-  Buffer b = Make(0.32);
-  Rng r(170 + variant);
-  const double toeAt = r.Range(0.06, 0.09), thumpHz = r.Range(85, 105), scuffHz = r.Range(1100, 1700);
-  Biquad heel = Biquad::LowPass(500, 0.7), scuff = Biquad::BandPass(scuffHz, 1.2), grit = Biquad::HighPass(2500, 0.7);
+// A shoe on a floor: heel thud, then the toe's scuff. Wood thuds low and creaks a little; tile
+// clicks bright and rings; concrete is a dull tap with a gritty scrape. Each variant its own seed.
+enum class Floor { Wood, Tile, Concrete };
+Buffer Footstep(int variant, Floor floor) {
+  Buffer b = Make(0.36);
+  Rng r(170 + variant + 10 * static_cast<int>(floor));
+  const double toeAt = r.Range(0.06, 0.09);
+  double thumpHz = r.Range(85, 105), heelCut = 500, scuffHz = r.Range(1100, 1700), scuffAmp = 0.35, gritAmp = 0.1;
+  double click = 0, creak = 0, room = 0.015, tail = 0.45, wet = 0.15;
+  if (floor == Floor::Tile) thumpHz *= 1.6, heelCut = 1800, scuffHz *= 2.2, scuffAmp = 0.2, click = 0.5, room = 0.009, tail = 0.6, wet = 0.3;
+  if (floor == Floor::Concrete) thumpHz *= 1.2, heelCut = 900, scuffHz *= 1.6, scuffAmp = 0.55, gritAmp = 0.45, room = 0.02, tail = 0.5, wet = 0.2;
+  if (floor == Floor::Wood) creak = r.Uniform() < 0.5 ? 0.12 : 0.0;
+  const double creakHz = r.Range(420, 620);
+  Biquad heel = Biquad::LowPass(heelCut, 0.7), scuff = Biquad::BandPass(scuffHz, 1.2), grit = Biquad::HighPass(2500, 0.7);
+  Biquad ring = Biquad::BandPass(r.Range(3200, 4200), 8);
   for (size_t i = 0; i < b.size(); ++i) {
     const double t = T(i), u = t - toeAt;
     double s = heel.Process(r.White()) * Hit(t, 0.002, 0.025) + 0.6 * std::sin(kTau * thumpHz * t) * Hit(t, 0.002, 0.03);
+    s += click * ring.Process(r.White() * Hit(t, 0.0005, 0.004)) * 6;
     if (u >= 0) {
-      s += 0.35 * scuff.Process(r.White()) * Hit(u, 0.003, 0.02);
-      const double speck = u < 0.04 && r.Uniform() < 0.02 ? r.White() : 0;
-      s += 0.1 * grit.Process(speck);
+      s += scuffAmp * scuff.Process(r.White()) * Hit(u, 0.003, 0.02);
+      const double speck = u < 0.06 && r.Uniform() < 0.02 + gritAmp * 0.05 ? r.White() : 0;
+      s += gritAmp * grit.Process(speck);
+      // A floorboard giving under the weight: a short rising squeak after the toe.
+      if (creak > 0 && u < 0.2) s += creak * std::sin(kTau * (creakHz + 300 * u) * u) * Hit(u, 0.03, 0.06);
     }
     b[i] = s;
   }
-  Reverb(b, 0.015, 0.45, 0.15);
+  Reverb(b, room, tail, wet);
   FadeEdges(b, 0.0005, 0.05);
   Normalize(b, -3 - variant * 0.7);
   return b;
@@ -438,9 +450,14 @@ int main(int argc, char** argv) {
       {"drone_near_loop", DroneNear},
       {"drone_chase_loop", DroneChase},
       {"wind_loop", WindLoop},
-      {"footstep_1", [] { return Footstep(0); }},
-      {"footstep_2", [] { return Footstep(1); }},
-      {"footstep_3", [] { return Footstep(2); }},
-      {"footstep_4", [] { return Footstep(3); }},
+      {"footstep_wood_1", [] { return Footstep(0, Floor::Wood); }},
+      {"footstep_wood_2", [] { return Footstep(1, Floor::Wood); }},
+      {"footstep_wood_3", [] { return Footstep(2, Floor::Wood); }},
+      {"footstep_tile_1", [] { return Footstep(0, Floor::Tile); }},
+      {"footstep_tile_2", [] { return Footstep(1, Floor::Tile); }},
+      {"footstep_tile_3", [] { return Footstep(2, Floor::Tile); }},
+      {"footstep_concrete_1", [] { return Footstep(0, Floor::Concrete); }},
+      {"footstep_concrete_2", [] { return Footstep(1, Floor::Concrete); }},
+      {"footstep_concrete_3", [] { return Footstep(2, Floor::Concrete); }},
   });
 }
