@@ -38,7 +38,13 @@ void Material::Describe(Schema<Material>& s) {
   s.field("shader", &Material::shader).doc("Lit (lights and fog) or Unlit (its colour as it is)");
   s.field("color", &Material::color).doc("base colour, times the texture (0..1 each)");
   s.field("texture", &Material::mainTexture).doc("the picture, from content/textures (written `texture`)");
-  s.field("tiling", &Material::tiling).doc("repeats of the texture across the surface");
+  s.field("normalMap", &Material::normalMap)
+      .doc("relief and roughness: the tangent-space normal in RGB (x along u, y along v), the roughness in "
+           "alpha; tiled like the texture, lit from \"Medium\" quality up (written `normalMap`)");
+  s.field("tiling", &Material::tiling).doc("repeats of the texture across the surface (per world unit when worldMapped)");
+  s.field("worldMapped", &Material::worldMapped)
+      .doc("the texture is laid by world position on the plane the surface faces most, so walls and floors of "
+           "any size share one scale and run on across pieces");
   s.field("emission", &Material::emission).doc("added light, not affected by lights or ambient (0..1 each)");
   s.field("smoothness", &Material::smoothness).doc("highlight size and strength").min(0).max(1);
   s.field("transparent", &Material::transparent).doc("drawn in the transparent pass, blended by alpha");

@@ -4,7 +4,9 @@
 //   shader: Lit            # Lit or Unlit
 //   color: [0.6, 0.6, 0.6, 1]
 //   texture: textures/concrete.png
+//   normalMap: textures/surfaces/tiles_nr.png   # normal in RGB, roughness in alpha
 //   tiling: [4, 4]
+//   worldMapped: false     # true: uv from world position, tiling in repeats per unit
 //   emission: [0, 0, 0]    # added light, not affected by lights or ambient
 //   smoothness: 0.2        # 0..1, highlight size and strength
 //   transparent: false     # drawn in the transparent pass, blended by alpha
@@ -39,7 +41,9 @@ class Material {
   MaterialShader shader = MaterialShader::Lit;
   Color color{1, 1, 1, 1};
   Asset<Texture> mainTexture;
+  Asset<Texture> normalMap;
   Vec2 tiling{1, 1};
+  bool worldMapped = false;
   Color emission{0, 0, 0, 1};
   float smoothness = 0.2f;
   bool transparent = false;

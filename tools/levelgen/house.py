@@ -185,4 +185,4 @@ def workbench(emit, name, pos, yaw=0):
 
 def barrel(emit, name, pos):
     p = Piece(emit, name, pos)
-    p.part("Drum", (0, 0.45, 0), (0.6, 0.45, 0.6), "metal", mesh="cylinder")
+    p.part("Drum", (0, 0.45, 0), (0.6, 0.45, 0.6), "rust", mesh="cylinder")

@@ -53,20 +53,77 @@ def box(name, pos, size, material, layer="Obstruction", static=True, indent="  "
         emit(extra)
 
 
-def wall(name, a, b, gaps=(), material="wall"):
-    """A wall from a to b (axis-aligned, on the floor) with door gaps (start, end) along it; house
-    walls get skirting on both faces and a frame round each door."""
+# Rooms (x0, x1, z0, z1) with what they are made of and how they sound: wall and floor materials,
+# the floor's footsteps and the room's reverb.
+ROOMS = [
+    ("Living", -12, 0, -8, 0, "wallpaper", "floor", "wood", "LivingRoom"),
+    ("Kitchen", 0, 12, -8, 0, "wall_tile", "floor_tile", "tile", "Room"),
+    ("Corridor", -12, 12, 0, 3, "plaster", "floor", "wood", "Hallway"),
+    ("Bedroom", -12, -2, 3, 8, "wallpaper", "floor", "wood", "LivingRoom"),
+    ("Bathroom", -2, 4, 3, 8, "wall_tile", "floor_tile", "tile", "Bathroom"),
+    ("Study", 4, 12, 3, 8, "wallpaper_study", "floor", "wood", "Room"),
+    ("Hall", -18, -12, -3, 3, "wallpaper_hall", "floor", "wood", "Hall"),
+    ("Vestibule", -22, -18, -1.5, 1.5, "plaster", "floor_tile", "tile", "Hallway"),
+    ("Garage", 12, 21, -8, 3, "garage_wall", "concrete", "concrete", "Garage"),
+]
+
+
+# Where the rooms open onto each other through doorless gaps, and the doors that shut (the room
+# pair and the object whose presence keeps the door shut).
+OPENINGS = [("Living", "Corridor"), ("Living", "Kitchen"), ("Kitchen", "Corridor"), ("Corridor", "Bedroom"),
+            ("Corridor", "Bathroom"), ("Corridor", "Study"), ("Hall", "Vestibule")]
+DOORS = [("Corridor", "Hall", "/HallDoorLock"), ("Kitchen", "Garage", "/GarageBoards")]
+
+
+def audio_rooms():
+    """Each room's sound: its reverb, what it opens onto, the doors that muffle what is behind them."""
+    for r in ROOMS:
+        name, x0, x1, z0, z1, reverb = r[0], r[1], r[2], r[3], r[4], r[8]
+        opens = [f"/Room{b}" for a, b in OPENINGS if a == name]
+        emit(f"  - name: Room{name}")
+        emit(f"    position: {vec(((x0 + x1) / 2, WALL_H / 2, (z0 + z1) / 2))}")
+        emit(f"    components: {{AudioRoom: {{size: {vec((x1 - x0, WALL_H, z1 - z0))}, reverb: {reverb}"
+             + (f", openTo: [{', '.join(opens)}]" if opens else "") + "}}")
+    for a, b, closer in DOORS:
+        emit(f"  - name: Door{a}{b}")
+        emit(f"    components: {{AudioDoor: {{roomA: /Room{a}, roomB: /Room{b}, closedBy: {closer}}}}}")
+
+
+FLOOR_STEPS = {k: f"[sounds/footstep_{k}_1.wav, sounds/footstep_{k}_2.wav, sounds/footstep_{k}_3.wav]"
+               for k in ("wood", "tile", "concrete")}
+
+
+def room_at(x, z):
+    for r in ROOMS:
+        if r[1] <= x <= r[2] and r[3] <= z <= r[4]:
+            return r
+    return None
+
+
+def wall(name, a, b, gaps=()):
+    """A wall from a to b (axis-aligned, on the floor) with door gaps (start, end) along it. Each
+    face takes the wall material of the room it faces; where the two differ the wall is two
+    half-thick leaves. House walls get skirting on their faces and a frame round each door."""
     horizontal = a[1] == b[1]
     lo, hi = (a[0], b[0]) if horizontal else (a[1], b[1])
     fixed = a[1] if horizontal else a[0]
     cuts = sorted(gaps)
-    pieces, start = [], lo
+    # Pieces also end where the rooms along the wall change, so each face can change material.
+    edges = sorted({e for r in ROOMS for e in ((r[1], r[2]) if horizontal else (r[3], r[4])) if lo < e < hi})
+    spans, start = [], lo
     for g0, g1 in cuts:
-        pieces.append((start, g0, 0, WALL_H))
-        pieces.append((g0, g1, DOOR_H, WALL_H))  # the lintel over the door
+        spans.append((start, g0, 0, WALL_H))
+        spans.append((g0, g1, DOOR_H, WALL_H))  # the lintel over the door
         start = g1
-    pieces.append((start, hi, 0, WALL_H))
-    trims = material == "wall"
+    spans.append((start, hi, 0, WALL_H))
+    pieces = []
+    for p0, p1, y0, y1 in spans:
+        inner = [e for e in edges if p0 < e < p1] if y0 == 0 else []
+        for q0, q1 in zip([p0] + inner, inner + [p1]):
+            pieces.append((q0, q1, y0, y1))
+
+    def side_room(along, side):
+        return room_at(along, fixed + side * 0.3) if horizontal else room_at(fixed + side * 0.3, along)
 
     def place(n, along, y, length, h, thick, mat, collider, off=0.0):
         if horizontal:
@@ -75,16 +132,29 @@ def wall(name, a, b, gaps=(), material="wall"):
             pos, size = (fixed + off, y, along), (thick, h, length)
         box(n, pos, size, mat, layer="Obstruction" if collider else "", collider=collider)
 
+    house = False
     for i, (p0, p1, y0, y1) in enumerate(pieces):
         if p1 - p0 < 0.01:
             continue
         mid, length, h = (p0 + p1) / 2, p1 - p0, y1 - y0
-        place(f"{name}_{i}", mid, y0 + h / 2, length, h, WALL_T, material, True)
-        if trims and y0 == 0:
-            for side, off in (("A", -1), ("B", 1)):
-                place(f"{name}_{i}Skirt{side}", mid, 0.07, length, 0.14, 0.03, "trim", False,
-                      off * (WALL_T / 2 + 0.015))
-    if trims:
+        rooms = {side: side_room(mid, side) for side in (-1, 1)}
+        mats = {side: (r or rooms[-side])[5] for side, r in rooms.items()}
+        if mats[-1] == mats[1]:
+            place(f"{name}_{i}", mid, y0 + h / 2, length, h, WALL_T, mats[1], True)
+        else:
+            for side, tag in ((-1, "A"), (1, "B")):
+                place(f"{name}_{i}{tag}", mid, y0 + h / 2, length, h, WALL_T / 2, mats[side], True, side * WALL_T / 4)
+        house = house or any(r and r[0] != "Garage" for r in rooms.values())
+    # Skirting runs the length of each full-height stretch on the faces that are house rooms.
+    for i, (p0, p1, y0, y1) in enumerate(spans):
+        if y0 != 0 or p1 - p0 < 0.01:
+            continue
+        for side, tag in ((-1, "A"), (1, "B")):
+            r = side_room((p0 + p1) / 2, side)
+            if r and r[0] != "Garage":
+                place(f"{name}_{i}Skirt{tag}", (p0 + p1) / 2, 0.07, p1 - p0, 0.14, 0.03, "trim", False,
+                      side * (WALL_T / 2 + 0.015))
+    if house:
         for j, (g0, g1) in enumerate(cuts):
             for k, at in enumerate((g0 + 0.04, g1 - 0.04)):
                 place(f"{name}_Door{j}Jamb{k}", at, DOOR_H / 2, 0.08, DOOR_H, WALL_T + 0.06, "trim", False)
@@ -129,22 +199,43 @@ def creature(name, pos, yaw, patrol=3):
     emit(f"        components: {{AudioSource: {{clip: sounds/breathing_loop.wav, loop: true, volume: 0, spatialBlend: 1, playOnAwake: false}}}}")
     emit(f"      - name: Body")
     emit(f"        children:")
-    parts = [
-        ("Torso", (0, 1.15, 0), (0.55, 0.75, 0.4), "capsule", "creature", (8, 0, 0)),
-        ("Head", (0, 1.85, 0.12), (0.32, 0.36, 0.32), "sphere", "creature", (0, 0, 0)),
-        ("EyeL", (-0.08, 1.9, 0.27), (0.06, 0.04, 0.04), "sphere", "creature_eye", (0, 0, 0)),
-        ("EyeR", (0.08, 1.9, 0.27), (0.06, 0.04, 0.04), "sphere", "creature_eye", (0, 0, 0)),
-        ("ArmL", (-0.42, 1.05, 0.15), (0.13, 0.6, 0.13), "capsule", "creature", (25, 0, 12)),
-        ("ArmR", (0.42, 1.05, 0.15), (0.13, 0.6, 0.13), "capsule", "creature", (25, 0, -12)),
-        ("LegL", (-0.16, 0.42, 0), (0.16, 0.45, 0.16), "capsule", "creature", (0, 0, 0)),
-        ("LegR", (0.16, 0.42, 0), (0.16, 0.45, 0.16), "capsule", "creature", (0, 0, 0)),
-    ]
-    for pname, p, s, mesh, mat, rot in parts:
-        emit(f"          - name: {pname}")
-        emit(f"            position: {vec(p)}")
-        emit(f"            rotation: {vec(rot)}")
-        emit(f"            scale: {vec(s)}")
-        emit(f"            components: {{MeshRenderer: {{mesh: {mesh}, materials: [materials/level/{mat}.yaml]}}}}")
+    creature_body(emit, "        ")
+
+
+def creature_body(emit, ind):
+    """The creature's jointed figure (meshes from tools/meshgen): each part hangs from its joint,
+    so the animations turn Hips, Neck, the shoulders, elbows, hips and knees."""
+    def part(name, pos, mesh, children=()):
+        emit(f"{ind}  - name: {name}")
+        emit(f"{ind}    position: {vec(pos)}")
+        emit(f"{ind}    components: {{MeshRenderer: {{mesh: meshes/creature/{mesh}.obj, materials: [materials/level/creature.yaml]}}}}")
+        if children:
+            emit(f"{ind}    children:")
+            for c in children:
+                c(ind + "    ")
+
+    def eyes(i):
+        for side, x in (("L", -0.032), ("R", 0.032)):
+            emit(f"{i}  - name: Eye{side}")
+            emit(f"{i}    position: [{x:g}, 0.143, 0.108]")
+            emit(f"{i}    scale: [0.026, 0.02, 0.02]")
+            emit(f"{i}    components: {{MeshRenderer: {{mesh: sphere, materials: [materials/level/creature_eye.yaml]}}}}")
+
+    def sub(f, *a, **k):
+        return lambda i: f(i, *a, **k)
+
+    def part_at(i, name, pos, mesh, children=()):
+        nonlocal ind
+        saved, ind = ind, i
+        part(name, pos, mesh, children)
+        ind = saved
+
+    arm = lambda side, x: sub(part_at, f"Shoulder{side}", (x, 0.63, 0.1), "upper_arm",
+                              [sub(part_at, f"Elbow{side}", (0, -0.42, 0), "forearm")])
+    leg = lambda side, x: part(f"Hip{side}", (x, 1.0, 0), "thigh", [sub(part_at, f"Knee{side}", (0, -0.5, 0), "shin")])
+    part("Hips", (0, 1.0, 0), "torso", [sub(part_at, "Neck", (0, 0.72, 0.115), "head", [eyes]), arm("L", -0.21), arm("R", 0.21)])
+    leg("L", -0.1)
+    leg("R", 0.1)
 
 
 def vial(name, pos):
@@ -160,8 +251,9 @@ def vial(name, pos):
     emit(f"        components: {{MeshRenderer: {{mesh: cylinder, materials: [materials/level/vial.yaml]}}}}")
 
 
-def floor(name, x0, x1, z0, z1, material):
-    box(name, ((x0 + x1) / 2, -0.1, (z0 + z1) / 2), (x1 - x0 + 0.2, 0.2, z1 - z0 + 0.2), material, layer="")
+def floor(name, x0, x1, z0, z1, material, steps):
+    box(name, ((x0 + x1) / 2, -0.1, (z0 + z1) / 2), (x1 - x0 + 0.2, 0.2, z1 - z0 + 0.2), material, layer="",
+        extra=f"      FloorSurface: {{clips: {FLOOR_STEPS[steps]}, volume: {0.45 if steps == 'wood' else 0.55}}}")
 
 
 def ceiling(name, x0, x1, z0, z1):
@@ -173,13 +265,8 @@ def layout():
     """Rooms (x0, x1, z0, z1): living [-12, 0]x[-8, 0], kitchen [0, 12]x[-8, 0], corridor [-12, 12]x[0, 3],
     bedroom [-12, -2]x[3, 8], bathroom [-2, 4]x[3, 8], study [4, 12]x[3, 8], front hall [-18, -12]x[-3, 3],
     vestibule [-22, -18]x[-1.5, 1.5], garage [12, 21]x[-8, 3]."""
-    for name, x0, x1, z0, z1, mat in (
-            ("FloorLiving", -12, 0, -8, 0, "floor"), ("FloorKitchen", 0, 12, -8, 0, "floor_tile"),
-            ("FloorCorridor", -12, 12, 0, 3, "floor"), ("FloorBedroom", -12, -2, 3, 8, "floor"),
-            ("FloorBathroom", -2, 4, 3, 8, "floor_tile"), ("FloorStudy", 4, 12, 3, 8, "floor"),
-            ("FloorHall", -18, -12, -3, 3, "floor"), ("FloorVestibule", -22, -18, -1.5, 1.5, "floor_tile"),
-            ("FloorGarage", 12, 21, -8, 3, "concrete")):
-        floor(name, x0, x1, z0, z1, mat)
+    for r in ROOMS:
+        floor("Floor" + r[0], r[1], r[2], r[3], r[4], r[6], r[7])
     ceiling("Ceiling", -12, 12, -8, 8)
     ceiling("CeilingHall", -22, -12, -3, 3)
     ceiling("CeilingGarage", 12, 21, -8, 3)
@@ -201,9 +288,9 @@ def layout():
     wall("VestSouth", (-22, -1.5), (-18, -1.5))
     wall("VestWest", (-22, -1.5), (-22, 1.5))
     # The garage, boarded up from the kitchen.
-    wall("GarageSouth", (12, -8), (21, -8), material="garage_wall")
-    wall("GarageNorth", (12, 3), (21, 3), material="garage_wall")
-    wall("GarageEast", (21, -8), (21, 3), material="garage_wall")
+    wall("GarageSouth", (12, -8), (21, -8))
+    wall("GarageNorth", (12, 3), (21, 3))
+    wall("GarageEast", (21, -8), (21, 3))
     furnish()
     # Bulbs: warm, weak, far apart; the flashlight does the rest.
     bulb("LivingBulb", (-6, 2.7, -4))
@@ -251,7 +338,7 @@ def furnish():
     house.shelves(emit, "GarageShelves", (20.78, 0, -5.6), yaw=-90, size=(1.8, 2.2, 0.45), books=False)
     house.barrel(emit, "DrumA", (20.3, 0, -7.4))
     house.barrel(emit, "DrumB", (19.5, 0, -7.5))
-    box("RollerDoor", (20.93, 1.3, -0.5), (0.05, 2.6, 3.6), "metal", layer="", collider=False)
+    box("RollerDoor", (20.93, 1.3, -0.5), (0.05, 2.6, 3.6), "rust", layer="", collider=False)
     # The front door at the end of the vestibule.
     box("ExitDoorPanel", (-21.85, 1.1, 0), (0.1, 2.2, 1.1), "exit_door", layer="Obstruction")
     box("ExitDoorHandle", (-21.78, 1.0, 0.4), (0.04, 0.04, 0.14), "metal", layer="", collider=False)
@@ -358,6 +445,7 @@ def main():
     emit("        bloodSplatterRawImage: /HUD/Blood")
     emit("        hurtSound: sounds/hurt_grunt.wav")
     emit("      EnemyDetect: {audioSource1: Drone1, audioSource2: Drone2}")
+    emit("      Footsteps: {source: Steps}")
     items.player_components(emit)
     emit("    children:")
     emit("      - name: Camera")
@@ -370,6 +458,8 @@ def main():
     emit("            position: [0.2, -0.2, 0.1]")
     emit("            components: {Light: {type: Spot, color: [1, 0.95, 0.85, 1], intensity: 2.2, range: 16, spotAngle: 48, spotSoftness: 0.5, scattering: 1}}")
     items.player_children(emit)
+    emit("      - name: Steps")
+    emit("        components: {AudioSource: {volume: 1, playOnAwake: false}}")
     emit("      - name: Drone1")
     emit("        components: {AudioSource: {clip: sounds/drone_near_loop.wav, loop: true, volume: 0.7, playOnAwake: false}}")
     emit("      - name: Drone2")
@@ -412,6 +502,7 @@ def main():
     # Under the crate: its volume is smaller than the crate, so nobody reaches it before the push.
     items.car_keys(emit, "CarKeys", (GARAGE_CRATE[0], 0.02, GARAGE_CRATE[2]), 30, radius=0.5)
     endings()
+    audio_rooms()
     # Scares and ambience along the route living room -> corridor -> east end (scares.py).
     scares.bulb_flickers(emit, [("/LivingBulb", 1.2, 4), ("/KitchenBulb", 0.9, 3), ("/CorridorBulb", 0.7, 2.5),
                                 ("/BedroomBulb", 0.6, 5), ("/StudyBulb", 0.8, 3.5)])
