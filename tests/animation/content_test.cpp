@@ -33,7 +33,13 @@ TEST(AnimationContent, MachinesAnswerTheGamesNames) {
   const std::string creatureYaml = !GameLinked() ? "" : R"(
   - name: Creature
     components: {Animator: {controller: animations/creature.controller.yaml}}
-    children: [{name: Body}]
+    children:
+      - name: Body
+        children:
+          - {name: Hips, children: [{name: Neck}, {name: ShoulderL, children: [{name: ElbowL}]},
+                                    {name: ShoulderR, children: [{name: ElbowR}]}]}
+          - {name: HipL, children: [{name: KneeL}]}
+          - {name: HipR, children: [{name: KneeR}]}
 )";
   ASSERT_TRUE(w.LoadYaml("objects:" + creatureYaml + R"(
   - name: Door
