@@ -3,6 +3,7 @@
 
 #include "content/kinds.h"
 #include "render/camera.h"
+#include "render/decal.h"
 #include "render/light.h"
 #include "render/mesh_renderer.h"
 #include "render/post_process_volume.h"
@@ -25,6 +26,7 @@ void RegisterRender() {
                           return std::static_pointer_cast<void>(Texture::LoadAsset(full, rel, error));
                         });
   Kinds::Add<Camera>();
+  Kinds::Add<Decal>();
   Kinds::Add<Light>();
   Kinds::Add<MeshRenderer>();
   Kinds::Add<PostProcessVolume>();

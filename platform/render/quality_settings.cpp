@@ -8,14 +8,15 @@ namespace engine {
 namespace {
 // Phones at the low end draw at reduced resolution with two lights per object; the top levels
 // add multisampling, sharper textures and finer beams. Beams are soft: a quarter of the scene's
-// resolution per side hides no detail in them, a half does at the top levels.
+// resolution per side hides no detail in them, a half does at the top levels. Relief from normal
+// maps costs a second texture fetch and a frame per pixel: from "Medium" up.
 constexpr QualityLevel kLevels[] = {
-    {"Very Low", 0.5f, 0, 2, 1, 4, 0, 4},
-    {"Low", 0.7f, 0, 4, 2, 6, 0, 4},
-    {"Medium", 0.85f, 0, 6, 4, 8, 512, 4},
-    {"High", 1.0f, 2, 8, 8, 12, 1024, 2},
-    {"Very High", 1.0f, 4, 8, 16, 16, 1024, 2},
-    {"Ultra", 1.0f, 4, 8, 16, 24, 2048, 2},
+    {"Very Low", 0.5f, 0, 2, 1, 4, 0, 4, false},
+    {"Low", 0.7f, 0, 4, 2, 6, 0, 4, false},
+    {"Medium", 0.85f, 0, 6, 4, 8, 512, 4, true},
+    {"High", 1.0f, 2, 8, 8, 12, 1024, 2, true},
+    {"Very High", 1.0f, 4, 8, 16, 16, 1024, 2, true},
+    {"Ultra", 1.0f, 4, 8, 16, 24, 2048, 2, true},
 };
 constexpr int kCount = sizeof(kLevels) / sizeof(kLevels[0]);
 // A first run of the game applies "Medium" (QualityLoader's default); scenes started on their

@@ -17,6 +17,7 @@ struct QualityLevel {
   int beamSteps;         // samples along the view ray for spot-light beams in fog
   int shadowMapSize;     // pixels on a side of the spot-light shadow map; 0 = no shadows
   int beamDivisor;       // the fog beams are worked out on a target this many times smaller per side
+  bool normalMaps;       // surfaces lit through their normal maps; flat below
 };
 
 class QualitySettings {

@@ -17,6 +17,7 @@ class Texture;
 
 constexpr int kMaxLightsPerItem = 8;  // point and spot lights per drawn item
 constexpr int kMaxBeams = 4;          // lights scattering in fog, per frame
+constexpr int kMaxDecalsPerItem = 4;  // decals laid on one drawn item
 
 // One light in the form the shaders take it.
 struct RenderLight {
@@ -31,10 +32,17 @@ struct RenderLight {
 };
 
 // The pictures a material draws with, by slot. Slots a material does not use stay null.
-enum class MaterialMap : uint8_t { Albedo, Count };
+enum class MaterialMap : uint8_t { Albedo, Normal, Count };
 constexpr int kMaterialMaps = static_cast<int>(MaterialMap::Count);
 
 enum class TexMode : uint8_t { None, Texture, Glyphs };
+
+// A decal as the shaders take it.
+struct RenderDecal {
+  Mat4 worldToBox{1};     // world to the box's -0.5..0.5
+  Vec4 rect{0, 0, 1, 1};  // its part of the sheet
+  Color color{1, 1, 1, 1};
+};
 
 // A world-space text run in the item's x/y plane; the back end lays out the glyphs with its font
 // atlas, lines `characterSize` tall.
@@ -58,12 +66,16 @@ struct RenderItem {
   Vec3 emission{0, 0, 0};        // linear
   Vec2 specular{0, 0};           // x exponent, y strength
   bool lit = false, cull = true, blended = false, mirrored = false;
+  bool worldUv = false;  // uv from world position (the material is worldMapped)
   Vec3 center{0, 0, 0}, extents{0, 0, 0};  // world box
   float radius = 0;
   float depth = 0;  // distance from the camera to the box's centre
   // Indices into RenderList::lights, strongest first; only lit items have any.
   uint8_t lightCount = 0;
   uint8_t lights[kMaxLightsPerItem] = {};
+  // Indices into RenderList::decals of the decals whose boxes meet this item's (opaque items).
+  uint8_t decalCount = 0;
+  uint8_t decals[kMaxDecalsPerItem] = {};
   // Opaque: state first (lit, texture, material, mesh), then near to far; blended: far to near.
   uint64_t sortKey = 0;
   uint32_t order = 0;  // gather order, for ties
@@ -84,6 +96,7 @@ struct RenderQuality {
   int beamSteps = 8;
   int beamDivisor = 4;
   int shadowMapSize = 0;
+  bool normalMaps = false;  // surfaces lit through their normal maps (else flat)
 };
 
 struct RenderList {
@@ -110,6 +123,8 @@ struct RenderList {
   Mat4 shadowMatrix{1};  // world to shadow-map texture space
   std::vector<ShadowCaster> casters;
   std::vector<RenderItem> opaque, blended;  // each sorted by its key
+  std::vector<RenderDecal> decals;          // in view, at most 255
+  const Texture* decalSheet = nullptr;      // the picture every decal takes its part of
   PostProcessState post;
   // Counters: renderers in the list, enabled lights in the scene, and what culling took out.
   int objects = 0, sceneLights = 0, culledFrustum = 0, culledFog = 0;

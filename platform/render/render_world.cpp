@@ -10,6 +10,7 @@
 
 #include "core/scene.h"
 #include "render/camera.h"
+#include "render/decal.h"
 #include "render/light.h"
 #include "render/material.h"
 #include "render/mesh.h"
@@ -44,7 +45,10 @@ void RenderList::Clear() {
   auto castersKept = std::move(casters);
   auto opaqueKept = std::move(opaque);
   auto blendedKept = std::move(blended);
+  auto decalsKept = std::move(decals);
   *this = RenderList{};
+  decals = std::move(decalsKept);
+  decals.clear();
   lights = std::move(lightsKept);
   beams = std::move(beamsKept);
   casters = std::move(castersKept);
@@ -187,7 +191,7 @@ void RenderWorld::Gather(const Camera* cam, int width, int height, RenderList& o
   out.width = width;
   out.height = height;
   const QualityLevel& q = QualitySettings::current();
-  out.quality = {q.renderScale, q.msaa, q.anisotropicCap, q.beamSteps, q.beamDivisor, q.shadowMapSize};
+  out.quality = {q.renderScale, q.msaa, q.anisotropicCap, q.beamSteps, q.beamDivisor, q.shadowMapSize, q.normalMaps};
   out.post = PostProcessVolume::Evaluate();
   if (!cam || width <= 0 || height <= 0) return;
   out.hasCamera = true;
@@ -298,6 +302,19 @@ void RenderWorld::Gather(const Camera* cam, int width, int height, RenderList& o
       return ++out.culledFog, true;
     return false;
   };
+  // Decals in view, with their world boxes for finding the surfaces they lie on.
+  decalBoxes_.clear();
+  for (Component* c : engine_.AllOfKind(Decal::StaticKind())) {
+    auto* dc = static_cast<Decal*>(c);
+    if (!dc || dc->destroyRequested() || !dc->isActiveAndEnabled() || !dc->texture || dc->color.a <= 0) continue;
+    if (out.decals.size() >= 255) break;
+    Vec3 center, extents;
+    dc->WorldBox(center, extents);
+    if (!SphereVisible(planes, center, glm::length(extents))) continue;
+    if (!out.decalSheet) out.decalSheet = dc->texture.get();
+    out.decals.push_back({dc->worldToBox(), dc->rect, dc->color});
+    decalBoxes_.push_back({center, extents});
+  }
   for (Component* c : engine_.AllOfKind(MeshRenderer::StaticKind())) {
     auto* r = static_cast<MeshRenderer*>(c);
     if (r->destroyRequested() || !r->isActiveAndEnabled() || !r->mesh || r->mesh->subMeshes.empty()) continue;
@@ -305,6 +322,12 @@ void RenderWorld::Gather(const Camera* cam, int width, int height, RenderList& o
     const Bounds b = r->bounds();
     const float radius = glm::length(b.extents);
     if (culled(b.center, b.extents, radius)) continue;
+    // The decals whose boxes meet this one (opaque lit surfaces take them).
+    uint8_t decalCount = 0, decals[kMaxDecalsPerItem] = {};
+    for (size_t k = 0; k < decalBoxes_.size() && decalCount < kMaxDecalsPerItem; ++k) {
+      const Vec3 gap = glm::abs(decalBoxes_[k].center - b.center) - decalBoxes_[k].extents - b.extents;
+      if (gap.x <= 0 && gap.y <= 0 && gap.z <= 0) decals[decalCount++] = static_cast<uint8_t>(k);
+    }
     const Mat4 model = r->transform().localToWorld();
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     const float depth = glm::distance(b.center, camPos);
@@ -324,7 +347,9 @@ void RenderWorld::Gather(const Camera* cam, int width, int height, RenderList& o
       d.color = Color(m->color.r, m->color.g, m->color.b, m->opacity());
       if (d.color.a <= 0.002f) continue;
       d.maps[static_cast<int>(MaterialMap::Albedo)] = m->mainTexture.get();
+      d.maps[static_cast<int>(MaterialMap::Normal)] = m->normalMap.get();
       d.texMode = m->mainTexture ? TexMode::Texture : TexMode::None;
+      d.worldUv = m->worldMapped;
       d.emission = ToLinear(m->emission);
       const float smooth = std::clamp(m->smoothness, 0.0f, 1.0f);
       const float exponent = std::exp2(10.0f * smooth + 1.0f);
@@ -336,6 +361,10 @@ void RenderWorld::Gather(const Camera* cam, int width, int height, RenderList& o
       d.center = b.center;
       d.extents = b.extents;
       d.radius = radius;
+      if (!d.blended && d.lit) {
+        d.decalCount = decalCount;
+        std::copy(decals, decals + decalCount, d.decals);
+      }
       (d.blended ? out.blended : out.opaque).push_back(d);
     }
   }

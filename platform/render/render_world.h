@@ -87,6 +87,10 @@ class RenderWorld : public Subsystem, public WorldToScreen {
   int width_ = 0, height_ = 0;
   RenderList list_;
   std::vector<const void*> ordinals_[3];  // textures, materials, meshes in the order first met
+  struct Box {
+    Vec3 center, extents;
+  };
+  std::vector<Box> decalBoxes_;  // of the list's decals, for laying them on items
 };
 
 }  // namespace engine

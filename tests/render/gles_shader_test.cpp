@@ -42,13 +42,17 @@ TEST(GlesShaders, EveryShaderCompilesForGles3AndDesktopGl) {
       {ShaderSource::BeamFragment, "beam", "frag"},
   };
   // Every variant the device compiles: with and without shadow lookups, the beam texture, solid
-  // surfaces (no discard) and chromatic aberration.
+  // surfaces (no discard), normal maps and chromatic aberration.
   const char* variants[] = {"",
                             "#define SHADOWS\n",
                             "#define BEAM_TEXTURE\n",
                             "#define SHADOWS\n#define BEAM_TEXTURE\n",
                             "#define BEAM_TEXTURE\n#define SOLID\n",
                             "#define SHADOWS\n#define BEAM_TEXTURE\n#define SOLID\n",
+                            "#define NORMAL_MAP\n#define BEAM_TEXTURE\n#define SOLID\n",
+                            "#define SHADOWS\n#define NORMAL_MAP\n#define BEAM_TEXTURE\n#define SOLID\n",
+                            "#define NORMAL_MAP\n#define BEAM_TEXTURE\n",
+                            "#define NORMAL_MAP\n",
                             "#define CHROMA\n"};
   char tmpl[] = "/tmp/gloam-shaders-XXXXXX";
   const std::string dir = mkdtemp(tmpl);

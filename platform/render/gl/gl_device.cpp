@@ -137,7 +137,8 @@ struct TextRange {
 struct SceneProgram {
   GLuint prog = 0;
   GLint model, viewProj, normalMat, uvTransform, lightCount, lightPos, lightColor, lightSpot, lightSpot2, ambient,
-      color, emission, specular, lit, texMode, tex, beams, beamTexel;
+      color, emission, specular, lit, texMode, tex, beams, beamTexel, worldUv, hasNormal, normalTex, decalCount,
+      decalBox, decalRect, decalColor, decalTex;
   FogUniforms fog;
   bool Build(bool gles, const std::string& defines, std::string& error) {
     prog = Link(ShaderSource::SceneVertex, ShaderSource::SceneFragment, gles, error, defines);
@@ -148,6 +149,9 @@ struct SceneProgram {
     lightSpot = u("uLightSpot"), lightSpot2 = u("uLightSpot2"), ambient = u("uAmbient"), color = u("uColor");
     emission = u("uEmission"), specular = u("uSpecular"), lit = u("uLit"), texMode = u("uTexMode");
     tex = u("uTex"), beams = u("uBeams"), beamTexel = u("uBeamTexel");
+    worldUv = u("uWorldUv"), hasNormal = u("uHasNormal"), normalTex = u("uNormalTex");
+    decalCount = u("uDecalCount"), decalBox = u("uDecalBox"), decalRect = u("uDecalRect");
+    decalColor = u("uDecalColor"), decalTex = u("uDecalTex");
     fog.Find(prog);
     return true;
   }
@@ -166,13 +170,14 @@ struct FontAtlas {
 struct GlDevice::Impl {
   bool gles;
   // Opaque surfaces read the beam pass; blended ones march the beams themselves (they are few and
-  // lie in front of the depth the beam pass saw). [0] without shadow lookups, [1] with.
-  // Opaque surfaces that cannot have holes draw without a discard, so the rasteriser tests depth
-  // before shading; cut-out ones (few, compiled when first met) keep it.
-  SceneProgram opaqueProg[2], cutoutProg[2], blendedProg[2];
+  // lie in front of the depth the beam pass saw). Variants by bits: 1 shadow lookups, 2 normal
+  // maps; the beam pass only has the shadow bit. Opaque surfaces that cannot have holes draw
+  // without a discard, so the rasteriser tests depth before shading; cut-out ones (few, compiled
+  // when first met) keep it.
+  SceneProgram opaqueProg[4], cutoutProg[4], blendedProg[4];
   GLuint skyProg = 0, shadowProg = 0, beamProg[2] = {};
   GLuint postProg[2] = {};  // [1] with chromatic aberration
-  bool sceneBuilt[2] = {}, sceneFailed = false, postFailed = false, cutoutFailed = false;
+  bool sceneBuilt[4] = {}, sceneFailed = false, postFailed = false, cutoutFailed = false;
   GLint shadowModel = -1, shadowViewProj = -1;
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;
@@ -270,18 +275,22 @@ bool GlDevice::Init(std::string& error) {
 
 // The shadow variants and each post variant compile when a frame first needs them: each program
 // costs the software rasteriser megabytes, and most scenes never use some of them.
-bool GlDevice::Impl::BuildSceneVariant(int sh, std::string& error) {
-  if (sceneBuilt[sh]) return true;
-  const std::string shadows = sh ? "#define SHADOWS\n" : "";
-  if (!opaqueProg[sh].Build(gles, shadows + "#define BEAM_TEXTURE\n#define SOLID\n", error)) return false;
-  if (!blendedProg[sh].Build(gles, shadows, error)) return false;
-  beamProg[sh] = Link(ShaderSource::PostVertex, ShaderSource::BeamFragment, gles, error, shadows);
-  if (!beamProg[sh]) return false;
-  bu[sh].depth = glGetUniformLocation(beamProg[sh], "uDepth");
-  bu[sh].invViewProj = glGetUniformLocation(beamProg[sh], "uInvViewProj");
-  bu[sh].skyDistance = glGetUniformLocation(beamProg[sh], "uSkyDistance");
-  bu[sh].fog.Find(beamProg[sh]);
-  return sceneBuilt[sh] = true;
+bool GlDevice::Impl::BuildSceneVariant(int v, std::string& error) {
+  if (sceneBuilt[v]) return true;
+  const std::string shadows = v & 1 ? "#define SHADOWS\n" : "";
+  const std::string defines = shadows + (v & 2 ? "#define NORMAL_MAP\n" : "");
+  if (!opaqueProg[v].Build(gles, defines + "#define BEAM_TEXTURE\n#define SOLID\n", error)) return false;
+  if (!blendedProg[v].Build(gles, defines, error)) return false;
+  const int sh = v & 1;
+  if (!beamProg[sh]) {
+    beamProg[sh] = Link(ShaderSource::PostVertex, ShaderSource::BeamFragment, gles, error, shadows);
+    if (!beamProg[sh]) return false;
+    bu[sh].depth = glGetUniformLocation(beamProg[sh], "uDepth");
+    bu[sh].invViewProj = glGetUniformLocation(beamProg[sh], "uInvViewProj");
+    bu[sh].skyDistance = glGetUniformLocation(beamProg[sh], "uSkyDistance");
+    bu[sh].fog.Find(beamProg[sh]);
+  }
+  return sceneBuilt[v] = true;
 }
 
 bool GlDevice::Impl::BuildPostVariant(int c, std::string& error) {
@@ -307,7 +316,8 @@ bool GlDevice::Impl::BuildPostVariant(int c, std::string& error) {
 const SceneProgram* GlDevice::Impl::Cutout(int sh) {
   if (!cutoutProg[sh].prog && !cutoutFailed) {
     std::string error;
-    if (!cutoutProg[sh].Build(gles, std::string(sh ? "#define SHADOWS\n" : "") + "#define BEAM_TEXTURE\n", error)) {
+    const std::string defines = std::string(sh & 1 ? "#define SHADOWS\n" : "") + (sh & 2 ? "#define NORMAL_MAP\n" : "");
+    if (!cutoutProg[sh].Build(gles, defines + "#define BEAM_TEXTURE\n", error)) {
       Log::Error("cut-out shaders: " + error);
       cutoutFailed = true;
     }
@@ -316,13 +326,13 @@ const SceneProgram* GlDevice::Impl::Cutout(int sh) {
 }
 
 // A variant that fails to compile falls back to the plain one, with one error in the log.
-int GlDevice::Impl::SceneVariant(int sh) {
+int GlDevice::Impl::SceneVariant(int v) {
   std::string error;
-  if (sh && !sceneFailed && !BuildSceneVariant(sh, error)) {
-    Log::Error("shadowed shaders: " + error);
+  if (v && !sceneFailed && !BuildSceneVariant(v, error)) {
+    Log::Error("scene shader variant " + std::to_string(v) + ": " + error);
     sceneFailed = true;
   }
-  return sh && !sceneFailed ? sh : 0;
+  return v && !sceneFailed ? v : 0;
 }
 int GlDevice::Impl::PostVariant(int c) {
   std::string error;
@@ -668,6 +678,7 @@ void GlDevice::Impl::DepthPrepass(const RenderList& list, RenderStats& stats) {
 
 // The beams, once per pixel of their smaller target, up to the depth the pre-pass left.
 void GlDevice::Impl::BeamPass(const RenderList& list, int sh, int rw, int rh, RenderStats& stats) {
+  sh &= 1;  // the beams have no normal-map variant
   glBindFramebuffer(GL_FRAMEBUFFER, beamFbo);
   glViewport(0, 0, beamW, beamH);
   glDisable(GL_DEPTH_TEST);
@@ -704,8 +715,13 @@ void GlDevice::Impl::BeginScene(const SceneProgram& p, const RenderList& list, i
   glUniform3fv(p.ambient, 1, &list.ambient[0]);
   glUniform1i(p.tex, 0);
   glUniform1i(p.beams, 2);
+  glUniform1i(p.normalTex, 4);
+  glUniform1i(p.decalTex, 5);
   glUniform2f(p.beamTexel, 1.0f / rw, 1.0f / rh);
   SetFogUniforms(p.fog, list);
+  glActiveTexture(GL_TEXTURE5);
+  glBindTexture(GL_TEXTURE_2D, list.decalSheet ? Texture(*list.decalSheet) : whiteTex);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void GlDevice::Impl::OpaquePass(const RenderList& list, int sh, int rw, int rh, RenderStats& stats) {
@@ -844,6 +860,28 @@ void GlDevice::Impl::Draw(const SceneProgram& su, const RenderList& list, const 
   glUniform2f(su.specular, d.specular.x, d.specular.y);
   glUniform1i(su.lit, d.lit ? 1 : 0);
   glUniform1i(su.texMode, static_cast<int>(d.texMode));
+  glUniform1i(su.worldUv, d.worldUv ? 1 : 0);
+  const engine::Texture* normal = d.maps[static_cast<int>(MaterialMap::Normal)];
+  if (su.hasNormal >= 0) {
+    glUniform1i(su.hasNormal, normal ? 1 : 0);
+    if (normal) {
+      glActiveTexture(GL_TEXTURE4);
+      glBindTexture(GL_TEXTURE_2D, Texture(*normal));
+    }
+  }
+  const int decals = list.decalSheet ? d.decalCount : 0;
+  glUniform1i(su.decalCount, decals);
+  if (decals) {
+    Mat4 box[kMaxDecalsPerItem];
+    Vec4 rect[kMaxDecalsPerItem], tint[kMaxDecalsPerItem];
+    for (int i = 0; i < decals; ++i) {
+      const RenderDecal& k = list.decals[d.decals[i]];
+      box[i] = k.worldToBox, rect[i] = k.rect, tint[i] = Vec4(k.color.r, k.color.g, k.color.b, k.color.a);
+    }
+    glUniformMatrix4fv(su.decalBox, decals, GL_FALSE, &box[0][0][0]);
+    glUniform4fv(su.decalRect, decals, &rect[0][0]);
+    glUniform4fv(su.decalColor, decals, &tint[0][0]);
+  }
   glActiveTexture(GL_TEXTURE0);
   const engine::Texture* albedo = d.maps[static_cast<int>(MaterialMap::Albedo)];
   glBindTexture(GL_TEXTURE_2D, d.texMode == TexMode::Texture ? Texture(*albedo)
@@ -912,7 +950,7 @@ void GlDevice::RenderFrame(const RenderList& list, RenderStats& stats) {
       glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
       glViewport(0, 0, rw, rh);
     }
-    const int sh = I.SceneVariant(list.shadows ? 1 : 0);
+    const int sh = I.SceneVariant((list.shadows ? 1 : 0) | (list.quality.normalMaps ? 2 : 0));
     I.Mark(stats, RenderStats::Shadow);
     I.DepthPrepass(list, stats);
     I.Mark(stats, RenderStats::Prepass);

@@ -12,6 +12,7 @@ precision highp int;
 precision highp sampler2DShadow;
 #define MAX_LIGHTS 8
 #define MAX_BEAMS 4
+#define MAX_DECALS 4
 )";
 
 const char* kSceneVertex = R"(
@@ -22,6 +23,7 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uUvTransform;  // xy scale, zw offset
+uniform int uWorldUv;       // 1: uv from the world position on the plane the surface faces most
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -31,7 +33,13 @@ void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
-  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vec2 uv = aUv;
+  if (uWorldUv == 1) {
+    // Per vertex, so it costs the fragments nothing; walls keep v up the wall.
+    vec3 a = abs(vNormal);
+    uv = a.y >= a.x && a.y >= a.z ? w.xz : a.x >= a.z ? vec2(w.z, w.y) : w.xy;
+  }
+  vUv = uv * uUvTransform.xy + uUvTransform.zw;
   gl_Position = uViewProj * w;
 }
 )";
@@ -209,6 +217,28 @@ uniform vec2 uSpecular;    // x exponent, y strength
 uniform int uLit;
 uniform int uTexMode;      // 0 none, 1 colour, 2 coverage in red (text)
 uniform sampler2D uTex;
+// Decals laid on this surface: world to each one's unit box, its part of the sheet, its tint.
+uniform int uDecalCount;
+uniform mat4 uDecalBox[MAX_DECALS];
+uniform vec4 uDecalRect[MAX_DECALS];
+uniform vec4 uDecalColor[MAX_DECALS];
+uniform sampler2D uDecalTex;
+#ifdef NORMAL_MAP
+uniform int uHasNormal;
+uniform sampler2D uNormalTex;  // tangent-space normal in rgb, roughness in a
+
+// The surface's frame from the screen-space change of position and uv, so meshes need no
+// tangents; x follows u and y follows v as the generator wrote them.
+vec3 Perturb(vec3 N, vec3 n) {
+  vec3 dp1 = dFdx(vWorld), dp2 = dFdy(vWorld);
+  vec2 duv1 = dFdx(vUv), duv2 = dFdy(vUv);
+  vec3 dp2perp = cross(dp2, N), dp1perp = cross(N, dp1);
+  vec3 T = dp2perp * duv1.x + dp1perp * duv2.x;
+  vec3 B = dp2perp * duv1.y + dp1perp * duv2.y;
+  float s = inversesqrt(max(max(dot(T, T), dot(B, B)), 1e-20));
+  return normalize(T * (n.x * s) + B * (n.y * s) + N * n.z);
+}
+#endif
 
 void main() {
   // One fetch for both modes: the software rasteriser takes every branch.
@@ -218,6 +248,23 @@ void main() {
   // A discard anywhere in the shader makes the rasteriser shade before it tests depth.
   if (albedo.a <= 0.002) discard;
 #endif
+  float gloss = 1.0;  // scales the highlight: the roughness map's, and wet marks'
+  if (uDecalCount > 0) {
+    // Sampled with the surface's own gradients: the loop's early outs leave no derivatives.
+    vec3 dx = dFdx(vWorld), dy = dFdy(vWorld);
+    for (int i = 0; i < MAX_DECALS; ++i) {
+      if (i >= uDecalCount) break;
+      vec3 q = (uDecalBox[i] * vec4(vWorld, 1.0)).xyz;
+      if (abs(q.x) > 0.5 || abs(q.y) > 0.5 || abs(q.z) > 0.5) continue;
+      mat3 m = mat3(uDecalBox[i]);
+      vec2 scale = uDecalRect[i].zw;
+      vec4 mark = textureGrad(uDecalTex, uDecalRect[i].xy + (q.xy + 0.5) * scale, (m * dx).xy * scale,
+                              (m * dy).xy * scale) * uDecalColor[i];
+      mark.a *= 1.0 - smoothstep(0.3, 0.5, abs(q.z));
+      albedo.rgb = mix(albedo.rgb, mark.rgb, mark.a);
+      gloss += mark.a * 0.8;
+    }
+  }
   vec3 base = ToLinear(albedo.rgb);
   vec3 toEye = uCamPos - vWorld;
   float dist = length(toEye);
@@ -226,6 +273,16 @@ void main() {
   if (uLit == 1) {
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing) N = -N;
+    float exponent = uSpecular.x;
+#ifdef NORMAL_MAP
+    if (uHasNormal == 1) {
+      vec4 nr = texture(uNormalTex, vUv);
+      N = Perturb(N, nr.xyz * 2.0 - 1.0);
+      float smooth_ = 1.0 - nr.a;
+      gloss *= smooth_ * 1.6;
+      exponent = max(2.0, exponent * (0.25 + smooth_));
+    }
+#endif
     vec3 diffuse = uAmbient;
     vec3 highlight = vec3(0.0);
     for (int i = 0; i < MAX_LIGHTS; ++i) {
@@ -253,7 +310,7 @@ void main() {
       vec3 radiance = uLightColor[i].rgb * att;
       diffuse += radiance * ndl;
       vec3 H = normalize(L + V);
-      highlight += radiance * pow(max(dot(N, H), 0.0), uSpecular.x) * ndl * uSpecular.y;
+      highlight += radiance * pow(max(dot(N, H), 0.0), exponent) * ndl * uSpecular.y * gloss;
     }
     c = base * diffuse + highlight;
   } else {
