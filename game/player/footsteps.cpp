@@ -8,16 +8,16 @@
 using namespace engine;
 
 void FloorSurface::Describe(Schema<FloorSurface>& s) {
-  s.field("clips", &FloorSurface::clips);
-  s.field("volume", &FloorSurface::volume).min(0).max(1);
+  s.field("clips", &FloorSurface::clips).doc("the steps on this floor, played in turn");
+  s.field("volume", &FloorSurface::volume).doc("loudness of a step here").min(0).max(1);
 }
 GLOAM_REGISTER(FloorSurface)
 
 void Footsteps::Describe(Schema<Footsteps>& s) {
-  s.field("source", &Footsteps::source);
-  s.field("stepLength", &Footsteps::stepLength).min(0.05f).unit("world units");
-  s.field("reach", &Footsteps::reach).min(0.01f).unit("world units");
-  s.state("steps", &Footsteps::steps);
+  s.field("source", &Footsteps::source).doc("plays the steps (flat: the player's own)");
+  s.field("stepLength", &Footsteps::stepLength).doc("ground covered between two steps").min(0.05f).unit("world units");
+  s.field("reach", &Footsteps::reach).doc("how far below the body the floor is looked for").min(0.01f).unit("world units");
+  s.state("steps", &Footsteps::steps).doc("steps sounded so far");
 }
 GLOAM_REGISTER(Footsteps)
 

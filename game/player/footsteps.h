@@ -16,9 +16,7 @@ class AudioSource;
 class FloorSurface : public engine::Component {
   GLOAM_COMPONENT(FloorSurface, engine::Component)
  public:
-  /// the steps on this floor, played in turn
   std::vector<engine::Asset<engine::AudioClip>> clips;
-  /// loudness of a step here [0..1]
   float volume = 0.6f;
 
   static void Describe(engine::Schema<FloorSurface>& s);
@@ -27,13 +25,9 @@ class FloorSurface : public engine::Component {
 class Footsteps : public engine::Component {
   GLOAM_COMPONENT(Footsteps, engine::Component)
  public:
-  /// plays the steps (flat: the player's own)
   engine::Ref<engine::AudioSource> source;
-  /// ground covered between two steps [world units, > 0]
   float stepLength = 0.75f;
-  /// how far below the body's position the floor is looked for [world units, > 0]
   float reach = 1.6f;
-  /// steps taken so far (run-time)
   int steps = 0;
 
   static void Describe(engine::Schema<Footsteps>& s);

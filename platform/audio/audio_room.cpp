@@ -19,10 +19,11 @@ const std::vector<std::pair<const char*, AudioReverb>>& EnumNames<AudioReverb>::
 }
 
 void AudioRoom::Describe(Schema<AudioRoom>& s) {
-  s.field("size", &AudioRoom::size);
-  s.field("reverb", &AudioRoom::reverb);
-  s.field("openTo", &AudioRoom::openTo);
-  s.state("doorsToListener", &AudioRoom::doorsToListener);
+  s.field("size", &AudioRoom::size).doc("the room's extent, centred on the object and along the world's axes").unit("world units");
+  s.field("reverb", &AudioRoom::reverb).doc("how the room rings");
+  s.field("openTo", &AudioRoom::openTo).doc("rooms this one opens onto through gaps with no door (either side may list the other)");
+  s.state("doorsToListener", &AudioRoom::doorsToListener)
+      .doc("shut doors between this room and the listener's at the last audio sync (-1: no way, or no listener's room)");
 }
 
 bool AudioRoom::Contains(const Vec3& p) const {
@@ -31,10 +32,11 @@ bool AudioRoom::Contains(const Vec3& p) const {
 }
 
 void AudioDoor::Describe(Schema<AudioDoor>& s) {
-  s.field("roomA", &AudioDoor::roomA);
-  s.field("roomB", &AudioDoor::roomB);
-  s.field("closedBy", &AudioDoor::closedBy);
-  s.field("shut", &AudioDoor::shut);
+  s.field("roomA", &AudioDoor::roomA).doc("the room on one side");
+  s.field("roomB", &AudioDoor::roomB).doc("the room on the other side");
+  s.field("closedBy", &AudioDoor::closedBy)
+      .doc("the door is shut while this object is present and active (a lock, boards); once it has gone the door is open");
+  s.field("shut", &AudioDoor::shut).doc("shut, for a door that nothing closes by its presence");
 }
 
 bool AudioDoor::isShut() const {

@@ -25,11 +25,8 @@ struct EnumNames<AudioReverb> {
 class AudioRoom : public Component {
   GLOAM_COMPONENT(AudioRoom, Component)
  public:
-  /// the room's extent, centred on the object and along the world's axes [world units, > 0]
   Vec3 size{4, 3, 4};
-  /// how the room rings: None, Room, LivingRoom, Bathroom, Hallway, Hall or Garage
   AudioReverb reverb = AudioReverb::Room;
-  /// rooms this one opens onto through gaps with no door (either side may list the other)
   std::vector<Ref<AudioRoom>> openTo;
 
   static void Describe(Schema<AudioRoom>& s);
@@ -44,12 +41,8 @@ class AudioRoom : public Component {
 class AudioDoor : public Component {
   GLOAM_COMPONENT(AudioDoor, Component)
  public:
-  /// the rooms on either side
   Ref<AudioRoom> roomA, roomB;
-  /// the door is shut while this object is present and active (the lock, the boards); without
-  /// one the door follows `shut`
   Ref<SceneObject> closedBy;
-  /// shut when nothing closes it by its presence
   bool shut = true;
 
   static void Describe(Schema<AudioDoor>& s);
