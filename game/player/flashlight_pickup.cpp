@@ -3,6 +3,8 @@
 #include "game/player/flashlight_pickup.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "audio/audio_source.h"
 #include "core/time.h"
@@ -44,10 +46,14 @@ void FlashlightPickup::Describe(Schema<FlashlightPickup>& s) {
   s.field("fullColor", &FlashlightPickup::fullColor).doc("fill colour at full charge");
   s.field("lowColor", &FlashlightPickup::lowColor).doc("fill colour at zero charge");
   s.field("lowBatterySound", &FlashlightPickup::lowBatterySound).doc("the low-battery warning");
+  s.field("flickerBelow", &FlashlightPickup::flickerBelow)
+      .doc("charge below which the lit beam flickers, more often as it runs out (0: never)")
+      .min(0);
   s.state("hasFlashlight", &FlashlightPickup::hasFlashlight).doc("the flashlight was picked up");
   s.state("flashlightOn", &FlashlightPickup::flashlightOn).doc("the beam is on");
   s.state("currentBattery", &FlashlightPickup::currentBattery)
       .doc("charge left; starts at 100 whatever maxBattery says");
+  s.state("flickering", &FlashlightPickup::flickering).doc("the beam is stuttering on a low charge");
   s.op("ToggleFlashlight", &FlashlightPickup::ToggleFlashlight);
   s.op("AddBattery", &FlashlightPickup::AddBattery);
 }
@@ -66,7 +72,10 @@ void FlashlightPickup::OnStart() {
       if (self) self->ToggleFlashlight();
     });
   }
-  if (flashlightLight) flashlightLight->SetEnabled(false);
+  if (flashlightLight) {
+    flashlightLight->SetEnabled(false);
+    beamIntensity_ = flashlightLight->intensity;
+  }
   if (cameraFlashlightModel) cameraFlashlightModel->SetActive(false);
   UpdateBatteryUI();
 }
@@ -103,6 +112,7 @@ void FlashlightPickup::AddBattery(float amount) {
 }
 
 void FlashlightPickup::OnUpdate() {
+  Flicker();
   if (!hasFlashlight || !flashlightOn) return;
   const float next = currentBattery - drainRate * Time::delta();
   currentBattery = next <= 0 ? 0 : next;
@@ -116,6 +126,29 @@ void FlashlightPickup::OnUpdate() {
   if (currentBattery > 0 && currentBattery < lowBatteryThreshold && pickupAudioSource &&
       !pickupAudioSource->isPlaying() && lowBatterySound)
     pickupAudioSource->PlayOneShot(lowBatterySound, 1);
+}
+
+// A dying battery: the beam holds steady, then drops to a glimmer for a moment, more often the
+// lower the charge. The pattern follows game time, so runs repeat and a pause freezes it.
+void FlashlightPickup::Flicker() {
+  flickering = hasFlashlight && flashlightOn && currentBattery > 0 && currentBattery < flickerBelow;
+  if (!flashlightLight || beamIntensity_ < 0) return;
+  if (!flickering) {
+    flashlightLight->intensity = beamIntensity_;
+    return;
+  }
+  const float low = 1 - currentBattery / flickerBelow;  // 0 at the threshold, 1 at empty
+  const double t = Time::time();
+  auto noise = [](int64_t i) {
+    uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    return static_cast<float>(h >> 8) / 16777216.0f;
+  };
+  const int64_t slot = static_cast<int64_t>(std::floor(t * 12));  // a chance every 1/12 s
+  const bool dip = noise(slot) < 0.12f + 0.5f * low;
+  const float level = dip ? 0.08f + 0.35f * noise(slot * 7 + 3) : 0.9f + 0.1f * noise(slot * 13 + 5);
+  flashlightLight->intensity = beamIntensity_ * level;
 }
 
 void FlashlightPickup::UpdateBatteryUI() {

@@ -1,6 +1,7 @@
 // FlashlightPickup: on the player's body; owns the flashlight state. Walking into the lying
 // flashlight picks it up; the light drains the battery while on, warns when low and goes out at
-// zero. Batteries and battery icons recharge it through AddBattery.
+// zero. Batteries and battery icons recharge it through AddBattery. Below `flickerBelow` the lit
+// beam stutters, more often as the charge runs out; a light that is off never flickers.
 #pragma once
 #include "content/codecs.h"
 #include "content/schema.h"
@@ -30,6 +31,7 @@ class FlashlightPickup : public engine::Component {
   engine::Color fullColor{0, 1, 0, 1};
   engine::Color lowColor{1, 0, 0, 1};
   engine::Asset<engine::AudioClip> lowBatterySound;
+  float flickerBelow = 10;
 
   static void Describe(engine::Schema<FlashlightPickup>& s);
   void OnStart() override;
@@ -43,12 +45,16 @@ class FlashlightPickup : public engine::Component {
   bool hasFlashlightNow() const { return hasFlashlight; }
   bool isOn() const { return flashlightOn; }
   float charge() const { return currentBattery; }
+  bool isFlickering() const { return flickering; }
 
  private:
   void PickUpFlashlight();
   void UpdateBatteryUI();
+  void Flicker();
 
   bool hasFlashlight = false;
   bool flashlightOn = false;
   float currentBattery = 100;
+  bool flickering = false;
+  float beamIntensity_ = -1;  // the light's own intensity, taken on the first frame
 };

@@ -4,6 +4,7 @@
 #include "content/kinds.h"
 #include "render/camera.h"
 #include "render/decal.h"
+#include "render/dust_motes.h"
 #include "render/light.h"
 #include "render/mesh_renderer.h"
 #include "render/post_process_volume.h"
@@ -27,6 +28,7 @@ void RegisterRender() {
                         });
   Kinds::Add<Camera>();
   Kinds::Add<Decal>();
+  Kinds::Add<DustMotes>();
   Kinds::Add<Light>();
   Kinds::Add<MeshRenderer>();
   Kinds::Add<PostProcessVolume>();

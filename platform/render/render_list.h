@@ -44,6 +44,13 @@ struct RenderDecal {
   Color color{1, 1, 1, 1};
 };
 
+// A speck of dust in a beam: drawn as a soft point, added to what is behind it.
+struct RenderMote {
+  Vec3 position{0, 0, 0};
+  float radius = 0.01f;  // world units
+  Vec3 color{0, 0, 0};   // linear, the light it catches
+};
+
 // A world-space text run in the item's x/y plane; the back end lays out the glyphs with its font
 // atlas, lines `characterSize` tall.
 struct RenderText {
@@ -125,6 +132,7 @@ struct RenderList {
   std::vector<RenderItem> opaque, blended;  // each sorted by its key
   std::vector<RenderDecal> decals;          // in view, at most 255
   const Texture* decalSheet = nullptr;      // the picture every decal takes its part of
+  std::vector<RenderMote> motes;            // dust the beams catch
   PostProcessState post;
   // Counters: renderers in the list, enabled lights in the scene, and what culling took out.
   int objects = 0, sceneLights = 0, culledFrustum = 0, culledFog = 0;

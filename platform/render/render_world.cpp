@@ -11,6 +11,7 @@
 #include "core/scene.h"
 #include "render/camera.h"
 #include "render/decal.h"
+#include "render/dust_motes.h"
 #include "render/light.h"
 #include "render/material.h"
 #include "render/mesh.h"
@@ -46,9 +47,12 @@ void RenderList::Clear() {
   auto opaqueKept = std::move(opaque);
   auto blendedKept = std::move(blended);
   auto decalsKept = std::move(decals);
+  auto motesKept = std::move(motes);
   *this = RenderList{};
   decals = std::move(decalsKept);
   decals.clear();
+  motes = std::move(motesKept);
+  motes.clear();
   lights = std::move(lightsKept);
   beams = std::move(beamsKept);
   casters = std::move(castersKept);
@@ -302,6 +306,16 @@ void RenderWorld::Gather(const Camera* cam, int width, int height, RenderList& o
       return ++out.culledFog, true;
     return false;
   };
+  // Dust the beams catch (each DustMotes keeps only what its cone lights).
+  for (Component* c : engine_.AllOfKind(DustMotes::StaticKind())) {
+    auto* dm = static_cast<DustMotes*>(c);
+    if (!dm || dm->destroyRequested() || !dm->isActiveAndEnabled() || dm->visible().empty()) continue;
+    const Light* l = dm->light ? dm->light.get() : dm->object().Get<Light>();
+    if (!l) continue;
+    const Vec3 tint = ToLinear(l->color);
+    for (const DustMotes::Mote& m : dm->visible())
+      if (SphereVisible(planes, m.position, dm->size)) out.motes.push_back({m.position, dm->size, tint * m.light});
+  }
   // Decals in view, with their world boxes for finding the surfaces they lie on.
   decalBoxes_.clear();
   for (Component* c : engine_.AllOfKind(Decal::StaticKind())) {

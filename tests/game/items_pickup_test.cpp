@@ -262,6 +262,51 @@ TEST(Flashlight, WarnsBelowTheThresholdOnly) {
   EXPECT_NEAR(f->charge(), 4, 1e-3);
 }
 
+// The beam flickers only while it is on and the charge is below flickerBelow (10 here): its
+// intensity dips well under its own within a second there, and stays at its own everywhere else,
+// including when the light is switched off while low.
+TEST(Flashlight, FlickersOnlyWhenOnAndBelowTheCharge) {
+  struct Case {
+    float charge;
+    bool on;
+    bool flickers;
+  } cases[] = {{9.9f, true, true}, {2, true, true}, {10, true, false}, {50, true, false},
+               {5, false, false}, {0, true, false}};
+  for (const Case& c : cases) {
+    LightWorld lw(", drainRate: 0, flickerBelow: 10");
+    lw.w.Step(1, kDt);
+    const float own = lw.w.Get<Light>("/Beam")->intensity;
+    lw.PickUpAndSwitchOn();
+    lw.f()->AddBattery(c.charge - 100);
+    if (!c.on) lw.f()->ToggleFlashlight();
+    float lowest = own, highest = 0;
+    for (int i = 0; i < 50; ++i) {
+      lw.w.Step(1, kDt);
+      const float v = lw.w.Get<Light>("/Beam")->intensity;
+      lowest = std::min(lowest, v), highest = std::max(highest, v);
+    }
+    SCOPED_TRACE(testing::Message() << "charge " << c.charge << (c.on ? " on" : " off"));
+    EXPECT_EQ(lw.f()->isFlickering(), c.flickers);
+    if (c.flickers) {
+      EXPECT_LT(lowest, own * 0.5f);
+      EXPECT_LE(highest, own);
+    } else {
+      EXPECT_FLOAT_EQ(lowest, own);
+      EXPECT_FLOAT_EQ(highest, own);
+    }
+    // Recharged, or switched off, the beam is back to its own intensity at once.
+    if (c.flickers) {
+      lw.f()->ToggleFlashlight();
+      lw.w.Step(1, kDt);
+      EXPECT_FLOAT_EQ(lw.w.Get<Light>("/Beam")->intensity, own);
+      lw.f()->ToggleFlashlight();
+      lw.f()->AddBattery(50);
+      lw.w.Step(1, kDt);
+      EXPECT_FLOAT_EQ(lw.w.Get<Light>("/Beam")->intensity, own);
+    }
+  }
+}
+
 TEST(Flashlight, BatteriesAddUpToTheMaximumAndOnlyForThePlayer) {
   const std::string batteries = R"(
   - name: Battery

@@ -40,6 +40,8 @@ TEST(GlesShaders, EveryShaderCompilesForGles3AndDesktopGl) {
       {ShaderSource::InterfaceVertex, "interface", "vert"},
       {ShaderSource::InterfaceFragment, "interface", "frag"},
       {ShaderSource::BeamFragment, "beam", "frag"},
+      {ShaderSource::MoteVertex, "mote", "vert"},
+      {ShaderSource::MoteFragment, "mote", "frag"},
   };
   // Every variant the device compiles: with and without shadow lookups, the beam texture, solid
   // surfaces (no discard), normal maps and chromatic aberration.

@@ -59,12 +59,16 @@ def camera_components():
 
 
 def camera_children(emit):
-    """The flashlight held low on the right of the view (shown at pickup)."""
+    """The flashlight held low on the right of the view (shown at pickup), pointing where the
+    beam goes; a faint spill of its own light on its head and barrel shows its shape."""
     ind = "          "
     emit(f"{ind}- name: HeldFlashlight")
-    emit(f"{ind}  position: [0.25, -0.28, 0.52]")
-    emit(f"{ind}  rotation: [88, 4, 0]")
+    emit(f"{ind}  position: [0.3, -0.3, 0.6]")
+    emit(f"{ind}  rotation: [84, -5, 0]")
     emit(f"{ind}  children:")
+    emit(f"{ind}    - name: Spill")
+    emit(f"{ind}      position: [0.06, 0.16, -0.06]")
+    emit(f"{ind}      components: {{Light: {{type: Point, color: [1, 0.93, 0.8, 1], intensity: 0.5, range: 0.45, scattering: 0}}}}")
     flashlight_parts(emit, ind + "    ")
 
 
@@ -75,12 +79,17 @@ def player_children(emit):
 
 
 def flashlight_parts(emit, ind):
-    """A torch along its local y: black body, a wider head, a steel ring and a lit lens on top."""
-    part(emit, ind, "Body", (0, 0, 0), (0.045, 0.09, 0.045), "cylinder", "black_plastic")
-    part(emit, ind, "Head", (0, 0.1, 0), (0.065, 0.025, 0.065), "cylinder", "black_plastic")
-    part(emit, ind, "Ring", (0, 0.127, 0), (0.068, 0.004, 0.068), "cylinder", "steel")
-    part(emit, ind, "Lens", (0, 0.131, 0), (0.056, 0.002, 0.056), "cylinder", "lens")
-    part(emit, ind, "Switch", (0, 0.02, 0.022), (0.012, 0.025, 0.01), "cube", "steel")
+    """A torch along its local y: a metal barrel with grip rings and a tail cap, a wider head, a
+    steel bezel and a lit lens on top, a rubber switch."""
+    part(emit, ind, "Body", (0, 0, 0), (0.038, 0.09, 0.038), "cylinder", "torch_body")
+    part(emit, ind, "Tail", (0, -0.092, 0), (0.042, 0.008, 0.042), "cylinder", "steel")
+    for i in range(3):
+        part(emit, ind, f"Grip{i}", (0, -0.06 + i * 0.025, 0), (0.041, 0.003, 0.041), "cylinder", "black_plastic")
+    part(emit, ind, "Neck", (0, 0.085, 0), (0.05, 0.012, 0.05), "cylinder", "torch_body")
+    part(emit, ind, "Head", (0, 0.108, 0), (0.062, 0.018, 0.062), "cylinder", "torch_body")
+    part(emit, ind, "Ring", (0, 0.127, 0), (0.066, 0.004, 0.066), "cylinder", "steel")
+    part(emit, ind, "Lens", (0, 0.131, 0), (0.054, 0.002, 0.054), "cylinder", "lens")
+    part(emit, ind, "Switch", (0, 0.03, 0.02), (0.014, 0.022, 0.01), "cube", "black_plastic")
 
 
 # --- Lying items -----------------------------------------------------------------------------

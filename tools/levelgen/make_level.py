@@ -456,7 +456,7 @@ def main():
     items.camera_children(emit)
     emit("          - name: Flashlight")
     emit("            position: [0.2, -0.2, 0.1]")
-    emit("            components: {Light: {type: Spot, color: [1, 0.95, 0.85, 1], intensity: 2.2, range: 16, spotAngle: 48, spotSoftness: 0.5, scattering: 1}}")
+    emit("            components: {Light: {type: Spot, color: [1, 0.95, 0.85, 1], intensity: 2.2, range: 16, spotAngle: 48, spotSoftness: 0.5, scattering: 1}, DustMotes: {count: 140, reach: 4.5}}")
     items.player_children(emit)
     emit("      - name: Steps")
     emit("        components: {AudioSource: {volume: 1, playOnAwake: false}}")
@@ -520,6 +520,7 @@ def main():
     scares.wall_text(emit, "WallTextKitchen", (11.6, 1.6, -4.5), 90, "DON'T LET IT\\nHEAR YOU")
     scares.watcher(emit, "KitchenWatcher", (11.2, 0, -6.8), 283)
     scares.enable_trigger(emit, "KitchenEnableTrigger", (0.8, 1.5, -4.3), (0.6, 3, 1.6), "/KitchenWatcher")
+    scares.marks(emit)
     scares.diagnostics(emit)
     # The HUD: joystick bottom left, look area on the right half, health top left, blood overlay.
     # Controls keep inside the display's safe area; the overlay and the look area fill the screen.

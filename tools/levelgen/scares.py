@@ -259,3 +259,52 @@ def write_meshes():
 
 if __name__ == "__main__":
     write_meshes()
+
+
+# ---- marks ----
+
+SHEET = "textures/surfaces/decals.png"
+# The cells of the decal sheet (x, y, w, h; y up): the smear, the scratches, the handprint, drops.
+CELLS = {"smear": (0, 0.5, 0.5, 0.5), "scratches": (0.5, 0.5, 0.5, 0.5), "hand": (0, 0, 0.5, 0.5),
+         "drops": (0.5, 0, 0.5, 0.5)}
+
+
+def mark(emit, name, kind, pos, face, size=0.6, turn=0, alpha=0.9):
+    """A decal pressed onto the surface at `pos`. face: "floor", or the wall's facing as "+x",
+    "-x", "+z", "-z" (the direction the wall's face looks into the room); `turn` spins the mark
+    in its plane."""
+    rot = {"floor": (90, turn, 0), "+z": (0, 180, turn), "-z": (0, 0, turn),
+           "+x": (0, -90, turn), "-x": (0, 90, turn)}[face]
+    if face == "floor":
+        rot = (90, 0, turn)
+    emit(f"  - name: {name}")
+    emit(f"    position: {vec(pos)}")
+    emit(f"    rotation: {vec(rot)}")
+    w = size * (1.6 if kind == "smear" else 1)
+    emit(f"    components: {{Decal: {{texture: {SHEET}, rect: {vec(CELLS[kind])}, size: {vec((w, size, 0.3))}, "
+         f"color: [1, 1, 1, {alpha:g}]}}}}")
+
+
+def marks(emit):
+    """Blood, scratches and handprints where the creatures haunt (the study, the kitchen, the
+    garage) and along the corridor, and a trail of drops and smears from the kitchen table to the
+    boarded garage door and on to the car."""
+    # The study: claw marks by the desk, a hand dragged down the east wall, blood on the boards.
+    mark(emit, "MarkStudyScratch", "scratches", (10.9, 1.5, 7.9), "-z", 0.7)
+    mark(emit, "MarkStudyHand", "hand", (11.9, 1.2, 4.9), "-x", 0.32, turn=-12)
+    mark(emit, "MarkStudySmear", "smear", (9.6, 0.0, 4.3), "floor", 0.7, turn=25, alpha=0.8)
+    # The corridor: a handprint where the scare drops, scratches low on the wall further on.
+    mark(emit, "MarkCorridorHand", "hand", (-3.3, 1.35, 2.9), "-z", 0.3, turn=8)
+    mark(emit, "MarkCorridorScratch", "scratches", (9.4, 0.7, 0.1), "+z", 0.55, turn=90)
+    # The bathroom: a hand on the tiles over the bath.
+    mark(emit, "MarkBathHand", "hand", (2.4, 1.25, 7.9), "-z", 0.3, turn=-20)
+    # The kitchen: scratches by the watcher's corner and the trail to the garage door.
+    mark(emit, "MarkKitchenScratch", "scratches", (11.9, 1.3, -5.6), "-x", 0.7)
+    for i, (x, z, t) in enumerate(((6.8, -2.4, 10), (8.2, -2.1, 70), (9.6, -2.3, 140), (10.9, -2.0, 200))):
+        mark(emit, f"MarkTrail{i}", "drops", (x, 0.0, z), "floor", 0.55, turn=t, alpha=0.85)
+    mark(emit, "MarkTrailSmear", "smear", (11.9, 0.9, -1.2), "-x", 0.55, turn=-8)
+    # The garage: the trail goes on towards the car and a hand on the wall by the workbench.
+    for i, (x, z, t) in enumerate(((13.2, -2.0, 30), (14.6, -1.6, 100))):
+        mark(emit, f"MarkGarageTrail{i}", "drops", (x, 0.0, z), "floor", 0.55, turn=t, alpha=0.85)
+    mark(emit, "MarkGarageSmear", "smear", (15.6, 0.0, -1.2), "floor", 0.8, turn=-15, alpha=0.8)
+    mark(emit, "MarkGarageHand", "hand", (18.2, 1.3, -7.9), "+z", 0.32, turn=15)

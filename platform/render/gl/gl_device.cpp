@@ -179,6 +179,11 @@ struct GlDevice::Impl {
   GLuint postProg[2] = {};  // [1] with chromatic aberration
   bool sceneBuilt[4] = {}, sceneFailed = false, postFailed = false, cutoutFailed = false;
   GLint shadowModel = -1, shadowViewProj = -1;
+  // Dust motes: their program (built when first needed) and a stream of their points.
+  GLuint moteProg = 0, moteVao = 0, moteVbo = 0;
+  GLint moteViewProj = -1, motePixels = -1, moteFog = -1;
+  size_t moteCapacity = 0;
+  bool moteFailed = false;
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;
   GLuint emptyVao = 0, whiteTex = 0;
@@ -247,6 +252,7 @@ struct GlDevice::Impl {
   void OpaquePass(const RenderList& list, int sh, int rw, int rh, RenderStats& stats);
   void SkyPass(const RenderList& list, int rw, int rh, RenderStats& stats);
   void BlendedPass(const RenderList& list, int sh, int rw, int rh, RenderStats& stats);
+  void MotePass(const RenderList& list, int rh, RenderStats& stats);
   void PostPass(const RenderList& list, RenderStats& stats);
 };
 
@@ -778,6 +784,54 @@ void GlDevice::Impl::BlendedPass(const RenderList& list, int sh, int rw, int rh,
   glDepthMask(GL_TRUE);
 }
 
+// Dust last in the scene: over surfaces and glass, under nothing it is behind (depth tested,
+// not written).
+void GlDevice::Impl::MotePass(const RenderList& list, int rh, RenderStats& stats) {
+  if (list.motes.empty() || moteFailed) return;
+  if (!moteProg) {
+    std::string error;
+    moteProg = Link(ShaderSource::MoteVertex, ShaderSource::MoteFragment, gles, error, "");
+    if (!moteProg) {
+      Log::Error("dust shader: " + error);
+      moteFailed = true;
+      return;
+    }
+    moteViewProj = glGetUniformLocation(moteProg, "uViewProj");
+    motePixels = glGetUniformLocation(moteProg, "uPixelsPerUnit");
+    moteFog = glGetUniformLocation(moteProg, "uFogDensity");
+    glGenVertexArrays(1, &moteVao);
+    glGenBuffers(1, &moteVbo);
+  }
+  glBindVertexArray(moteVao);
+  glBindBuffer(GL_ARRAY_BUFFER, moteVbo);
+  const size_t bytes = list.motes.size() * sizeof(RenderMote);
+  if (bytes > moteCapacity) {
+    moteCapacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(moteCapacity), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RenderMote), reinterpret_cast<void*>(offsetof(RenderMote, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(RenderMote), reinterpret_cast<void*>(offsetof(RenderMote, radius)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(RenderMote), reinterpret_cast<void*>(offsetof(RenderMote, color)));
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.motes.data());
+  glUseProgram(moteProg);
+  glUniformMatrix4fv(moteViewProj, 1, GL_FALSE, &list.viewProj[0][0]);
+  glUniform1f(motePixels, list.proj[1][1] * 0.5f * static_cast<float>(rh));
+  glUniform1f(moteFog, list.fogDensity);
+  if (!gles) glEnable(GL_PROGRAM_POINT_SIZE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(list.motes.size()));
+  ++stats.drawCalls;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  if (!gles) glDisable(GL_PROGRAM_POINT_SIZE);
+}
+
 // Into the window, at its full size.
 void GlDevice::Impl::PostPass(const RenderList& list, RenderStats& stats) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -961,6 +1015,7 @@ void GlDevice::RenderFrame(const RenderList& list, RenderStats& stats) {
     I.SkyPass(list, rw, rh, stats);
     I.Mark(stats, RenderStats::Sky);
     I.BlendedPass(list, sh, rw, rh, stats);
+    I.MotePass(list, rh, stats);
     I.Mark(stats, RenderStats::Blended);
   } else {
     I.Mark(stats, RenderStats::Setup);

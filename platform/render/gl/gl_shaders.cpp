@@ -435,6 +435,40 @@ void main() {
 }
 )";
 
+// Dust in the beams: one soft point per mote, added to the scene. Its light comes already picked
+// by the cone; the fog takes its share on the way to the eye.
+const char* kMoteVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in float aRadius;
+layout(location = 2) in vec3 aColor;
+uniform mat4 uViewProj;
+uniform float uPixelsPerUnit;  // at one unit away
+uniform float uFogDensity;
+out vec3 vColor;
+void main() {
+  vec4 p = uViewProj * vec4(aPos, 1.0);
+  gl_Position = p;
+  float d = max(p.w, 0.05);
+  float px = 2.0 * aRadius * uPixelsPerUnit / d;
+  gl_PointSize = clamp(px, 1.5, 10.0);
+  // A mote smaller than its point spreads its light over it: dimmer, not bigger.
+  float cover = min(1.0, px / 1.5);
+  float fog = exp(-(uFogDensity * d) * (uFogDensity * d));
+  vColor = aColor * cover * fog;
+}
+)";
+
+const char* kMoteFragment = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+  vec2 q = gl_PointCoord * 2.0 - 1.0;
+  float r2 = dot(q, q);
+  float a = max(1.0 - r2, 0.0);
+  fragColor = vec4(sqrt(vColor) * (a * a), 1.0);
+}
+)";
+
 const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
@@ -497,6 +531,8 @@ std::string ShaderText(ShaderSource which, bool gles, const std::string& defines
     case ShaderSource::InterfaceVertex: s += kInterfaceVertex; break;
     case ShaderSource::InterfaceFragment: s += kInterfaceFragment; break;
     case ShaderSource::BeamFragment: s += kFogAndBeams; s += kBeamFragment; break;
+    case ShaderSource::MoteVertex: s += kMoteVertex; break;
+    case ShaderSource::MoteFragment: s += kMoteFragment; break;
   }
   return s;
 }

@@ -10,7 +10,8 @@ namespace engine::gl {
 enum class ShaderSource {
   SceneVertex, SceneFragment, SkyVertex, SkyFragment, PostVertex, PostFragment, ShadowVertex, ShadowFragment,
   InterfaceVertex, InterfaceFragment,
-  BeamFragment  // with PostVertex
+  BeamFragment,  // with PostVertex
+  MoteVertex, MoteFragment
 };
 
 // The shaders' MAX_LIGHTS and MAX_BEAMS.
