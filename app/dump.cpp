@@ -117,8 +117,8 @@ void DumpState(Engine& engine, long long frame, YAML::Emitter& out) {
   out << YAML::Key << "time" << YAML::Value << Time::time();
   out << YAML::Key << "scene" << YAML::Value << engine.scenes().activeName();
   out << YAML::Key << "render" << YAML::Value << YAML::Flow << YAML::BeginMap;
-  out << YAML::Key << "fog" << YAML::Value << RenderSettings::fog;
-  out << YAML::Key << "fogDensity" << YAML::Value << RenderSettings::fogDensity;
+  out << YAML::Key << "fog" << YAML::Value << RenderSettings::Get().fog;
+  out << YAML::Key << "fogDensity" << YAML::Value << RenderSettings::Get().fogDensity;
   out << YAML::EndMap;
   out << YAML::Key << "objects" << YAML::Value << YAML::BeginSeq;
   for (SceneObject* root : engine.scene().roots()) DumpObject(*root, out);
@@ -129,8 +129,8 @@ void DumpState(Engine& engine, long long frame, YAML::Emitter& out) {
 bool ReadFieldNode(Engine& engine, const std::string& path, const std::string& field, YAML::Node& out,
                    std::string& error) {
   if (path == "render") {
-    if (field == "fogDensity") return out.reset(YAML::Node(RenderSettings::fogDensity)), true;
-    if (field == "fog") return out.reset(YAML::Node(RenderSettings::fog)), true;
+    if (field == "fogDensity") return out.reset(YAML::Node(RenderSettings::Get().fogDensity)), true;
+    if (field == "fog") return out.reset(YAML::Node(RenderSettings::Get().fog)), true;
     error = "render has no '" + field + "' (fog, fogDensity)";
     return false;
   }

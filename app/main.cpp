@@ -215,7 +215,8 @@ bool ParseArgs(int argc, char** argv, Args& a) {
         return false;
       }
     } else if (s == "--quality") {
-      const long long top = engine::QualitySettings::count() - 1;
+      long long top = 0;
+      for (const engine::QualityLevel& l : engine::QualitySettings::levels()) top = std::max<long long>(top, l.id);
       if (!(v = value("--quality")) || !ParseInt(v, a.quality) || a.quality < 0 || a.quality > top) {
         std::fprintf(stderr, "gloam: --quality needs a level from 0 to %lld\n", top);
         return false;

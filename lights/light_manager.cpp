@@ -20,7 +20,16 @@ void RemoveFirst(LightManager::ControllerList& list, LightController* lc) {
 }
 }  // namespace
 
-std::vector<std::string> LightManager::Tags;
+namespace {
+struct EngineTags {
+  std::vector<std::string> names;
+};
+}  // namespace
+
+std::vector<std::string>& LightManager::Tags() {
+  static EngineTags none;  // outside any engine (tools)
+  return (engine::Engine::HasCurrent() ? engine::Engine::Current().State<EngineTags>() : none).names;
+}
 
 class LightManager::WalkCopy {
  public:
@@ -59,11 +68,11 @@ void LightManager::Describe(engine::Schema<LightManager>& s) {
 void LightManager::AppendContainerTags() {
   for (const auto& c : TagContainers)
     if (c)
-      for (const auto& t : c->Tags) Tags.push_back(t);
+      for (const auto& t : c->Tags) Tags().push_back(t);
 }
 
 void LightManager::OnValidate() {
-  Tags = {kAllTag};
+  Tags() = {kAllTag};
   AppendContainerTags();
   ConsoleDesign.SetColorsToString();
   QuorvelConsole::SetupConsole(&ConsoleDesign);
@@ -73,7 +82,7 @@ void LightManager::OnCreate() {
   // The scene's configuration has just been applied, this engine's "values changed" moment:
   // the console record is in place before the creation warning below.
   OnValidate();
-  Tags = {kAllTag};
+  Tags() = {kAllTag};
   if (TagContainers.empty()) {
     QuorvelConsole::SendWarning("No Tags Selected!");
     return;
@@ -88,7 +97,7 @@ void LightManager::OnDestroy() { QuorvelConsole::Release(&ConsoleDesign); }
 void LightManager::SetupLights() {
   _lights.clear();
   for (LightController* lc : engine::FindAll<LightController>()) _lights.emplace_back(lc);
-  for (const auto& t : Tags) {
+  for (const auto& t : Tags()) {
     if (_taggedLights.count(t)) {
       QuorvelConsole::SendWarning("Tag: " + t + " is located multiple times. Only one gets added.");
       continue;

@@ -26,8 +26,8 @@ class LightManager : public engine::Component {
   LightConsoleVariables ConsoleDesign;
 
   // The registered tag names: "ALL" first, then every present container's names in order,
-  // repeats kept. One list shared by every manager; the last manager created wins.
-  static std::vector<std::string> Tags;
+  // repeats kept. One list per engine, shared by its managers; the last manager created wins.
+  static std::vector<std::string>& Tags();
 
   void OnCreate() override;
   void OnStart() override;

@@ -238,8 +238,8 @@ int main(int argc, char** argv) {
       << ",\"quality\":" << quality << ",\"camera\":{\"m\":" << M(cam->transform().localToWorld())
       << ",\"fov\":" << cam->fieldOfView << ",\"near\":" << cam->nearClipPlane << ",\"far\":" << cam->farClipPlane
       << ",\"bg\":" << C(cam->backgroundColor) << "}"
-      << ",\"fog\":{\"on\":" << RenderSettings::fog << ",\"color\":" << C(RenderSettings::fogColor)
-      << ",\"density\":" << RenderSettings::fogDensity << "},\"ambient\":" << C(RenderSettings::ambientLight)
+      << ",\"fog\":{\"on\":" << RenderSettings::Get().fog << ",\"color\":" << C(RenderSettings::Get().fogColor)
+      << ",\"density\":" << RenderSettings::Get().fogDensity << "},\"ambient\":" << C(RenderSettings::Get().ambientLight)
       << ",\"post\":{\"vignette\":" << pp.vignette << ",\"vignetteSmooth\":" << pp.vignetteSmoothness
       << ",\"lens\":" << pp.lensDistortion << ",\"chroma\":" << pp.chromaticAberration
       << ",\"filter\":" << C(pp.colorFilter) << ",\"exposure\":" << pp.postExposure

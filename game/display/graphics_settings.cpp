@@ -1,5 +1,5 @@
 // GraphicsSettings: setting the dropdown notifies like a user's pick, so opening the screen on an
-// empty store writes 3.
+// empty store writes the settings fallback level.
 #include "game/display/graphics_settings.h"
 
 #include "game/display/quality_loader.h"
@@ -9,26 +9,30 @@
 
 void GraphicsSettings::Describe(engine::Schema<GraphicsSettings>& s) {
   s.field("graphicsDropdown", &GraphicsSettings::graphicsDropdown)
-      .doc("entries stand for the quality levels in index order")
+      .doc("lists the quality levels; its entries are filled from the level table")
       .required();
   s.op("OnGraphicsChanged", &GraphicsSettings::OnGraphicsChanged);
 }
 GLOAM_REGISTER(GraphicsSettings)
 
 void GraphicsSettings::OnStart() {
-  if (engine::QualitySettings::held()) {
+  using engine::QualitySettings;
+  graphicsDropdown->options = QualitySettings::names();
+  if (QualitySettings::held()) {
     // Shows the run's level without storing it.
-    graphicsDropdown->SetValueWithoutNotify(engine::QualitySettings::GetQualityLevel());
+    graphicsDropdown->SetValueWithoutNotify(QualitySettings::IndexOf(QualitySettings::GetQualityLevel()));
     return;
   }
-  const int q = engine::Prefs::GetInt(QualityLoader::QualityKey, 3);
-  engine::QualitySettings::SetQualityLevel(q, true);
-  graphicsDropdown->SetValue(q);
+  const int q = engine::Prefs::GetInt(QualityLoader::QualityKey, QualitySettings::kSettingsFallbackLevel);
+  QualitySettings::SetQualityLevel(q);
+  graphicsDropdown->SetValue(QualitySettings::IndexOf(q));
 }
 
 void GraphicsSettings::OnGraphicsChanged(int index) {
   engine::QualitySettings::ReleaseHold();
-  engine::QualitySettings::SetQualityLevel(index, true);
-  engine::Prefs::SetInt(QualityLoader::QualityKey, index);
+  // The store keeps the level's id, which a level added to the table leaves alone.
+  const int id = engine::QualitySettings::IdAt(index);
+  engine::QualitySettings::SetQualityLevel(id);
+  engine::Prefs::SetInt(QualityLoader::QualityKey, id);
   engine::Prefs::Save();
 }

@@ -1,5 +1,6 @@
-// GraphicsSettings: the quality dropdown of the settings screen. Shows and applies the stored
-// level (3 when unset) and applies and stores the user's pick.
+// GraphicsSettings: the quality dropdown of the settings screen. Lists the level table, shows and
+// applies the stored level (the table's settings fallback, "High", when unset) and applies and
+// stores the user's pick.
 #pragma once
 #include "content/schema.h"
 

@@ -9,5 +9,5 @@ GLOAM_REGISTER(QualityLoader)
 
 void QualityLoader::OnCreate() {
   if (engine::QualitySettings::held()) return;  // the run's own level stands
-  engine::QualitySettings::SetQualityLevel(engine::Prefs::GetInt(QualityKey, 2), true);
+  engine::QualitySettings::SetQualityLevel(engine::Prefs::GetInt(QualityKey, engine::QualitySettings::kStartLevel));
 }

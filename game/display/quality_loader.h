@@ -1,5 +1,5 @@
-// QualityLoader: applies the stored graphics quality ("GraphicsQuality", 2 when unset) as its
-// object is created.
+// QualityLoader: applies the stored graphics quality ("GraphicsQuality", the table's start level
+// when unset) as its object is created.
 #pragma once
 #include "content/schema.h"
 

@@ -55,7 +55,7 @@ Sequence CarKeys::CheckInventory() {
     if (inventory::Holds(inventorySlots, requiredTexture)) {
       hasTriggered = true;
       Log::Info("Won Game!");
-      if (enableFogChange) RenderSettings::fogDensity = newFogDensity;
+      if (enableFogChange) RenderSettings::Get().fogDensity = newFogDensity;
       if (enableVignette && vignette) StartSequence(FadeVignette(vignetteTargetIntensity));
       if (objectToActivate) objectToActivate->SetActive(true);
       for (const auto& o : objectsToDisable)

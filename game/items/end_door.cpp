@@ -126,7 +126,7 @@ void EndDoor::OnTriggerEnter(Collider& other) {
   if (hasTriggered || !other.CompareTag("Player") || !watchedObject || !HasRequiredItem()) return;
   hasTriggered = true;
   Log::Info("Won Game!");
-  if (enableFogChange) RenderSettings::fogDensity = newFogDensity;
+  if (enableFogChange) RenderSettings::Get().fogDensity = newFogDensity;
   const Ref<PostProcessVolume> v = postProcessVolume;
   if (enableVignette && vignette)
     StartSequence(FadeEffect(Getter(v, &VignetteSettings::intensity), Setter(v, &VignetteSettings::intensity),

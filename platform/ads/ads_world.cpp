@@ -8,7 +8,8 @@
 namespace engine {
 
 void RegisterAdsWorld() {
-  RegisterSubsystem({"ads", [](Engine& e) -> std::unique_ptr<Subsystem> {
+  // The ad service answers last.
+  RegisterSubsystem({"ads", 900, [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<AdsWorld>(e);
                      }});
 }

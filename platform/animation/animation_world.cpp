@@ -5,7 +5,7 @@
 namespace engine {
 
 void RegisterAnimationWorld() {
-  RegisterSubsystem({"animation", [](Engine& e) -> std::unique_ptr<Subsystem> {
+  RegisterSubsystem({"animation", 700, [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<AnimationWorld>(e);
                      }});
 }

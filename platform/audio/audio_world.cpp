@@ -14,7 +14,8 @@
 namespace engine {
 
 void RegisterAudioWorld() {
-  RegisterSubsystem({"audio", [](Engine& e) -> std::unique_ptr<Subsystem> {
+  // Syncs with every source's state of the frame, so after what moves them.
+  RegisterSubsystem({"audio", 800, [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<AudioWorld>(e);
                      }});
 }

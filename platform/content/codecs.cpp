@@ -1,6 +1,7 @@
 // Load context, content paths, layers, the asset cache and the scalar codecs.
 #include "content/codecs.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -370,20 +371,58 @@ void AssetCache::Clear() {
 // ---- layers ----
 
 namespace {
-std::string* LayerNames() {
-  static std::string names[32] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
-  return names;
+struct LayerTable {
+  std::array<std::string, 32> names;
+  LayerTable();
+};
+
+struct InstalledLayers {
+  std::mutex mutex;
+  LayerTable table;
+};
+InstalledLayers& Installed() {
+  static InstalledLayers installed;
+  return installed;
+}
+
+LayerTable::LayerTable() {
+  static const char* const kBuiltIn[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+  for (size_t i = 0; i < std::size(kBuiltIn); ++i) names[i] = kBuiltIn[i];
+}
+
+// An engine's table starts as a copy of the installed one.
+struct EngineLayers {
+  LayerTable table;
+  EngineLayers() {
+    std::lock_guard lock(Installed().mutex);
+    table = Installed().table;
+  }
+};
+
+// Loads read this on their worker while the main thread waits, so no lock for the engine's.
+std::array<std::string, 32>& Names() {
+  if (Engine::HasCurrent()) return Engine::Current().State<EngineLayers>().table.names;
+  return Installed().table.names;
 }
 }  // namespace
 
 int Layers::NameToLayer(std::string_view name) {
+  const auto& names = Names();
   for (int i = 0; i < 32; ++i)
-    if (!LayerNames()[i].empty() && LayerNames()[i] == name) return i;
+    if (!names[i].empty() && names[i] == name) return i;
   return -1;
 }
-std::string Layers::LayerToName(int layer) { return layer >= 0 && layer < 32 ? LayerNames()[layer] : ""; }
+std::string Layers::LayerToName(int layer) { return layer >= 0 && layer < 32 ? Names()[layer] : ""; }
 void Layers::Set(int layer, std::string name) {
-  if (layer >= 0 && layer < 32) LayerNames()[layer] = std::move(name);
+  if (layer >= 0 && layer < 32) Names()[layer] = std::move(name);
+}
+void Layers::Install(int layer, std::string name) {
+  if (layer < 0 || layer >= 32) return;
+  {
+    std::lock_guard lock(Installed().mutex);
+    Installed().table.names[layer] = name;
+  }
+  if (Engine::HasCurrent()) Set(layer, std::move(name));
 }
 LayerMask Layers::GetMask(std::initializer_list<std::string_view> names) {
   LayerMask m{0};

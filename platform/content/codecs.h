@@ -166,12 +166,15 @@ struct LayerMask {
   static LayerMask All() { return {0xFFFFFFFFu}; }
 };
 
-// Named layers: 0 "Default", 5 "UI", the rest from content/build.yaml.
+// Named layers: 0 "Default", 5 "UI", the rest from content/build.yaml. Each engine has its own
+// names, starting from the installed build list's; outside any engine the installed ones are read.
 class Layers {
  public:
   static int NameToLayer(std::string_view name);  // -1 when unknown
   static std::string LayerToName(int layer);
-  static void Set(int layer, std::string name);
+  static void Set(int layer, std::string name);  // the current engine's name for `layer`
+  // A name of the build list: engines made from now on start with it, and so does the current one.
+  static void Install(int layer, std::string name);
   static LayerMask GetMask(std::initializer_list<std::string_view> names);
 };
 

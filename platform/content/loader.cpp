@@ -493,7 +493,7 @@ static bool ReadBuildList(std::vector<ContentError>& errors) {
   }
   BuildList list;
   const bool ok = ReadRecordFile(ContentPath("build.yaml"), file, "build list", list, errors);
-  for (auto& [index, name] : list.layers.names) Layers::Set(index, name);
+  for (auto& [index, name] : list.layers.names) Layers::Install(index, name);
   for (size_t i = 0; i < list.scenes.size(); ++i)
     if (!list.scenes[i].name.empty() && IsSafeContentPath(list.scenes[i].path.value))
       Reg().build.push_back({list.scenes[i].name, list.scenes[i].path.value, static_cast<int>(i)});

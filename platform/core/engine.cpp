@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
 
 #include "core/log.h"
 #include "core/random.h"
@@ -22,24 +24,6 @@ std::vector<SubsystemFactory>& Factories() {
 double g_time = 0, g_realTime = 0;  // double accumulators behind the float Time values
 }  // namespace
 
-namespace {
-// The order of the worlds within each frame step. Input comes first so the interface routes this
-// frame's pointers; physics steps before render reads poses; agents move (navigation) before
-// animation reads their speed; audio syncs with every source's state of the frame; the ad service
-// answers last.
-constexpr std::string_view kSubsystemOrder[] = {"input",      "ui",        "storage", "physics", "render",
-                                                "navigation", "animation", "audio",   "ads"};
-
-int SubsystemOrder(std::string_view name) {
-  int i = 0;
-  for (std::string_view n : kSubsystemOrder) {
-    if (n == name) return i;
-    ++i;
-  }
-  return i;
-}
-}  // namespace
-
 void RegisterSubsystem(const SubsystemFactory& factory) {
   auto& f = Factories();
   for (auto& e : f)
@@ -53,7 +37,36 @@ size_t Engine::NextSubsystemSlot() {
   static size_t next = 0;
   return next++;
 }
+
+size_t Engine::NextStateSlot() {
+  static std::atomic<size_t> next{0};
+  const size_t slot = next++;
+  if (slot >= kMaxStates) {
+    Log::Error("more kinds of engine state than " + std::to_string(kMaxStates) + "; raise kMaxStates");
+    std::abort();
+  }
+  return slot;
+}
+
+void* Engine::MakeState(size_t slot, void* (*make)(), void (*destroy)(void*)) {
+  static std::mutex making;
+  std::lock_guard lock(making);
+  if (void* p = states_[slot].ptr.load(std::memory_order_acquire)) return p;
+  void* p = make();
+  states_[slot].destroy = destroy;
+  states_[slot].ptr.store(p, std::memory_order_release);
+  return p;
+}
 bool Engine::HasCurrent() { return g_current != nullptr; }
+
+Engine::Scope::Scope(Engine& engine) : previous_(g_current) {
+  g_current = &engine;
+  SequenceScheduler::current = engine.sequences_.get();
+}
+Engine::Scope::~Scope() {
+  g_current = previous_;
+  SequenceScheduler::current = previous_ ? previous_->sequences_.get() : nullptr;
+}
 
 SceneObject* CreateObject(std::string name, Transform* parent) {
   return Engine::Current().CreateObject(std::move(name), parent);
@@ -75,11 +88,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   scenesMgr_->SetLoadTiming(options_.backgroundLoads ? LoadTiming::kBackground : LoadTiming::kFrameEnd);
   auto factories = Factories();
   std::stable_sort(factories.begin(), factories.end(),
-                   [](auto& a, auto& b) { return SubsystemOrder(a.name) < SubsystemOrder(b.name); });
+                   [](auto& a, auto& b) { return a.order < b.order; });
   for (auto& f : factories) {
     auto s = f.create(*this);
     if (!s) continue;
-    s->order = SubsystemOrder(f.name);
+    s->order = f.order;
     subsystems_.push_back(std::move(s));
   }
   all_.reserve(1024);
@@ -98,6 +111,8 @@ Engine::~Engine() {
   sequences_->Clear();
   subsystemCache_.clear();
   subsystems_.clear();
+  for (size_t i = kMaxStates; i-- > 0;)
+    if (void* p = states_[i].ptr.exchange(nullptr)) states_[i].destroy(p);
   g_current = previous_;
   SequenceScheduler::current = previous_ ? previous_->sequences_.get() : nullptr;
 }

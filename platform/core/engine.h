@@ -2,6 +2,8 @@
 // starts, physics steps, updates, delayed calls and sequences, agents and animation, destroys,
 // render and audio sync).
 #pragma once
+#include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,14 +34,15 @@ class Subsystem {
   virtual void OnSceneActivated(Scene& scene) {}  // after the new scene's objects exist
   virtual void OnComponentDestroyed(Component& c) {}
   virtual void OnObjectActiveChanged(SceneObject& o) {}
-  int order = 0;                                  // lower runs first within a step
+  int order = 0;                                  // lower runs first within a step; set from the factory
 };
 
-// A facility's world factory, registered by the facility's registration call. The engine creates
-// the worlds in the one order kept in engine.cpp (kSubsystemOrder), whatever the order of
-// registration; a world whose name is not in that table comes after the others.
+// A facility's world factory, registered by the facility's registration call. `order` is the
+// world's place in every frame step (lower first), stated by the facility itself: the engine
+// creates and calls the worlds by it, whatever the order of registration.
 struct SubsystemFactory {
   const char* name;
+  int order;
   std::unique_ptr<Subsystem> (*create)(Engine&);
 };
 void RegisterSubsystem(const SubsystemFactory& factory);
@@ -61,6 +64,18 @@ class Engine {
   ~Engine();
   static Engine& Current();
   static bool HasCurrent();
+  // Makes `engine` the current one until the scope ends, as its frame does: for code outside a
+  // frame that holds more than one engine (tests, tools).
+  class Scope {
+   public:
+    explicit Scope(Engine& engine);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Engine* previous_;
+  };
 
   // One frame of `realSeconds` of real time.
   void Frame(float realSeconds);
@@ -116,6 +131,17 @@ class Engine {
   Scene& persistentScene() { return *persistent_; }
   ScreenState& screen() { return screen_; }  // through Screen, the one reader and writer
 
+  // A facility's state that belongs to an engine but is no world (the quality level, the scene's
+  // render settings, the layer names): one T per engine, made from T's default on first use and
+  // kept until the engine goes. Slots never move, so a loader thread may read them.
+  template <class T>
+  T& State() {
+    const size_t slot = StateSlot<T>();
+    if (void* p = states_[slot].ptr.load(std::memory_order_acquire)) return *static_cast<T*>(p);
+    return *static_cast<T*>(MakeState(slot, [] { return static_cast<void*>(new T()); },
+                                      [](void* p) { delete static_cast<T*>(p); }));
+  }
+
   // Test and app hooks around the frame.
   std::function<void()> onInput;  // step 3, after subsystems' OnInput
   bool quitRequested = false;
@@ -141,6 +167,19 @@ class Engine {
     static const size_t slot = NextSubsystemSlot();
     return slot;
   }
+  static size_t NextStateSlot();
+  template <class T>
+  static size_t StateSlot() {
+    static const size_t slot = NextStateSlot();
+    return slot;
+  }
+  void* MakeState(size_t slot, void* (*make)(), void (*destroy)(void*));
+  struct StateSlotData {
+    std::atomic<void*> ptr{nullptr};
+    void (*destroy)(void*) = nullptr;
+  };
+  static constexpr size_t kMaxStates = 32;
+  std::array<StateSlotData, kMaxStates> states_;
 
   EngineOptions options_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;

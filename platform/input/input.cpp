@@ -9,7 +9,8 @@
 namespace engine {
 
 void RegisterInputWorld() {
-  RegisterSubsystem({"input", [](Engine&) -> std::unique_ptr<Subsystem> {
+  // First: the interface routes this frame's pointers from it.
+  RegisterSubsystem({"input", 100, [](Engine&) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<InputWorld>();
                      }});
 }

@@ -32,7 +32,8 @@ constexpr int kMaxObstaclePolys = 256;
 }  // namespace
 
 void RegisterNavigationWorld() {
-  RegisterSubsystem({"navigation", [](Engine& e) -> std::unique_ptr<Subsystem> {
+  // Agents move before animation reads their speed.
+  RegisterSubsystem({"navigation", 600, [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<NavigationWorld>(e);
                      }});
 }

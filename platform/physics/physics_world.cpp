@@ -791,7 +791,8 @@ PhysicsWorld* PhysicsWorld::Get() {
 }
 
 void RegisterPhysicsWorld() {
-  RegisterSubsystem({"physics", [](Engine& e) -> std::unique_ptr<Subsystem> {
+  // Before render reads poses and navigation moves agents on the stepped world.
+  RegisterSubsystem({"physics", 400, [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<PhysicsWorld>(e);
                      }});
 }

@@ -5,6 +5,7 @@
 
 #include "content/loader.h"
 #include "content/record_names.h"
+#include "core/engine.h"
 #include "core/scene.h"
 
 namespace engine {
@@ -21,10 +22,16 @@ void RenderSettingsData::Describe(Schema<RenderSettingsData>& s) {
 }
 
 void RenderSettingsData::Apply() const {
-  RenderSettings::ambientLight = ambient;
-  RenderSettings::fog = fog;
-  RenderSettings::fogColor = fogColor;
-  RenderSettings::fogDensity = fogDensity;
+  RenderSettings& r = RenderSettings::Get();
+  r.ambientLight = ambient;
+  r.fog = fog;
+  r.fogColor = fogColor;
+  r.fogDensity = fogDensity;
+}
+
+RenderSettings& RenderSettings::Get() {
+  static RenderSettings none;
+  return Engine::HasCurrent() ? Engine::Current().State<RenderSettings>() : none;
 }
 
 void RenderSettings::Reset() { RenderSettingsData{}.Apply(); }

@@ -28,7 +28,8 @@ void ApplySceneRenderSettings(const Scene& scene);
 void ForgetSceneRenderSettings(const Scene& scene);
 
 void RegisterRenderWorld() {
-  RegisterSubsystem({"render", [](Engine& e) -> std::unique_ptr<Subsystem> {
+  // After physics, so it draws the poses of this frame.
+  RegisterSubsystem({"render", 500, [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<RenderWorld>(e);
                      }});
 }
@@ -209,11 +210,11 @@ void RenderWorld::Gather(const Camera* cam, int width, int height, RenderList& o
   out.camPos = camPos;
   out.skyDistance = std::min(cam->farClipPlane, 60.0f);
   out.background = ToLinear(cam->backgroundColor);
-  out.ambient = ToLinear(RenderSettings::ambientLight);
-  out.fogColor = ToLinear(RenderSettings::fogColor);
-  out.fogDensity = RenderSettings::fog ? std::max(RenderSettings::fogDensity, 0.0f) : 0.0f;
+  out.ambient = ToLinear(RenderSettings::Get().ambientLight);
+  out.fogColor = ToLinear(RenderSettings::Get().fogColor);
+  out.fogDensity = RenderSettings::Get().fog ? std::max(RenderSettings::Get().fogDensity, 0.0f) : 0.0f;
   // The air scatters more the thicker the fog; a faint floor keeps beams visible in thin fog.
-  out.scatter = RenderSettings::fog ? 0.004f + out.fogDensity * 0.15f : 0.0f;
+  out.scatter = RenderSettings::Get().fog ? 0.004f + out.fogDensity * 0.15f : 0.0f;
   // exp(-(density * d)^2) = share  =>  d = sqrt(-ln share) / density
   if (out.fogDensity > 0 && fogCulling) out.fogOpaqueDistance = std::sqrt(-std::log(kFogOpaqueShare)) / out.fogDensity;
 

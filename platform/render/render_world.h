@@ -51,7 +51,7 @@ class RenderDevice {
 
 class RenderWorld : public Subsystem, public WorldToScreen {
  public:
-  explicit RenderWorld(Engine& engine) : engine_(engine) { order = 100; }
+  explicit RenderWorld(Engine& engine) : engine_(engine) {}
   // Of the current engine; null without one.
   static RenderWorld* Get();
 

@@ -490,7 +490,7 @@ void Set(std::string_view key, Value value) {
 
 // Applies the engine's --prefs-dir; an engine without one leaves the store where it is.
 void RegisterPrefsSubsystem() {
-  RegisterSubsystem({"storage", [](Engine& e) -> std::unique_ptr<Subsystem> {
+  RegisterSubsystem({"storage", 300, [](Engine& e) -> std::unique_ptr<Subsystem> {
                        if (!e.options().prefsDir.empty()) Prefs::SetDirectory(e.options().prefsDir);
                        return nullptr;
                      }});

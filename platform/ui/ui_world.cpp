@@ -21,7 +21,8 @@
 namespace engine {
 
 void RegisterUiWorld() {
-  RegisterSubsystem({"ui", [](Engine& e) -> std::unique_ptr<Subsystem> {
+  // After input, whose pointers it routes.
+  RegisterSubsystem({"ui", 200, [](Engine& e) -> std::unique_ptr<Subsystem> {
                        return std::make_unique<UiWorld>(e);
                      }});
 }

@@ -107,7 +107,7 @@ TEST(Endings, TheWinNeedsThePlayerTheWatchedObjectAndTheItem) {
       e.Enter(c.who);
       e.w.Step(2);
       EXPECT_EQ(e.wins(), c.wins ? 1 : 0) << kind << " " << c.who << " " << c.fields << " " << c.slot2;
-      EXPECT_FLOAT_EQ(RenderSettings::fogDensity, c.wins ? 0.05f : 0.11f) << kind;  // at once, not faded
+      EXPECT_FLOAT_EQ(RenderSettings::Get().fogDensity, c.wins ? 0.05f : 0.11f) << kind;  // at once, not faded
     }
 }
 
@@ -191,7 +191,7 @@ TEST(CarKeys, OneEntryThenTheWinLandsInTheFrameTheKeysArriveWhereverThePlayerIs)
   e.Put("Slot2", kKey);
   e.w.Step(1);
   EXPECT_EQ(e.wins(), 1);
-  EXPECT_FLOAT_EQ(RenderSettings::fogDensity, 0.05f);
+  EXPECT_FLOAT_EQ(RenderSettings::Get().fogDensity, 0.05f);
   EXPECT_TRUE(e.w.Find("/Panel")->activeSelf());
   EXPECT_FALSE(e.w.Find("/Creature")->activeSelf());
   EXPECT_FALSE(e.w.Get<CarKeys>("/Door")->polling());

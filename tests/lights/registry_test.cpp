@@ -26,7 +26,7 @@ TEST_F(RegistryTest, GroupsFollowTheTagsAndTheSearchOrder) {
   hidden->object().SetActive(false);
   auto* m = Manager({{"Kitchen", "Hall"}, {"all"}});
   w.Step();
-  EXPECT_EQ(LightManager::Tags, (Tags{"ALL", "Kitchen", "Hall", "all"}));
+  EXPECT_EQ(LightManager::Tags(), (Tags{"ALL", "Kitchen", "Hall", "all"}));
   EXPECT_EQ(m->groupCount(), 4u);
   EXPECT_EQ(Members(*m, "ALL"), (std::vector<LightController*>{a, b, c, d, c}));
   EXPECT_EQ(Members(*m, "Kitchen"), (std::vector<LightController*>{a, d}));
@@ -47,7 +47,7 @@ TEST_F(RegistryTest, RepeatedTagWarnsOncePerRepeatAndServesOneGroup) {
   auto* b = Lamp("B", "Kitchen");
   auto* m = Manager({{"Kitchen"}, {"Hall", "Kitchen"}, {"Kitchen"}});
   w.Step();
-  EXPECT_EQ(LightManager::Tags, (Tags{"ALL", "Kitchen", "Hall", "Kitchen", "Kitchen"}));
+  EXPECT_EQ(LightManager::Tags(), (Tags{"ALL", "Kitchen", "Hall", "Kitchen", "Kitchen"}));
   EXPECT_EQ(w.logs.Count(White("Tag: Kitchen is located multiple times. Only one gets added.")), 2);
   EXPECT_EQ(Members(*m, "Kitchen"), (std::vector<LightController*>{a, b}));
 }
@@ -57,7 +57,7 @@ TEST_F(RegistryTest, NoTagListsLeavesOnlyAll) {
   auto* m = Manager({});
   w.Step();
   EXPECT_TRUE(w.logs.Contains(White("No Tags Selected!")));
-  EXPECT_EQ(LightManager::Tags, Tags{"ALL"});
+  EXPECT_EQ(LightManager::Tags(), Tags{"ALL"});
   EXPECT_EQ(m->groupCount(), 1u);
   EXPECT_EQ(Members(*m, "ALL"), std::vector<LightController*>{a});
 }
@@ -68,7 +68,7 @@ TEST_F(RegistryTest, AbsentListEntriesAreSkippedSilently) {
     m.ConsoleDesign.showWarning = true;
   });
   w.Step();
-  EXPECT_EQ(LightManager::Tags, (Tags{"ALL", "Hall"}));
+  EXPECT_EQ(LightManager::Tags(), (Tags{"ALL", "Hall"}));
   EXPECT_EQ(m->groupCount(), 2u);
   EXPECT_TRUE(w.logs.lines.empty());
 }
@@ -78,7 +78,7 @@ TEST_F(RegistryTest, SetUpWarningsNeedAnInstalledRecordWithWarningsOn) {
   Configured<LightManager>("Manager", [](LightManager&) {});  // showWarning stays off
   w.Step();
   EXPECT_TRUE(w.logs.lines.empty());
-  EXPECT_EQ(LightManager::Tags, Tags{"ALL"});  // the set-up still completes
+  EXPECT_EQ(LightManager::Tags(), Tags{"ALL"});  // the set-up still completes
 }
 
 TEST_F(RegistryTest, AllTaggedLightsForToolsSkipRepeatedKeys) {

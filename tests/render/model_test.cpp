@@ -198,32 +198,45 @@ TEST(Camera, ProjectsToScreenPixelsWithYUp) {
 TEST(RenderSettings, SceneSectionAppliesOnActivationAndResetsWithoutOne) {
   test::TestWorld w;
   ASSERT_TRUE(w.LoadYaml("render: {fog: true, fogDensity: 0.2, fogColor: [1, 0, 0]}\nobjects: []\n")) << w.ErrorText();
-  EXPECT_TRUE(RenderSettings::fog);
-  EXPECT_FLOAT_EQ(RenderSettings::fogDensity, 0.2f);
-  RenderSettings::fogDensity = 0.05f;  // game code sets it (the win)
-  EXPECT_FLOAT_EQ(RenderSettings::fogDensity, 0.05f);
+  EXPECT_TRUE(RenderSettings::Get().fog);
+  EXPECT_FLOAT_EQ(RenderSettings::Get().fogDensity, 0.2f);
+  RenderSettings::Get().fogDensity = 0.05f;  // game code sets it (the win)
+  EXPECT_FLOAT_EQ(RenderSettings::Get().fogDensity, 0.05f);
   ASSERT_TRUE(w.LoadYaml("objects: []\n"));
-  EXPECT_FALSE(RenderSettings::fog);
+  EXPECT_FALSE(RenderSettings::Get().fog);
   EXPECT_FALSE(w.LoadYaml("render: {fogDensity: -1}\nobjects: []\n"));
   EXPECT_FALSE(w.LoadYaml("render: {fogDenisty: 1}\nobjects: []\n"));
 }
 
-TEST(QualitySettings, SixNamedLevelsAppliedAtOnceAndClamped) {
+TEST(QualitySettings, OneNamedTableWhoseStoredIdsKeepTheirMeaning) {
   test::TestWorld w;
-  ASSERT_EQ(QualitySettings::count(), 6);
-  EXPECT_EQ(QualitySettings::names().front(), "Very Low");
-  EXPECT_EQ(QualitySettings::names().back(), "Ultra");
-  QualitySettings::SetQualityLevel(0);
-  EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
-  EXPECT_LT(QualitySettings::current().renderScale, 1);
-  QualitySettings::SetQualityLevel(5, true);
-  EXPECT_GE(QualitySettings::current().pixelLightCount, 8);
-  QualitySettings::SetQualityLevel(9);
-  EXPECT_EQ(QualitySettings::GetQualityLevel(), 5);
-  EXPECT_FALSE(w.logs.lines.empty());
-  QualitySettings::SetQualityLevel(-1);
-  EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
-  QualitySettings::SetQualityLevel(3);
+  // What players' stored settings mean: a level added later takes a new id, wherever it stands.
+  const std::pair<int, const char*> stored[] = {{0, "Very Low"}, {1, "Low"},       {2, "Medium"},
+                                                {3, "High"},     {4, "Very High"}, {5, "Ultra"}};
+  for (const auto& [id, name] : stored) {
+    EXPECT_STREQ(QualitySettings::level(id).name, name);
+    const int index = QualitySettings::IndexOf(id);
+    EXPECT_EQ(QualitySettings::IdAt(index), id);
+    EXPECT_EQ(QualitySettings::names()[index], name) << "the dropdown lists the table";
+  }
+  EXPECT_EQ(QualitySettings::levels().size(), QualitySettings::names().size());
+  EXPECT_STREQ(QualitySettings::current().name, "Medium") << "an engine starts at the start level";
+  EXPECT_STREQ(QualitySettings::level(QualitySettings::kSettingsFallbackLevel).name, "High");
+  for (size_t i = 1; i < QualitySettings::levels().size(); ++i) {
+    const QualityLevel &lo = QualitySettings::levels()[i - 1], &hi = QualitySettings::levels()[i];
+    EXPECT_LE(lo.renderScale, hi.renderScale) << hi.name;
+    EXPECT_LE(lo.pixelLightCount, hi.pixelLightCount) << hi.name;
+  }
+  struct Case {
+    int set, applied;
+    bool warns;
+  } cases[] = {{0, 0, false}, {5, 5, false}, {9, 5, true}, {-1, 0, true}};
+  for (const Case& c : cases) {
+    w.logs.lines.clear();
+    QualitySettings::SetQualityLevel(c.set);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), c.applied) << c.set;
+    EXPECT_EQ(!w.logs.lines.empty(), c.warns) << c.set;
+  }
 }
 
 TEST(PostProcessVolume, ProfileHoldsOnlyTheEffectsGivenAndBlendsByWeight) {

@@ -136,10 +136,10 @@ TEST(RenderPixels, DenserFogPullsADistantPixelTowardsTheFogColour) {
   OPEN_OR_FAIL(f);
   // The fog colour as drawn (after the tone curve): the sky shows it where there is no geometry.
   auto distanceToFog = [&](float density) {
-    RenderSettings::fogDensity = density;
+    RenderSettings::Get().fogDensity = density;
     Image im = f.Shot();
     const Vec3 c = im.At(0.5f, 0.5f);
-    RenderSettings::fogDensity = 100;  // everything is fog colour
+    RenderSettings::Get().fogDensity = 100;  // everything is fog colour
     const Vec3 fog = f.Shot().At(0.5f, 0.5f);
     return glm::distance(c, fog);
   };
@@ -244,11 +244,11 @@ TEST(RenderPixels, ObjectInASpotLightShadowsTheWallBehindIt) {
     rotation: [0, 45, 0]
     components: {Light: {type: Spot, intensity: 3, range: 20, spotAngle: 70, shadows: SHADOWS}}
 )");
-  QualitySettings::SetQualityLevel(3);
   auto shoot = [&](const char* shadows) {
     std::string yaml = base;
     yaml.replace(yaml.find("SHADOWS"), 7, shadows);
     Fixture f(yaml);
+    QualitySettings::SetQualityLevel(3);  // of the fixture's engine
     EXPECT_TRUE(f.ok()) << f.error();
     return f.ok() ? f.Shot((std::string("shadow_") + shadows).c_str()) : Image{};
   };
@@ -269,16 +269,18 @@ std::string RoomYaml() {
 }
 
 TEST(RenderPixels, DesktopAndEmbeddedContextsDrawTheSameImage) {
-  QualitySettings::SetQualityLevel(2);  // no multisampling: edge coverage may differ between drivers
+  // Each at "Medium", without multisampling: edge coverage may differ between drivers.
   Image a, b;
   {
     Fixture f(RoomYaml(), false);
     OPEN_OR_FAIL(f);
+    QualitySettings::SetQualityLevel(2);
     a = f.Shot("room_gl33");
   }
   {
     Fixture f(RoomYaml(), true);
     OPEN_OR_FAIL(f);
+    QualitySettings::SetQualityLevel(2);
     b = f.Shot("room_gles3");
   }
   ASSERT_EQ(a.px.size(), b.px.size());
@@ -291,7 +293,6 @@ TEST(RenderPixels, DesktopAndEmbeddedContextsDrawTheSameImage) {
   }
   EXPECT_LT(sum / a.px.size(), 1.0);
   EXPECT_LE(maxDiff, 24);
-  QualitySettings::SetQualityLevel(3);
 }
 
 // Textures read from files keep no pixels in main memory once drawn; a new context reads them back
@@ -326,13 +327,12 @@ TEST(RenderPixels, ANewContextDrawsTexturesReadBackFromTheirFiles) {
 
 TEST(RenderPixels, LowestAndHighestQualityLevelsBothRender) {
   for (int level : {0, 5}) {
-    QualitySettings::SetQualityLevel(level);
     Fixture f(kTwins);
     OPEN_OR_FAIL(f);
+    QualitySettings::SetQualityLevel(level);
     Image im = f.Shot();
     EXPECT_GT(im.Luma(kLeftX, kMidY), im.Luma(kRightX, kMidY) + 40) << "level " << level;
   }
-  QualitySettings::SetQualityLevel(3);
 }
 
 }  // namespace

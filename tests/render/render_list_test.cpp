@@ -88,7 +88,7 @@ TEST(RenderList, FogOpaqueDistanceIsWhereTheSurfacesShareVanishes) {
   const float share = std::exp(-(0.11f * d) * (0.11f * d));
   EXPECT_LT(share, 1.0f / 20000) << d;
   EXPECT_GT(share, 1.0f / 50000) << d;
-  RenderSettings::fog = false;
+  RenderSettings::Get().fog = false;
   g.Gather();
   EXPECT_EQ(g.list.fogOpaqueDistance, 0);
   EXPECT_EQ(g.list.fogDensity, 0);
