@@ -445,6 +445,23 @@ static bool ParseFloat(const std::string& s, F& out) {
     return false;
   }
 }
+bool ParseNumber(const std::string& text, float& out) { return ParseFloat(text, out); }
+bool ParseNumber(const std::string& text, double& out) { return ParseFloat(text, out); }
+
+bool ParseInteger(const std::string& s, int& out) {
+  try {
+    size_t used = 0;
+    // Decimal (leading zeros allowed) or 0x hex; out-of-range values are refused, not wrapped.
+    const size_t digits = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    const bool hex = s.size() > digits + 2 && s[digits] == '0' && (s[digits + 1] == 'x' || s[digits + 1] == 'X');
+    const long long x = std::stoll(s, &used, hex ? 16 : 10);
+    if (used != s.size() || x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(x);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
 
 void FieldCodec<bool>::Read(const Node& n, bool& v, LoadContext& ctx) {
   if (!n.IsScalar()) return ctx.Error(n, "expected true or false");
@@ -456,18 +473,7 @@ void FieldCodec<bool>::Read(const Node& n, bool& v, LoadContext& ctx) {
 
 void FieldCodec<int>::Read(const Node& n, int& v, LoadContext& ctx) {
   if (!n.IsScalar()) return ctx.Error(n, "expected an integer");
-  try {
-    size_t used = 0;
-    const std::string& s = n.Scalar();
-    // Decimal (leading zeros allowed) or 0x hex; out-of-range values are errors, not wrapped.
-    const size_t digits = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
-    const bool hex = s.size() > digits + 2 && s[digits] == '0' && (s[digits + 1] == 'x' || s[digits + 1] == 'X');
-    long long x = std::stoll(s, &used, hex ? 16 : 10);
-    if (used != s.size() || x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) throw 0;
-    v = static_cast<int>(x);
-  } catch (...) {
-    ctx.Error(n, "expected an integer, got '" + n.Scalar() + "'");
-  }
+  if (!ParseInteger(n.Scalar(), v)) ctx.Error(n, "expected an integer, got '" + n.Scalar() + "'");
 }
 
 void FieldCodec<float>::Read(const Node& n, float& v, LoadContext& ctx) {
@@ -570,6 +576,25 @@ void FieldCodec<LayerMask>::Read(const Node& n, LayerMask& v, LoadContext& ctx) 
     v.bits |= 1u << l;
   }
 }
+void FieldCodec<LayerIndex>::Read(const Node& n, LayerIndex& v, LoadContext& ctx) {
+  const std::string name = n.IsScalar() ? n.Scalar() : "";
+  int layer = Layers::NameToLayer(name);
+  if (layer < 0 && !(ParseInteger(name, layer) && layer >= 0 && layer <= 31)) layer = -1;
+  if (layer < 0) return ctx.Error(n, "unknown layer '" + name + "'");
+  v.index = layer;
+}
+std::string FieldCodec<LayerIndex>::Show(const LayerIndex& v) {
+  const std::string name = Layers::LayerToName(v.index);
+  return name.empty() ? std::to_string(v.index) : name;
+}
+
+void FieldCodec<Scale3>::Read(const Node& n, Scale3& v, LoadContext& ctx) {
+  if (!n.IsScalar()) return FieldCodec<Vec3>::Read(n, v.xyz, ctx);
+  float s = 1;
+  FieldCodec<float>::Read(n, s, ctx);
+  v.xyz = {s, s, s};
+}
+
 std::string FieldCodec<LayerMask>::Show(const LayerMask& v) {
   std::string s;
   for (int i = 0; i < 32; ++i)

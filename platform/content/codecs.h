@@ -257,6 +257,34 @@ struct FieldCodec<LayerMask> : ScalarCodecBase<LayerMask> {
   static std::string Show(const LayerMask& v);
 };
 
+// An object's layer: a layer name, or its number 0..31.
+struct LayerIndex {
+  int index = 0;
+};
+template <>
+struct FieldCodec<LayerIndex> : ScalarCodecBase<LayerIndex> {
+  static const char* TypeName() { return "layer"; }
+  static void Read(const Node& n, LayerIndex& v, LoadContext& ctx);
+  static std::string Show(const LayerIndex& v);
+};
+
+// A scale: one number for all three axes, or [x, y, z].
+struct Scale3 {
+  Vec3 xyz{1, 1, 1};
+};
+template <>
+struct FieldCodec<Scale3> : ScalarCodecBase<Scale3> {
+  static const char* TypeName() { return "scale"; }
+  static void Read(const Node& n, Scale3& v, LoadContext& ctx);
+  static std::string Show(const Scale3& v) { return FieldCodec<Vec3>::Show(v.xyz); }
+};
+
+// The one reader of numbers written as text: decimal or 0x hex integers within int, and finite
+// decimal numbers ("nan" and "inf" are not settings). False when `text` is not one, whole.
+bool ParseInteger(const std::string& text, int& out);
+bool ParseNumber(const std::string& text, float& out);
+bool ParseNumber(const std::string& text, double& out);
+
 template <ContentEnum E>
 struct FieldCodec<E> : ScalarCodecBase<E> {
   static const char* TypeName() { return "enum"; }

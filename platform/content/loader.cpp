@@ -57,12 +57,12 @@ namespace {
 struct ObjectFile {
   Marked<std::string> name;
   Marked<std::string> tag;
-  Marked<std::string> layer;
+  Marked<LayerIndex> layer;
   Marked<bool> active;
   Marked<bool> isStatic;
   Marked<Vec3> position;
   Marked<Vec3> rotation;
-  Marked<Node> scale;
+  Marked<Scale3> scale;
   Marked<Node> components;
   Marked<Node> children;
   Marked<Node> templ;
@@ -190,37 +190,12 @@ class Builder {
     ctx_.object = o;
     if (f.name.given) o->SetName(f.name.value);
     if (f.tag.given) o->SetTag(f.tag.value);
-    if (f.layer.given) {
-      const std::string& v = f.layer.value;
-      int layer = Layers::NameToLayer(v);
-      if (layer < 0) {
-        try {
-          size_t used = 0;
-          layer = std::stoi(v, &used);
-          if (used != v.size() || layer < 0 || layer > 31) layer = -1;
-        } catch (...) {
-          layer = -1;
-        }
-      }
-      if (layer < 0) ctx_.Error(f.layer.at, "unknown layer '" + v + "'");
-      else o->SetLayer(layer);
-    }
+    if (f.layer.given) o->SetLayer(f.layer.value.index);
     if (f.active.given) o->SetActive(f.active.value);
     if (f.isStatic.given) o->SetStatic(f.isStatic.value);
     if (f.position.given) o->transform().SetLocalPosition(f.position.value);
     if (f.rotation.given) o->transform().SetLocalEulerAngles(f.rotation.value);
-    if (f.scale.given) {
-      const Node& v = f.scale.value;
-      if (v.IsScalar()) {
-        float s = 1;
-        FieldCodec<float>::Read(v, s, ctx_);
-        o->transform().SetLocalScale({s, s, s});
-      } else {
-        Vec3 s{1, 1, 1};
-        FieldCodec<Vec3>::Read(v, s, ctx_);
-        o->transform().SetLocalScale(s);
-      }
-    }
+    if (f.scale.given) o->transform().SetLocalScale(f.scale.value.xyz);
     ForEachComponent(f.components.given ? f.components.value : Node(), ctx_, [&](const Node& key, const Node& fields) {
       ctx_.component.clear();
       ctx_.field.clear();

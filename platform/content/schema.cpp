@@ -180,19 +180,11 @@ void FieldCodec<OpArg>::Read(const Node& n, OpArg& v, LoadContext& ctx) {
   const std::string& s = n.Scalar();
   if (n.Tag() == "!") return void(v = s);  // quoted: always text
   if (s == "true" || s == "false") return void(v = s == "true");
-  try {
-    size_t used = 0;
-    const long long i = std::stoll(s, &used);
-    if (used == s.size() && i >= INT32_MIN && i <= INT32_MAX) return void(v = static_cast<int>(i));
-  } catch (...) {
-  }
-  try {
-    size_t used = 0;
-    const float f = std::stof(s, &used);
-    if (used == s.size()) return void(v = f);
-  } catch (...) {
-  }
-  v = s;
+  int i = 0;
+  float f = 0;
+  if (ParseInteger(s, i)) v = i;
+  else if (ParseNumber(s, f)) v = f;
+  else v = s;
 }
 
 std::string FieldCodec<OpArg>::Show(const OpArg& v) {
