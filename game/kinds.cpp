@@ -1,7 +1,7 @@
 // The game's registration: the facilities it is built on, then each folder's list.
 #include "game/kinds.h"
 
-#include "ads/unit_kinds.h"
+#include "ad_units/kinds.h"
 #include "animation/kinds.h"
 #include "audio/kinds.h"
 #include "content/kinds.h"

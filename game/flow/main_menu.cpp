@@ -2,7 +2,7 @@
 // ignored, so a quick Play-then-Settings cannot leave a load held at its gate.
 #include "game/flow/main_menu.h"
 
-#include "ads/interstitial_ads.h"
+#include "ad_units/interstitial_ads.h"
 #include "core/engine.h"
 #include "ui/button.h"
 #include "ui/image.h"

@@ -2,9 +2,9 @@
 // shows with nothing loaded, initialisation once.
 #include <gtest/gtest.h>
 
-#include "ads/ads_manager.h"
+#include "ad_units/ads_manager.h"
 #include "ads/ads_world.h"
-#include "ads/interstitial_ads.h"
+#include "ad_units/interstitial_ads.h"
 #include "flow_support.h"
 
 namespace {

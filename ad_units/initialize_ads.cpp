@@ -1,5 +1,5 @@
 // InitializeAds: a service already initialised (a later visit to the menu) is left alone.
-#include "ads/initialize_ads.h"
+#include "ad_units/initialize_ads.h"
 
 #include "ads/ads_world.h"
 #include "core/engine.h"

@@ -1,11 +1,11 @@
 // The game's ad components.
-#include "ads/ads_manager.h"
-#include "ads/banner_ads.h"
-#include "ads/initialize_ads.h"
-#include "ads/interstitial_ads.h"
+#include "ad_units/ads_manager.h"
+#include "ad_units/banner_ads.h"
+#include "ad_units/initialize_ads.h"
+#include "ad_units/interstitial_ads.h"
 #include "ads/kinds.h"
-#include "ads/rewarded_ads.h"
-#include "ads/unit_kinds.h"
+#include "ad_units/rewarded_ads.h"
+#include "ad_units/kinds.h"
 #include "ui/kinds.h"
 
 void RegisterAdUnits() {

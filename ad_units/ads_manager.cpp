@@ -1,9 +1,9 @@
 // AdsManager: the banner's show follows its load at once; the service shows it when loaded.
-#include "ads/ads_manager.h"
+#include "ad_units/ads_manager.h"
 
-#include "ads/banner_ads.h"
-#include "ads/interstitial_ads.h"
-#include "ads/rewarded_ads.h"
+#include "ad_units/banner_ads.h"
+#include "ad_units/interstitial_ads.h"
+#include "ad_units/rewarded_ads.h"
 #include "core/engine.h"
 
 using namespace engine;

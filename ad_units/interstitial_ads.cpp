@@ -1,8 +1,8 @@
 // InterstitialAds: show, then load the next ad at once; the placeholder card comes and goes with
 // the service's start and complete callbacks.
-#include "ads/interstitial_ads.h"
+#include "ad_units/interstitial_ads.h"
 
-#include "ads/ad_placeholder.h"
+#include "ad_units/ad_placeholder.h"
 #include "ads/ads_world.h"
 #include "core/engine.h"
 
@@ -45,7 +45,7 @@ void InterstitialAds::ShowAd() {
   cb.start = [self](const std::string&) {
     if (!self) return;
     ++self->shows;
-    if (!self->placeholder) self->placeholder = adsui::MakeInterstitial(self->transform());
+    if (!self->placeholder) self->placeholder = ad_units::MakeInterstitial(self->transform());
   };
   cb.complete = [self](const std::string&) {
     if (self && self->placeholder) Destroy(self->placeholder.get());

@@ -1,5 +1,5 @@
 // Placeholder ad pictures: drawn with the interface facility, raycast targets off throughout.
-#include "ads/ad_placeholder.h"
+#include "ad_units/ad_placeholder.h"
 
 #include "core/engine.h"
 #include "ui/canvas.h"
@@ -11,7 +11,7 @@
 
 using namespace engine;
 
-namespace adsui {
+namespace ad_units {
 namespace {
 
 SceneObject* Overlay(Transform& parent, const char* name) {
@@ -80,4 +80,4 @@ SceneObject* MakeInterstitial(Transform& parent) {
   return root;
 }
 
-}  // namespace adsui
+}  // namespace ad_units

@@ -1,7 +1,7 @@
 // BannerAds: the service's callbacks come back in later frames; a Ref guards each one.
-#include "ads/banner_ads.h"
+#include "ad_units/banner_ads.h"
 
-#include "ads/ad_placeholder.h"
+#include "ad_units/ad_placeholder.h"
 #include "core/engine.h"
 
 using namespace engine;
@@ -67,7 +67,7 @@ void BannerAds::ShowBannerAd() {
   cb.shown = [self] {
     if (!self) return;
     self->shown = true;
-    if (!self->placeholder) self->placeholder = adsui::MakeBanner(self->transform(), self->bannerPosition);
+    if (!self->placeholder) self->placeholder = ad_units::MakeBanner(self->transform(), self->bannerPosition);
   };
   cb.hidden = [self] {
     if (!self) return;

@@ -1,5 +1,5 @@
 // RewardedAds: load only; the result comes back in a later frame.
-#include "ads/rewarded_ads.h"
+#include "ad_units/rewarded_ads.h"
 
 #include "ads/ads_world.h"
 #include "core/engine.h"

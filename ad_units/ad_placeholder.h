@@ -8,10 +8,10 @@ class SceneObject;
 class Transform;
 }  // namespace engine
 
-namespace adsui {
+namespace ad_units {
 
 // Built under `parent` (the unit's object), so it lives and goes with the unit.
 engine::SceneObject* MakeBanner(engine::Transform& parent, engine::BannerPosition position);
 engine::SceneObject* MakeInterstitial(engine::Transform& parent);
 
-}  // namespace adsui
+}  // namespace ad_units
