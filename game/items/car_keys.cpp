@@ -52,7 +52,7 @@ void CarKeys::OnTriggerEnter(Collider& other) {
 
 Sequence CarKeys::CheckInventory() {
   while (!hasTriggered) {
-    if (inventory::Holds(inventorySlots, requiredTexture)) {
+    if (items::Holds(inventorySlots, requiredTexture)) {
       hasTriggered = true;
       Log::Info("Won Game!");
       if (enableFogChange) RenderSettings::Get().fogDensity = newFogDensity;

@@ -51,7 +51,7 @@ void carscript::OnTriggerExit(Collider& other) {
 
 void carscript::OnButtonClick() {
   if (!playerInRange) return;
-  if (inventory::Holds(inventorySlots, requiredTexture)) {
+  if (items::Holds(inventorySlots, requiredTexture)) {
     Log::Info("Won the game!");
     return;
   }

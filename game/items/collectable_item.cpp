@@ -68,13 +68,13 @@ void CollectableItem::OnTriggerExit(Collider& other) {
 }
 
 void CollectableItem::TryCollect(PickupManager* manager) {
-  RawImage* icon = inventory::FirstFree(manager->slotParents);
+  RawImage* icon = items::FirstFree(manager->slotParents);
   if (!icon) {
     Log::Info("Inventory full!");
     return;
   }
   if (pickupSound) AudioSource::PlayClipAtPoint(pickupSound, transform().position(), 1);
-  inventory::Place(*icon, itemIcon);
+  items::Place(*icon, itemIcon);
   if (destroyOnCollect) {
     Destroy(&object());
     // The item is gone from the player's reach now, not at the end of the frame: its own view

@@ -67,7 +67,7 @@ void EndDoor::OnStart() {
   colorGrading = p.TryGet<ColorGradingSettings>() != nullptr;
 }
 
-bool EndDoor::HasRequiredItem() const { return inventory::Holds(inventorySlots, requiredTexture); }
+bool EndDoor::HasRequiredItem() const { return items::Holds(inventorySlots, requiredTexture); }
 
 namespace {
 // Reads and writes one effect's float through the volume on every call.

@@ -74,17 +74,17 @@ bool Hillend::CheckIfLookingAtObject() {
 
 void Hillend::OnUpdate() {
   if (!playerInRange || hasWon) return;
-  item_prompt::Follow(*lookingAtText, *interactionButton, CheckIfLookingAtObject(), lookingAtMessage);
+  items::FollowPrompt(*lookingAtText, *interactionButton, CheckIfLookingAtObject(), lookingAtMessage);
 }
 
 void Hillend::OnButtonClick() {
   if (!playerInRange || hasWon) return;
-  if (!inventory::Holds(inventorySlots, requiredTexture)) {
-    StartSequence(item_prompt::ShowFeedback(feedbackText, feedbackMessage, feedbackDuration));
+  if (!items::Holds(inventorySlots, requiredTexture)) {
+    StartSequence(items::ShowFeedback(feedbackText, feedbackMessage, feedbackDuration));
     return;
   }
   hasWon = true;
-  inventory::Consume(inventorySlots, requiredTexture);
+  items::Consume(inventorySlots, requiredTexture);
   if (objectToEnable) objectToEnable->SetActive(true);
   if (objectToDisable) objectToDisable->SetActive(false);
   lookingAtText->text.clear();

@@ -36,10 +36,10 @@ void IconClickHandler::OnStart() {
 }
 
 void IconClickHandler::OnIconClick(RawImage* clickedIcon) {
-  if (!clickedIcon || !inventory::SamePicture(clickedIcon->texture, batteryTexture) ||
+  if (!clickedIcon || !items::SamePicture(clickedIcon->texture, batteryTexture) ||
       !clickedIcon->object().activeSelf())
     return;
   if (!flashlight) return;
   flashlight->AddBattery(batteryIncrease);
-  inventory::Clear(*clickedIcon);
+  items::Clear(*clickedIcon);
 }

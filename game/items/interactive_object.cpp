@@ -90,17 +90,17 @@ bool InteractiveObject::CheckIfLookingAtObject() {
 
 void InteractiveObject::OnUpdate() {
   if (!playerInRange || hasWon) return;
-  item_prompt::Follow(*lookingAtText, *interactionButton, CheckIfLookingAtObject(), lookingAtMessage);
+  items::FollowPrompt(*lookingAtText, *interactionButton, CheckIfLookingAtObject(), lookingAtMessage);
 }
 
 void InteractiveObject::OnButtonClick() {
   if (!playerInRange || hasWon) return;
-  if (!inventory::Holds(inventorySlots, requiredTexture)) {
-    StartSequence(item_prompt::ShowFeedback(feedbackText, feedbackMessage, feedbackDuration));
+  if (!items::Holds(inventorySlots, requiredTexture)) {
+    StartSequence(items::ShowFeedback(feedbackText, feedbackMessage, feedbackDuration));
     return;
   }
   hasWon = true;
-  inventory::Consume(inventorySlots, requiredTexture);
+  items::Consume(inventorySlots, requiredTexture);
   lookingAtText->text.clear();
   lookingAtText->object().SetActive(false);
   interactionButton->object().SetActive(false);

@@ -1,7 +1,7 @@
 // The inventory slot row's operations over icons and slot frames.
 #include "game/items/inventory_slots.h"
 
-namespace inventory {
+namespace items {
 using namespace engine;
 
 RawImage* IconOf(const SceneObject& frame) { return frame.GetInChildren<RawImage>(true); }
@@ -41,4 +41,4 @@ RawImage* FirstFree(std::span<const Ref<Image>> frames) {
 
 bool IsFull(std::span<const Ref<Image>> frames) { return FirstFree(frames) == nullptr; }
 
-}  // namespace inventory
+}  // namespace items

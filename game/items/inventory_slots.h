@@ -14,7 +14,7 @@
 #include "ui/image.h"
 #include "ui/raw_image.h"
 
-namespace inventory {
+namespace items {
 
 using Picture = engine::Asset<engine::Texture>;
 using Icon = engine::Ref<engine::RawImage>;
@@ -47,4 +47,4 @@ bool IsFull(std::span<const engine::Ref<engine::Image>> frames);
 // The first free icon in frame order, or null.
 engine::RawImage* FirstFree(std::span<const engine::Ref<engine::Image>> frames);
 
-}  // namespace inventory
+}  // namespace items

@@ -7,9 +7,9 @@
 
 using namespace engine;
 
-namespace item_prompt {
+namespace items {
 
-void Follow(Text& label, Button& button, bool looking, const std::string& message) {
+void FollowPrompt(Text& label, Button& button, bool looking, const std::string& message) {
   if (looking) {
     if (label.text != message) label.text = message;
   } else {
@@ -27,4 +27,4 @@ Sequence ShowFeedback(Ref<Text> line, std::string message, float seconds) {
   if (line) line->object().SetActive(false);
 }
 
-}  // namespace item_prompt
+}  // namespace items

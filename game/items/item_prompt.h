@@ -10,13 +10,13 @@ class Button;
 class Text;
 }  // namespace engine
 
-namespace item_prompt {
+namespace items {
 
 // `message` on the label while looking (the label stays shown, empty otherwise); the button only
 // while looking. The label is written only when it changes, so a steady frame allocates nothing.
-void Follow(engine::Text& label, engine::Button& button, bool looking, const std::string& message);
+void FollowPrompt(engine::Text& label, engine::Button& button, bool looking, const std::string& message);
 
 // Shows `message` on `line` for `seconds` of game time; a line already showing is left to finish.
 engine::Sequence ShowFeedback(engine::Ref<engine::Text> line, std::string message, float seconds);
 
-}  // namespace item_prompt
+}  // namespace items

@@ -68,7 +68,7 @@ void MultiClickTrigger::OnTriggerExit(Collider& other) {
 RawImage* MultiClickTrigger::FreeIcon() const {
   if (!inventoryGrid) return nullptr;
   for (Transform* slot : inventoryGrid->children())
-    if (RawImage* icon = inventory::IconOf(slot->object()); icon && !icon->texture) return icon;
+    if (RawImage* icon = items::IconOf(slot->object()); icon && !icon->texture) return icon;
   return nullptr;
 }
 
@@ -92,4 +92,4 @@ void MultiClickTrigger::OnButtonClick() {
   AssignInventorySlot(*icon);
 }
 
-void MultiClickTrigger::AssignInventorySlot(RawImage& icon) { inventory::Place(icon, newIconTexture); }
+void MultiClickTrigger::AssignInventorySlot(RawImage& icon) { items::Place(icon, newIconTexture); }

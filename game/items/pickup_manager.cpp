@@ -80,7 +80,7 @@ void PickupManager::TryCollectCurrent() {
   SetButtonShown(false);
 }
 
-bool PickupManager::IsInventoryFull() const { return inventory::IsFull(slotParents); }
+bool PickupManager::IsInventoryFull() const { return items::IsFull(slotParents); }
 
 void PickupManager::CheckViewAngle() {
   if (!currentPickup) return;

@@ -31,11 +31,11 @@ struct GateWorld {
     w.Step(4, dt);
   }
   RawImage* icon(int i) { return w.Get<RawImage>("/HUD/Row/Slot" + std::to_string(i) + "/Icon"); }
-  inventory::Picture Load(const char* path) {
+  items::Picture Load(const char* path) {
     std::string error;
     return LoadAsset<Texture>(path, error);
   }
-  void Give(int slot, const char* picture) { inventory::Place(*icon(slot), Load(picture)); }
+  void Give(int slot, const char* picture) { items::Place(*icon(slot), Load(picture)); }
   bool useShown() { return w.Find("/HUD/Use")->activeSelf(); }
   void Click() { w.Get<Button>("/HUD/Use")->onClick.Invoke(); }
   void MoveTo(Vec3 p) {
@@ -111,10 +111,10 @@ TEST(MultiClick, AFullRowRefusesTheLastPressAndKeepsTheSource) {
   EXPECT_FALSE(g.w.Get<MultiClickTrigger>("/Drawer")->done());
   EXPECT_NE(g.w.Find("/Lock"), nullptr);
   EXPECT_TRUE(g.useShown());
-  inventory::Clear(*g.icon(1));
+  items::Clear(*g.icon(1));
   g.Click();
   EXPECT_TRUE(g.w.Get<MultiClickTrigger>("/Drawer")->done());
-  EXPECT_TRUE(inventory::SamePicture(g.icon(1)->texture, g.Load(kKey)));
+  EXPECT_TRUE(items::SamePicture(g.icon(1)->texture, g.Load(kKey)));
 }
 
 // A door (target) straight ahead of the camera, with a knob (its child) in front of its middle.

@@ -66,12 +66,12 @@ struct Level {
     w.StepSeconds(0.3f, kDt);
   }
   RawImage* icon(int i) { return w.Get<RawImage>("/ItemHUD/Row/Slot" + std::to_string(i) + "/Icon"); }
-  inventory::Picture picture(const char* path) {
+  items::Picture picture(const char* path) {
     std::string error;
     return LoadAsset<Texture>(path, error);
   }
   bool holds(const char* path) {
-    return inventory::Holds(std::vector<inventory::Icon>{icon(0), icon(1), icon(2)}, picture(path));
+    return items::Holds(std::vector<items::Icon>{icon(0), icon(1), icon(2)}, picture(path));
   }
 };
 

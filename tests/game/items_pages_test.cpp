@@ -36,7 +36,7 @@ struct World {
   }
   bool shown(const char* path) { return w.Find(path)->activeSelf(); }
   RawImage* icon(int i) { return w.Get<RawImage>("/HUD/Row/Slot" + std::to_string(i) + "/Icon"); }
-  inventory::Picture Load(const char* path) {
+  items::Picture Load(const char* path) {
     std::string error;
     return LoadAsset<Texture>(path, error);
   }
@@ -131,8 +131,8 @@ TEST(Icons, ABatteryIconChargesUpToTheMaximumAndFreesItsSlot) {
   World i(Icons(", flashlight: /Player"), "\n      FlashlightPickup: {pickupFlashlightModel: /Lying}");
   auto* f = i.w.Get<FlashlightPickup>("/Player");
   f->AddBattery(-50);
-  inventory::Place(*i.icon(0), i.Load(kKey));
-  inventory::Place(*i.icon(1), i.Load(kBattery));
+  items::Place(*i.icon(0), i.Load(kKey));
+  items::Place(*i.icon(1), i.Load(kBattery));
   auto* handler = i.w.Get<IconClickHandler>("/Icons");
   handler->OnIconClick(i.icon(0));
   EXPECT_TRUE(i.icon(0)->object().activeSelf()) << "other pictures stay";
@@ -153,7 +153,7 @@ TEST(Icons, ABatteryIconChargesUpToTheMaximumAndFreesItsSlot) {
 
 TEST(Icons, ABatteryClickedWithNoFlashlightIsKept) {
   World i(Icons(""));
-  inventory::Place(*i.icon(0), i.Load(kBattery));
+  items::Place(*i.icon(0), i.Load(kBattery));
   i.w.Get<IconClickHandler>("/Icons")->OnIconClick(i.icon(0));
   EXPECT_TRUE(i.icon(0)->object().activeSelf());
 }

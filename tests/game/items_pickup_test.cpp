@@ -41,7 +41,7 @@ struct ItemWorld {
     w.Step(2, kDt);
   }
   void Turn(float yaw) { player()->transform().SetRotation(Euler(0, yaw, 0)); }
-  inventory::Picture Load(const char* path) {
+  items::Picture Load(const char* path) {
     std::string error;
     return LoadAsset<Texture>(path, error);
   }
@@ -50,23 +50,23 @@ struct ItemWorld {
 TEST(Inventory, RowOperationsKeepTheRowConsistent) {
   ItemWorld iw;
   auto key = iw.Load(kKey), crowbar = iw.Load(kCrowbar);
-  std::vector<inventory::Icon> icons{iw.icon(0), iw.icon(1), iw.icon(2)};
-  EXPECT_FALSE(inventory::Holds(icons, key));
-  inventory::Place(*iw.icon(0), key);
-  inventory::Place(*iw.icon(1), crowbar);
-  inventory::Place(*iw.icon(2), key);
+  std::vector<items::Icon> icons{iw.icon(0), iw.icon(1), iw.icon(2)};
+  EXPECT_FALSE(items::Holds(icons, key));
+  items::Place(*iw.icon(0), key);
+  items::Place(*iw.icon(1), crowbar);
+  items::Place(*iw.icon(2), key);
   EXPECT_TRUE(iw.manager()->IsInventoryFull());
-  EXPECT_TRUE(inventory::Holds(icons, crowbar));
+  EXPECT_TRUE(items::Holds(icons, crowbar));
   // Two matching icons: only the first in list order goes.
-  EXPECT_TRUE(inventory::Consume(icons, key));
-  EXPECT_TRUE(inventory::IsFree(*iw.icon(0)));
+  EXPECT_TRUE(items::Consume(icons, key));
+  EXPECT_TRUE(items::IsFree(*iw.icon(0)));
   EXPECT_FALSE(bool(iw.icon(0)->texture));
   EXPECT_TRUE(iw.icon(2)->object().activeSelf());
-  EXPECT_TRUE(inventory::SamePicture(iw.icon(2)->texture, key));
-  EXPECT_EQ(inventory::FirstFree(iw.manager()->slotParents), iw.icon(0));
+  EXPECT_TRUE(items::SamePicture(iw.icon(2)->texture, key));
+  EXPECT_EQ(items::FirstFree(iw.manager()->slotParents), iw.icon(0));
   // Absent entries are skipped, not dereferenced.
-  std::vector<inventory::Icon> withGap{nullptr, iw.icon(2)};
-  EXPECT_TRUE(inventory::Holds(withGap, key));
+  std::vector<items::Icon> withGap{nullptr, iw.icon(2)};
+  EXPECT_TRUE(items::Holds(withGap, key));
 }
 
 TEST(Pickup, AnAngleEqualToTheLimitCountsForPromptAndButton) {
@@ -120,10 +120,10 @@ TEST(Pickup, FillsTheLowestFreeSlotAndReusesFreedOnes) {
   };
   collectAt(1);
   collectAt(20);
-  EXPECT_TRUE(inventory::SamePicture(iw.icon(1)->texture, iw.Load(kCrowbar)));
-  inventory::Clear(*iw.icon(0));
+  EXPECT_TRUE(items::SamePicture(iw.icon(1)->texture, iw.Load(kCrowbar)));
+  items::Clear(*iw.icon(0));
   collectAt(40);
-  EXPECT_TRUE(inventory::SamePicture(iw.icon(0)->texture, iw.Load(kBattery))) << "the freed first slot";
+  EXPECT_TRUE(items::SamePicture(iw.icon(0)->texture, iw.Load(kBattery))) << "the freed first slot";
   EXPECT_FALSE(iw.icon(2)->object().activeSelf());
 }
 
@@ -136,7 +136,7 @@ TEST(Pickup, ACollectedItemTakesItsPromptWithIt) {
     ASSERT_EQ(iw.prompt(), "Press [E] to pick up");
     iw.manager()->TryCollectCurrent();
     iw.w.Step(3, kDt);
-    EXPECT_TRUE(inventory::SamePicture(iw.icon(0)->texture, iw.Load(kKey)));
+    EXPECT_TRUE(items::SamePicture(iw.icon(0)->texture, iw.Load(kKey)));
     EXPECT_EQ(iw.w.Find("/Key") == nullptr, destroyed);
     EXPECT_EQ(iw.prompt(), destroyed ? "" : "Press [E] to pick up") << destroyed;
   }
@@ -144,7 +144,7 @@ TEST(Pickup, ACollectedItemTakesItsPromptWithIt) {
 
 TEST(Pickup, AFullRowKeepsThePromptHidesTheButtonAndKeepsTheItem) {
   ItemWorld iw(Item("Key", "[0, 1.7, 1]", kKey));
-  for (int i = 0; i < 3; ++i) inventory::Place(*iw.icon(i), iw.Load(kCrowbar));
+  for (int i = 0; i < 3; ++i) items::Place(*iw.icon(i), iw.Load(kCrowbar));
   iw.manager()->RegisterPickup(iw.w.Get<CollectableItem>("/Key"));
   iw.w.Step(1, kDt);
   EXPECT_EQ(iw.prompt(), "Press [E] to pick up");
