@@ -10,6 +10,10 @@ void RegisterAnimationWorld() {
                      }});
 }
 
+AnimationWorld* AnimationWorld::Get() {
+  return Engine::HasCurrent() ? Engine::Current().GetSubsystem<AnimationWorld>() : nullptr;
+}
+
 void AnimationWorld::OnFrameAdvance(float dt) {
   active_.clear();
   for (Component* c : engine_.AllOfKind(Animator::StaticKind()))

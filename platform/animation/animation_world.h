@@ -11,6 +11,7 @@ namespace engine {
 class AnimationWorld : public Subsystem {
  public:
   explicit AnimationWorld(Engine& engine) : engine_(engine) {}
+  static AnimationWorld* Get();  // of the current engine; null without one
   void OnFrameAdvance(float dt) override;
 
  private:

@@ -488,11 +488,20 @@ void Set(std::string_view key, Value value) {
 
 }  // namespace
 
-// Applies the engine's --prefs-dir; an engine without one leaves the store where it is.
+namespace {
+// The store's per-engine world: it applies the engine's --prefs-dir as the engine starts; an
+// engine without one leaves the store where it is.
+class StorageWorld : public Subsystem {
+ public:
+  explicit StorageWorld(Engine& e) {
+    if (!e.options().prefsDir.empty()) Prefs::SetDirectory(e.options().prefsDir);
+  }
+};
+}  // namespace
+
 void RegisterPrefsSubsystem() {
   RegisterSubsystem({"storage", 300, [](Engine& e) -> std::unique_ptr<Subsystem> {
-                       if (!e.options().prefsDir.empty()) Prefs::SetDirectory(e.options().prefsDir);
-                       return nullptr;
+                       return std::make_unique<StorageWorld>(e);
                      }});
 }
 
