@@ -57,6 +57,42 @@ function(gloam_check_kinds target)
   add_dependencies(${target} ${target}_kinds)
 endfunction()
 
+# Links between the engine's own libraries (platform/*). Core links none of them, content and
+# geometry only core; every other facility may link core, content and geometry, and a sibling only
+# where this list says so (docs/architecture.md draws the same). gloam_library stops the build
+# on any other link.
+set(GLOAM_FACILITY_LINKS
+  "gloam_navigation -> gloam_physics"  # the bake reads the colliders' shapes
+  "gloam_ui -> gloam_input"            # the interface routes the input's pointers
+  "gloam_host -> gloam_input"          # the host, the top of the engine, feeds and draws these
+  "gloam_host -> gloam_render"
+  "gloam_host -> gloam_ui")
+
+function(gloam_check_facility_links name)
+  get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  if(NOT parent STREQUAL "${CMAKE_SOURCE_DIR}/platform")
+    return()
+  endif()
+  foreach(dep ${ARGN})
+    if(NOT dep MATCHES "^gloam_")
+      continue()
+    endif()
+    if(name STREQUAL "gloam_core")
+      set(ok FALSE)
+    elseif(name MATCHES "^gloam_(content|geometry)$")
+      string(COMPARE EQUAL "${dep}" gloam_core ok)
+    elseif(dep MATCHES "^gloam_(core|content|geometry)$" OR "${name} -> ${dep}" IN_LIST GLOAM_FACILITY_LINKS)
+      set(ok TRUE)
+    else()
+      set(ok FALSE)
+    endif()
+    if(NOT ok)
+      message(FATAL_ERROR "${name} may not link ${dep}: facilities link core, content and geometry, and "
+                          "siblings only as GLOAM_FACILITY_LINKS in cmake/gloam.cmake allows")
+    endif()
+  endforeach()
+endfunction()
+
 # A facility or game library:
 #   gloam_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_AS spelling]
 #                 [PRIVATE_HEADERS ...] [WHOLE_FOLDER])
@@ -65,6 +101,7 @@ endfunction()
 # exposes every header under the folder (the game and the light toolkit, which have no back ends).
 function(gloam_library name)
   cmake_parse_arguments(A "WHOLE_FOLDER" "INCLUDE_AS" "SOURCES;DEPS;PRIVATE_DEPS;PRIVATE_HEADERS" ${ARGN})
+  gloam_check_facility_links(${name} ${A_DEPS} ${A_PRIVATE_DEPS})
   add_library(${name} STATIC ${A_SOURCES})
   if(NOT A_INCLUDE_AS)
     get_filename_component(A_INCLUDE_AS ${CMAKE_CURRENT_SOURCE_DIR} NAME)
