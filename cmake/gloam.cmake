@@ -64,9 +64,11 @@ endfunction()
 set(GLOAM_FACILITY_LINKS
   "gloam_navigation -> gloam_physics"  # the bake reads the colliders' shapes
   "gloam_ui -> gloam_input"            # the interface routes the input's pointers
-  "gloam_host -> gloam_input"          # the host, the top of the engine, feeds and draws these
-  "gloam_host -> gloam_render"
-  "gloam_host -> gloam_ui")
+  "gloam_host -> gloam_input"          # the host, the top of the engine, feeds and draws these,
+  "gloam_host -> gloam_render"         # and pauses sound and reads the vibration setting as the
+  "gloam_host -> gloam_ui"             # phone sends the app away and back
+  "gloam_host -> gloam_audio"
+  "gloam_host -> gloam_storage")
 
 function(gloam_check_facility_links name)
   get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
@@ -74,7 +76,9 @@ function(gloam_check_facility_links name)
     return()
   endif()
   foreach(dep ${ARGN})
-    if(NOT dep MATCHES "^gloam_")
+    # Only links to another facility's library count (not helper targets such as gloam_render_gl).
+    string(REGEX REPLACE "^gloam_" "" folder "${dep}")
+    if(NOT dep MATCHES "^gloam_" OR NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/platform/${folder}")
       continue()
     endif()
     if(name STREQUAL "gloam_core")
