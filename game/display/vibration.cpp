@@ -13,7 +13,7 @@ void Vibration::Pulse(float seconds, float strength) {
 }
 
 void VibrationSettingsController::Describe(engine::Schema<VibrationSettingsController>& s) {
-  s.field("vibrationToggle", &VibrationSettingsController::vibrationToggle).required();
+  s.field("vibrationToggle", &VibrationSettingsController::vibrationToggle).doc("the toggle").required();
 }
 GLOAM_REGISTER(VibrationSettingsController)
 

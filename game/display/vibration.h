@@ -21,6 +21,5 @@ class VibrationSettingsController : public engine::Component {
   void OnStart() override;
 
  private:
-  /// the toggle
   engine::Ref<engine::Toggle> vibrationToggle;
 };

@@ -6,8 +6,8 @@
 #include "ui/button.h"
 
 void BackKey::Describe(engine::Schema<BackKey>& s) {
-  s.field("back", &BackKey::back);
-  s.field("background", &BackKey::background);
+  s.field("back", &BackKey::back).doc("buttons Back stands for, first showing one wins");
+  s.field("background", &BackKey::background).doc("buttons going to the background stands for, first showing one wins");
 }
 GLOAM_REGISTER(BackKey)
 

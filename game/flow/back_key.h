@@ -20,10 +20,8 @@ class BackKey : public engine::Component {
 
  private:
   static bool Press(const std::vector<engine::Ref<engine::Button>>& buttons);
-  /// buttons Back stands for, first showing one wins
   std::vector<engine::Ref<engine::Button>> back;
-  /// buttons going to the background stands for, first showing one wins
   std::vector<engine::Ref<engine::Button>> background;
-  /// a captured mouse at the end of the last frame: Escape then only lets it go
+  // a captured mouse at the end of the last frame: Escape then only lets it go
   bool capturedBefore = false;
 };
