@@ -295,7 +295,8 @@ std::string ContentPath(std::string_view rel) {
   std::string path = ContentDir() + "/" + std::string(rel);
   if (!FallbackDirRef().empty()) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return FallbackDirRef() + "/" + std::string(rel);
+    // Only what is not there at all comes from the fallback: a broken link here is this folder's.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return FallbackDirRef() + "/" + std::string(rel);
   }
   return path;
 }

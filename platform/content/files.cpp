@@ -64,10 +64,13 @@ int SDLCALL FdClose(SDL_RWops* rw) {
   return 0;
 }
 
-// The path with symlinks resolved; empty when it does not exist.
-std::string RealPath(const std::string& path) {
+// The path with symlinks resolved; empty when it cannot be, with `why` saying so (a missing file,
+// a symlink loop, a folder on the way that may not be entered).
+std::string RealPath(const std::string& path, std::string* why = nullptr) {
   char buf[PATH_MAX];
-  return ::realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+  if (::realpath(path.c_str(), buf)) return buf;
+  if (why) *why = errno == ENOENT || errno == ENOTDIR ? "not found" : std::string("cannot be opened: ") + std::strerror(errno);
+  return {};
 }
 
 // Whether `path` is spelled as a file inside the content folder (so its target must be too).
@@ -87,9 +90,10 @@ bool SpelledInsideContent(const std::string& path) {
 SDL_RWops* Open(const std::string& path, std::string& error, size_t maxBytes) {
   std::string target = path;
   if (SpelledInsideContent(path)) {
-    target = RealPath(path);
+    target = RealPath(path, &error);
     const std::string root = RealPath(ContentDir());
-    if (target.empty()) return error = "not found", nullptr;
+    if (target.empty()) return nullptr;
+    if (!root.empty() && target == root) return error = "is a folder, not a file", nullptr;  // "." and the like
     if (root.empty() || target.compare(0, root.size(), root) != 0 || target.size() <= root.size() ||
         target[root.size()] != '/')
       return error = "leads outside the content folder (through a symlink)", nullptr;

@@ -563,6 +563,40 @@ bool ReadRecordText(const std::string& text, const std::string& file, const std:
 
 // ---- the content checker ----
 
+namespace {
+
+// Every *.yaml under content/`rel`, as paths relative to content/. Folders are walked without
+// following folder symlinks (a link to `..` would never end); every file entry, symlink or not,
+// is listed so that reading it applies the loader's own rules (inside content/, regular, readable).
+// A folder that cannot be read is an error at its path, and the walk goes on.
+void ListYamlFiles(const std::string& rel, std::vector<std::string>& files, std::vector<ContentError>& errors,
+                   int depth = 0) {
+  std::error_code ec;
+  const fs::path dir = fs::path(ContentDir()) / rel;
+  if (depth == 0 && !fs::exists(fs::symlink_status(dir, ec))) return;  // an optional folder
+  if (depth > 64) return errors.push_back({Shown(rel), 0, 0, "folders nest too deeply"});
+  fs::directory_iterator it(dir, ec);
+  if (ec) return errors.push_back({Shown(rel), 0, 0, "folder cannot be read: " + ec.message()});
+  const fs::directory_iterator end;
+  for (; it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::string child = rel + "/" + name;
+    std::error_code kindError;
+    const fs::file_status own = it->symlink_status(kindError);
+    if (fs::is_directory(own)) {
+      ListYamlFiles(child, files, errors, depth + 1);
+      continue;
+    }
+    if (it->path().extension() != ".yaml") continue;
+    // A symlink to a folder named *.yaml is a folder, not a scene.
+    if (fs::is_symlink(own) && fs::is_directory(fs::status(it->path(), kindError))) continue;
+    files.push_back(child);
+  }
+  if (ec) errors.push_back({Shown(rel), 0, 0, "folder cannot be read to its end: " + ec.message()});
+}
+
+}  // namespace
+
 int CheckAllContent(const std::string& contentDir, bool printWarnings) {
   SetContentDir(contentDir);  // the build list (and its layers) is read and reported below
   int count = 0;
@@ -579,14 +613,11 @@ int CheckAllContent(const std::string& contentDir, bool printWarnings) {
       report({{"content/build.yaml", 0, 0, "scene '" + e.name + "' file " + e.path + (why == "not found" ? " is missing" : " " + why)}}, {});
 
   std::vector<std::string> files;
-  for (const char* dir : {"scenes", "templates"}) {
-    const fs::path root = fs::path(ContentDir()) / dir;
-    if (!fs::exists(root)) continue;
-    for (auto& entry : fs::recursive_directory_iterator(root))
-      if (entry.is_regular_file() && entry.path().extension() == ".yaml")
-        files.push_back(fs::relative(entry.path(), ContentDir()).generic_string());
-  }
+  std::vector<ContentError> walkErrors;
+  for (const char* dir : {"scenes", "templates"}) ListYamlFiles(dir, files, walkErrors);
   std::sort(files.begin(), files.end());
+  std::sort(walkErrors.begin(), walkErrors.end(), [](auto& x, auto& y) { return x.file < y.file; });
+  report(walkErrors, {});
   Log::SetTerminalEnabled(false);  // problems are printed once, below
   for (auto& rel : files) {
     std::string text, why;

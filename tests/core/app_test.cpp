@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -117,6 +119,43 @@ TEST(App, CheckContentPassesOnShippedContentAndReportsPositions) {
   const Result good = RunGloam("check-content --content " + dir.string());
   EXPECT_EQ(good.code, 0) << good.out;
   fs::remove_all(dir);
+}
+
+// The checker reads every file as the game would: what the game refuses is an error at its path,
+// and a folder it cannot walk is reported without ending the check.
+TEST(App, CheckContentReportsLinksAndFoldersItCannotReadAndGoesOn) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("gloam-check-links-" + std::to_string(::getpid()));
+  const fs::path outside = dir.string() + "-outside";
+  fs::remove_all(dir);
+  fs::remove_all(outside);
+  fs::create_directories(dir / "scenes/locked");
+  fs::create_directories(dir / "templates");
+  fs::create_directories(outside);
+  std::ofstream(dir / "build.yaml") << "scenes:\n  - {name: Start, path: scenes/Start.yaml}\n";
+  std::ofstream(dir / "scenes/Start.yaml") << "objects: []\n";
+  std::ofstream(dir / "scenes/locked/L.yaml") << "objects: []\n";
+  std::ofstream(outside / "s.yaml") << "objects: []\n";
+  fs::create_symlink("Z2.yaml", dir / "templates/Z1.yaml");
+  fs::create_symlink("Z1.yaml", dir / "templates/Z2.yaml");
+  fs::create_symlink(outside / "s.yaml", dir / "scenes/Out.yaml");
+  fs::create_symlink(dir / "scenes/nowhere.yaml", dir / "scenes/Dangling.yaml");
+  fs::create_directory_symlink("..", dir / "scenes/up");  // not followed: the walk would never end
+  const bool root = ::geteuid() == 0;                      // root reads any folder
+  fs::permissions(dir / "scenes/locked", fs::perms::none);
+  const Result r = RunGloam("check-content --content " + dir.string());
+  fs::permissions(dir / "scenes/locked", fs::perms::owner_all);
+  EXPECT_EQ(r.code, 1) << r.out;
+  std::vector<std::string> says = {"content/templates/Z1.yaml:0:0: cannot be opened: Too many levels of symbolic links",
+                                   "content/templates/Z2.yaml:0:0: cannot be opened: Too many levels of symbolic links",
+                                   "content/scenes/Out.yaml:0:0: leads outside the content folder",
+                                   "content/scenes/Dangling.yaml:0:0: not found"};
+  if (!root) says.push_back("content/scenes/locked:0:0: folder cannot be read: Permission denied");
+  for (const std::string& line : says) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_NE(r.out.find(root ? "check-content: 6 files, 4 errors" : "check-content: 5 files, 5 errors"), std::string::npos)
+      << r.out;
+  fs::remove_all(dir);
+  fs::remove_all(outside);
 }
 
 TEST(App, BuildListProblemsAreReportedWhereTheyAreWritten) {

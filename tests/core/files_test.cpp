@@ -46,6 +46,8 @@ TEST_F(FilesTest, ReadsRegularFilesAndRefusesEverythingElseWithAReason) {
   fs::create_directory_symlink(outside_, dir_ + "/outdir");
   ASSERT_EQ(mkfifo((dir_ + "/fifo.yaml").c_str(), 0600), 0);
   fs::create_directories(dir_ + "/folder.png");
+  fs::create_symlink("loop_b.yaml", dir_ + "/loop_a.yaml");
+  fs::create_symlink("loop_a.yaml", dir_ + "/loop_b.yaml");
 
   struct Case {
     std::string path;
@@ -60,6 +62,8 @@ TEST_F(FilesTest, ReadsRegularFilesAndRefusesEverythingElseWithAReason) {
       {"fifo.yaml", false, "not a regular file"},
       {"folder.png", false, "folder"},
       {"missing.yaml", false, "not found"},
+      {".", false, "is a folder, not a file"},  // the content folder itself, no symlink on the way
+      {"loop_a.yaml", false, "Too many levels of symbolic links"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
