@@ -9,6 +9,7 @@
 
 #include "core/engine.h"
 #include "core/sequence_scheduler.h"
+#include "core/time.h"
 
 namespace engine {
 
@@ -130,7 +131,15 @@ SequenceHandle SequenceScheduler::Start(Component* owner, Sequence seq) {
   h.promise().state = s;
   states_.push_back(std::move(st));
   const uint64_t id = s->id;
+  // Every later step runs between frames with the frame's delta; the first runs here, and from a
+  // physics callback (a trigger) `delta` would read as the physics step's. A fade must close the
+  // same share of its gap whichever way it was started.
+  auto& t = Time::s_;
+  const bool fromPhysics = t.inPhysicsStep;
+  const float physicsDelta = t.delta;
+  if (fromPhysics) t.delta = t.frameDelta, t.inPhysicsStep = false;
   Resume(s);
+  if (fromPhysics) t.delta = physicsDelta, t.inPhysicsStep = true;
   return {Running(id) ? id : 0};
 }
 

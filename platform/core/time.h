@@ -20,6 +20,7 @@ class Time {
 
  private:
   friend class Engine;
+  friend class SequenceScheduler;  // a sequence's steps see the frame's delta (see Start)
   struct State {
     float time = 0, delta = 0, unscaledDelta = 0, unscaledTime = 0;
     float fixedDelta = 0.02f, timeScale = 1, maxDelta = 1.0f / 3.0f;

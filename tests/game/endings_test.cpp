@@ -166,6 +166,29 @@ TEST(EndDoor, FadesStopWithinAHundredthWriteTheTargetAndTheColourTakesOneOverSpe
   EXPECT_EQ(p.chromaticAberration->intensity, 1.0f);
 }
 
+// The win comes from a trigger, inside a physics step; the fades still step by the frame's delta,
+// so with delta x speed >= 1 every effect is at its target in the win's own frame.
+TEST(Endings, AFadeWhoseFrameDeltaTimesSpeedIsOneEndsInTheWinsFrame) {
+  const float dt = 1.0f / 16;
+  for (const char* kind : {"EndDoor", "CarKeys"}) {
+    SCOPED_TRACE(kind);
+    Ending e(kind, std::string("watchedObject: /Watched, ") +
+                       (kind == std::string("EndDoor")
+                            ? "vignetteFadeSpeed: 16, lensFadeSpeed: 16, chromaticFadeSpeed: 16, colorGradingFadeSpeed: 16"
+                            : "vignetteChangeSpeed: 16"));
+    e.Put("Slot1", kKey);
+    e.w.Find("/Player")->transform().SetPosition({0, 1, 0});
+    for (int i = 0; i < 10 && e.wins() == 0; ++i) e.w.Step(1, dt);
+    ASSERT_EQ(e.wins(), 1);
+    auto& p = e.w.Get<PostProcessVolume>("/Volume")->profile;
+    EXPECT_FLOAT_EQ(p.vignette->intensity, 0.5f);
+    if (kind != std::string("EndDoor")) continue;
+    EXPECT_FLOAT_EQ(p.lensDistortion->intensity, -40.0f);
+    EXPECT_FLOAT_EQ(p.chromaticAberration->intensity, 1.0f);
+    EXPECT_EQ(p.colorGrading->colorFilter, (Color{1, 0, 0, 1}));
+  }
+}
+
 TEST(EndDoor, SpeedZeroNeverFinishesAndAMissingVolumeSkipsTheFades) {
   Ending e("EndDoor", "watchedObject: /Watched, vignetteFadeSpeed: 0");
   e.Put("Slot1", kKey);
