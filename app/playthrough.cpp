@@ -783,24 +783,26 @@ class Runner {
   float away_ = 0;
 };
 
-// When the last scene went live, for the presented-picture handshake.
-struct SceneChanges {
-  uint64_t seen = 0;
-  long long at = 0;
-};
+// Writes the drawn frame as <dir>/<name>.png; false with `error` set when it could not.
+bool WriteShot(host::GameWindow& window, const std::string& dir, const std::string& name, std::string& path,
+               std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  path = (std::filesystem::path(dir) / (name + ".png")).string();
+  if (ec) return error = "cannot make the folder: " + ec.message(), false;
+  return window.SaveScreenshot(path, error);
+}
 
-// Presents the frame itself, so the grab on the other side of the handshake sees this frame and
-// no later one: 1 when it did, 0 when no handshake was due, -1 when the other side has gone.
+// Once per scene that goes live (the first included), presents the frame itself, so the grab on
+// the other side of the handshake sees this frame and no later one: 1 when it did, 0 when no
+// handshake was due, -1 when the frame could not be written or the other side has gone.
 int PresentHandshake(host::GameWindow& window, Engine& engine, const PlayOptions& o, long long frame,
-                      SceneChanges& changes) {
-  if (engine.scenes().activations() != changes.seen) changes = {engine.scenes().activations(), frame};
-  if (frame != changes.at) return 0;
-  std::string error;
-  std::filesystem::create_directories(o.screenshotDir);
-  const std::string path =
-      (std::filesystem::path(o.screenshotDir) / ("presented_" + std::to_string(frame) + ".png")).string();
-  if (!window.SaveScreenshot(path, error)) {
-    std::fprintf(stderr, "gloam: screenshot %s failed: %s\n", path.c_str(), error.c_str());
+                     uint64_t& shownActivation) {
+  if (engine.scenes().activations() == shownActivation) return 0;
+  shownActivation = engine.scenes().activations();
+  std::string path, error;
+  if (!WriteShot(window, o.screenshotDir, "presented_" + std::to_string(frame), path, error)) {
+    std::fprintf(stderr, "gloam: screenshot %s failed: %s\n", Printable(path).c_str(), Printable(error).c_str());
     return -1;
   }
   window.Present();
@@ -894,7 +896,7 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
     }
     return summary();
   }
-  SceneChanges changes{~0ull, 0};  // the first scene counts as a change
+  uint64_t shownActivation = ~0ull;  // the first scene counts as a change
   host::GameWindow window;
   WindowOptions w;
   w.width = o.width, w.height = o.height, w.gles = o.gles, w.fixedDt = script.dt, w.safeArea = o.safeArea;
@@ -930,11 +932,8 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
         world->AttachDevice(device, window.width(), window.height());
         window.Draw();
       }
-      std::error_code ec;
-      std::filesystem::create_directories(o.screenshotDir, ec);
-      const std::string path = (std::filesystem::path(o.screenshotDir) / (runner.pendingShot + ".png")).string();
-      if (ec) error = "cannot make the folder: " + ec.message();
-      if (!ec && window.SaveScreenshot(path, error)) {
+      std::string path;
+      if (WriteShot(window, o.screenshotDir, runner.pendingShot, path, error)) {
         std::printf("gloam: play screenshot %s\n", Printable(path).c_str());
       } else {
         std::fprintf(stderr, "gloam: screenshot %s failed: %s\n", Printable(path).c_str(), Printable(error).c_str());
@@ -942,7 +941,7 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
       }
       runner.pendingShot.clear();
     }
-    const int shake = o.presentHandshake ? PresentHandshake(window, engine, o, frames, changes) : 0;
+    const int shake = o.presentHandshake ? PresentHandshake(window, engine, o, frames, shownActivation) : 0;
     if (shake < 0) return false;
     if (shake == 0) window.Present();
     return true;
