@@ -46,4 +46,17 @@ void Screen::SetSafeInsets(const SafeInsets& insets) {
   if (Engine::HasCurrent()) Engine::Current().screen().safe = insets;
 }
 
+float Screen::brightness() { return Current().brightness; }
+
+void Screen::SetBrightness(float gamma) {
+  if (!Engine::HasCurrent()) return;
+  Engine::Current().screen().brightness =
+      std::isfinite(gamma) ? std::fmin(std::fmax(gamma, kMinBrightness), kMaxBrightness) : 1.0f;
+}
+
+float Screen::ApplyBrightness(float channel) {
+  const float b = brightness();
+  return b == 1.0f ? channel : std::pow(std::fmax(channel, 0.0f), 1.0f / b);
+}
+
 }  // namespace engine

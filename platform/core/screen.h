@@ -1,5 +1,7 @@
-// The screen's size and density. Render (aspect), input and the interface all read it, so it sits
-// below them. One writer: the host each frame in window runs; headless runs have the app set it once.
+// The screen's size and density, and the player's brightness. Render (aspect, the post pass), input
+// and the interface all read them, so they sit below them. Size and density have one writer: the
+// host each frame in window runs (headless runs have the app set them once); the brightness is the
+// game's settings'.
 #pragma once
 
 namespace engine {
@@ -16,6 +18,7 @@ struct ScreenState {
   int height = 1080;
   float reportedDpi = 0;  // as the platform gave it, 0 when unknown
   SafeInsets safe;
+  float brightness = 1;   // the final picture's gamma: output = input^(1 / brightness)
 };
 
 class Screen {
@@ -34,6 +37,16 @@ class Screen {
   // non-finite values read as 0, and insets never cover more than the screen.
   static SafeInsets safeInsets();
   static void SetSafeInsets(const SafeInsets& insets);
+
+  // The player's brightness, a gamma on the final picture: 1 leaves it as drawn, above 1 lifts the
+  // dark tones, below 1 sinks them; black and white stay put. Kept within kMinBrightness..
+  // kMaxBrightness; a value that is not a number gives 1. Without an engine it does nothing.
+  static float brightness();
+  static void SetBrightness(float gamma);
+  static constexpr float kMinBrightness = 0.5f, kMaxBrightness = 2.0f;
+  // One channel (0..1, as displayed) through the brightness curve: what the post pass does to the
+  // scene, for the interface's graphics that stand for it.
+  static float ApplyBrightness(float channel);
 };
 
 }  // namespace engine

@@ -134,6 +134,7 @@ struct RenderList {
   const Texture* decalSheet = nullptr;      // the picture every decal takes its part of
   std::vector<RenderMote> motes;            // dust the beams catch
   PostProcessState post;
+  float brightness = 1;  // the player's: the post pass raises the picture to 1 / this
   // Counters: renderers in the list, enabled lights in the scene, and what culling took out.
   int objects = 0, sceneLights = 0, culledFrustum = 0, culledFog = 0;
   int litItems = 0, litItemLights = 0;  // lit items, and the lights they were given in all

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/scene.h"
+#include "core/screen.h"
 #include "render/camera.h"
 #include "render/decal.h"
 #include "render/dust_motes.h"
@@ -198,6 +199,7 @@ void RenderWorld::Gather(const Camera* cam, int width, int height, RenderList& o
   const QualityLevel& q = QualitySettings::current();
   out.quality = {q.renderScale, q.msaa, q.anisotropicCap, q.beamSteps, q.beamDivisor, q.shadowMapSize, q.normalMaps};
   out.post = PostProcessVolume::Evaluate();
+  out.brightness = Screen::brightness();
   if (!cam || width <= 0 || height <= 0) return;
   out.hasCamera = true;
 

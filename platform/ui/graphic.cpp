@@ -28,6 +28,9 @@ const std::vector<std::pair<const char*, TextAnchor>>& EnumNames<TextAnchor>::va
 void Graphic::Describe(Schema<Graphic>& s) {
   s.field("color", &Graphic::color).doc("tint, multiplied with the texture (0..1 each)");
   s.field("raycastTarget", &Graphic::raycastTarget).doc("catches pointer presses over its rectangle");
+  s.field("followsBrightness", &Graphic::followsBrightness)
+      .doc("drawn through the player's brightness as the scene is (its tint is curved: for solid marks that "
+           "stand for the scene, such as the calibration mark)");
 }
 
 void Image::Describe(Schema<Image>& s) {

@@ -15,6 +15,7 @@ class Graphic : public Component {
  public:
   Color color{1, 1, 1, 1};
   bool raycastTarget = true;
+  bool followsBrightness = false;
 
   static void Describe(Schema<Graphic>& s);
 

@@ -408,6 +408,9 @@ const UiDrawList& UiWorld::BuildDrawList() {
       if (auto* s = g->Get<Selectable>(); s && s->enabled() && s->ResolvedTarget() == g)
         tint *= s->CurrentTint();
       tint.a *= e.alpha;
+      if (g->followsBrightness)
+        tint = {Screen::ApplyBrightness(tint.r), Screen::ApplyBrightness(tint.g),
+                Screen::ApplyBrightness(tint.b), tint.a};
       if (e.world) {
         worldCanvas = e.canvasTransform;
         ctx.project = &project;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/screen.h"
 #include "render/light.h"
 #include "render/mesh_renderer.h"
 #include "render/post_process_volume.h"
@@ -333,6 +334,49 @@ TEST(RenderPixels, LowestAndHighestQualityLevelsBothRender) {
     Image im = f.Shot();
     EXPECT_GT(im.Luma(kLeftX, kMidY), im.Luma(kRightX, kMidY) + 40) << "level " << level;
   }
+}
+
+// The player's brightness is a gamma on the finished picture, at the lowest quality level (the
+// smallest render scale, no effects in any volume) as at the default one. A graphic that follows it
+// (the calibration mark) is curved the same way; the rest of the interface keeps its colours.
+TEST(RenderPixels, BrightnessCurvesTheFinishedPictureAtTheLowestAndTheDefaultQuality) {
+  const std::string yaml = Scene("{ambient: [0.3, 0.3, 0.3], fog: false}", R"(
+  - name: Wall
+    position: [0, 0, 5]
+    scale: [30, 30, 1]
+    components: {MeshRenderer: {mesh: cube, materials: [materials/fixture_grey.yaml]}}
+  - name: Overlay
+    components: {RectTransform: {}, Canvas: {}}
+    children:
+      - name: Mark
+        components:
+          RectTransform: {anchorMin: [0, 0], anchorMax: [0.25, 1], sizeDelta: [0, 0]}
+          Image: {color: [0.1, 0.1, 0.1, 1], followsBrightness: true}
+      - name: Panel
+        components:
+          RectTransform: {anchorMin: [0.75, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
+          Image: {color: [0.1, 0.1, 0.1, 1]}
+)");
+  for (int level : {0, 2}) {
+    QualitySettings::SetQualityLevel(level);
+    Fixture f(yaml);
+    OPEN_OR_FAIL(f);
+    Screen::SetBrightness(1);
+    const Image plain = f.Shot();
+    const float scene = plain.At(0.5f, 0.5f).g, mark = plain.At(0.1f, 0.5f).g, panel = plain.At(0.9f, 0.5f).g;
+    ASSERT_GT(scene, 20) << "level " << level;
+    ASSERT_LT(scene, 200) << "level " << level;
+    for (float b : {0.6f, 1.0f, 1.8f}) {
+      Screen::SetBrightness(b);
+      const std::string name = "brightness_q" + std::to_string(level) + "_" + std::to_string(int(b * 10));
+      const Image im = f.Shot(name.c_str());
+      const auto curve = [b](float v) { return 255 * std::pow(v / 255, 1 / b); };
+      EXPECT_NEAR(im.At(0.5f, 0.5f).g, curve(scene), 3) << "scene, level " << level << ", brightness " << b;
+      EXPECT_NEAR(im.At(0.1f, 0.5f).g, curve(mark), 3) << "mark, level " << level << ", brightness " << b;
+      EXPECT_NEAR(im.At(0.9f, 0.5f).g, panel, 1) << "panel, level " << level << ", brightness " << b;
+    }
+  }
+  QualitySettings::SetQualityLevel(3);
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ struct GlDevice::Impl {
   } bu[2]{};
   struct {
     GLint scene, aspect, vignette, vignetteSmooth, vignetteColor, lens, lensScale, chroma, filter, exposure,
-        saturation, contrast;
+        saturation, contrast, gamma;
   } pu[2]{};
 
   // Off-screen targets at the render scale.
@@ -316,6 +316,7 @@ bool GlDevice::Impl::BuildPostVariant(int c, std::string& error) {
   pu[c].exposure = u("uExposure");
   pu[c].saturation = u("uSaturation");
   pu[c].contrast = u("uContrast");
+  pu[c].gamma = u("uGamma");
   return true;
 }
 
@@ -855,6 +856,7 @@ void GlDevice::Impl::PostPass(const RenderList& list, RenderStats& stats) {
   glUniform1f(pu[chroma].exposure, std::exp2(pp.postExposure));
   glUniform1f(pu[chroma].saturation, 1 + pp.saturation / 100.0f);
   glUniform1f(pu[chroma].contrast, 1 + pp.contrast / 100.0f);
+  glUniform1f(pu[chroma].gamma, 1.0f / list.brightness);
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;

@@ -396,6 +396,7 @@ uniform vec3 uFilter;
 uniform float uExposure;   // multiplier
 uniform float uSaturation; // multiplier
 uniform float uContrast;   // multiplier
+uniform float uGamma;      // 1 / the player's brightness
 
 vec2 Distort(vec2 uv) {
   vec2 c = (uv - 0.5) / uLensScale;
@@ -429,6 +430,8 @@ void main() {
     float v = pow(clamp(1.0 - r2 * uVignette * 1.6, 0.0, 1.0), 1.0 + uVignetteSmooth * 4.0);
     c = mix(uVignetteColor, c, v);
   }
+  // The player's brightness last, on the picture as it will be seen.
+  c = pow(max(c, 0.0), vec3(uGamma));
   // Dark gradients band in 8 bits; a fixed per-pixel dither breaks the steps up.
   c += (Noise(gl_FragCoord.xy) - 0.5) / 255.0;
   fragColor = vec4(c, 1.0);
