@@ -24,6 +24,10 @@ void AudioSource::Describe(Schema<AudioSource>& s) {
       .max(1);
   s.field("playOnAwake", &AudioSource::playOnAwake)
       .doc("plays `clip` whenever the source becomes enabled (on creation too)");
+  s.field("group", &AudioSource::group).doc("the player's volume slider it follows besides the master");
+  s.field("caption", &AudioSource::caption)
+      .doc("words shown while its sounds play, when the player has captions on (\"breathing\"); a one-shot "
+           "may bring its own; empty: none");
   s.op("Play", &AudioSource::Play);
   s.op("Stop", &AudioSource::Stop);
 }
@@ -73,13 +77,21 @@ void AudioSource::Stop() {
   shots_.clear();
 }
 
-void AudioSource::PlayOneShot(const Asset<AudioClip>& shot, float volumeScale) {
+void AudioSource::PlayOneShot(const Asset<AudioClip>& shot, float volumeScale) { PlayOneShot(shot, volumeScale, {}); }
+
+void AudioSource::PlayOneShot(const Asset<AudioClip>& shot, float volumeScale, std::string_view shotCaption) {
   if (!shot || !isActiveAndEnabled()) return;
   Register();
   shots_.push_back(NewVoice(shot.shared(), volumeScale));
+  shots_.back().caption = shotCaption;
 }
 
-AudioSource* AudioSource::PlayClipAtPoint(const Asset<AudioClip>& clip, const Vec3& position, float volume) {
+float AudioSource::EffectiveGain(float volumeScale) const {
+  return Clamp01(volume * volumeScale) * AudioListener::Mix(group);
+}
+
+AudioSource* AudioSource::PlayClipAtPoint(const Asset<AudioClip>& clip, const Vec3& position, float volume,
+                                          std::string_view caption) {
   if (!clip || !Engine::HasCurrent()) return nullptr;
   SceneObject* o = Engine::Current().CreateObject("One shot audio");
   o->transform().SetPosition(position);
@@ -89,6 +101,7 @@ AudioSource* AudioSource::PlayClipAtPoint(const Asset<AudioClip>& clip, const Ve
   s->clip = clip;
   s->volume = volume;
   s->spatialBlend = 1;
+  s->caption = caption;
   s->Play();
   return s;
 }

@@ -3,9 +3,12 @@
 // listener pause does.
 #pragma once
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/audio_clip.h"
+#include "audio/audio_listener.h"
 #include "content/codecs.h"
 #include "core/object.h"
 
@@ -25,6 +28,8 @@ class AudioSource : public Component {
   bool playOnAwake = true;
   // The pitch range content may write (the schema's) and code is held to: the device's.
   static constexpr float kMinPitch = 0.01f, kMaxPitch = 4;
+  AudioGroup group = AudioGroup::Effects;
+  std::string caption;
 
   static void Describe(Schema<AudioSource>& s);
 
@@ -36,6 +41,11 @@ class AudioSource : public Component {
   // Plays `shot` once at volume × `volumeScale`, overlapping whatever already plays; neither
   // `clip` nor `loop` is touched.
   void PlayOneShot(const Asset<AudioClip>& shot, float volumeScale = 1);
+  // The same with its own caption (the source's `caption` belongs to `clip`).
+  void PlayOneShot(const Asset<AudioClip>& shot, float volumeScale, std::string_view shotCaption);
+  // The gain a sound of this source at `volumeScale` reaches the device with: its own volume,
+  // then the master and its group's volume.
+  float EffectiveGain(float volumeScale = 1) const;
   // True while the clip or any one-shot still sounds (also while held by the listener pause).
   bool isPlaying() const { return main_.playing || !shots_.empty(); }
   // Seconds into the current clip (0 when it is not playing).
@@ -47,7 +57,8 @@ class AudioSource : public Component {
 
   // Plays `clip` once at a world position on a temporary object ("One shot audio", fully
   // positional) that the audio facility removes when the clip ends. Null without a clip.
-  static AudioSource* PlayClipAtPoint(const Asset<AudioClip>& clip, const Vec3& position, float volume = 1);
+  static AudioSource* PlayClipAtPoint(const Asset<AudioClip>& clip, const Vec3& position, float volume = 1,
+                                      std::string_view caption = {});
   bool temporary() const { return temporary_; }
 
   void OnCreate() override;
@@ -64,6 +75,7 @@ class AudioSource : public Component {
     bool restart = false;    // the device must (re)start this voice
     uint64_t startFrame = 0; // a voice starts sounding after the frame that started it
     int deviceVoice = -1;
+    std::string caption;     // one-shots only: the main voice shows the source's
   };
   void Register();
   Voice NewVoice(const std::shared_ptr<AudioClip>& c, float volumeScale) const;

@@ -22,6 +22,7 @@ void RegisterAudioWorld() {
 
 AudioWorld::AudioWorld(Engine& engine) : engine_(engine) {
   AudioListener::pause = false;  // a new engine starts with sound on, like a new run of the game
+  AudioListener::ResetVolumes();
   sources_.reserve(256);
   if (!engine.options().headless) {
     std::string error;
@@ -171,6 +172,26 @@ void AudioWorld::UpdateRooms(const Vec3& ears) {
   }
 }
 
+bool AudioWorld::LatestCaption(Caption& out, float minVolume) const {
+  const AudioSource* best = nullptr;
+  const AudioSource::Voice* bestVoice = nullptr;
+  for (const AudioSource* s : sources_) {
+    auto consider = [&](const AudioSource::Voice& v, const std::string& words) {
+      if (!v.playing || words.empty() || s->volume * v.volumeScale < minVolume) return;
+      if (!bestVoice || v.startFrame > bestVoice->startFrame) best = s, bestVoice = &v;
+    };
+    consider(s->main_, s->caption);
+    for (const auto& v : s->shots_) consider(v, v.caption);
+  }
+  if (!best) return false;
+  out.text = bestVoice == &best->main_ ? std::string_view(best->caption) : std::string_view(bestVoice->caption);
+  out.positional = best->spatialBlend >= 0.5f;
+  out.fromListener = {0, 0, 0};
+  if (const AudioListener* l = CurrentListener())
+    out.fromListener = glm::inverse(l->transform().rotation()) * (best->transform().position() - l->transform().position());
+  return true;
+}
+
 // Frame step 10: the device follows the model (voices started, parameters, the pause).
 void AudioWorld::SetSuspended(bool suspended) {
   suspended_ = suspended;
@@ -207,7 +228,7 @@ void AudioWorld::OnAudioSync() {
     p.position = p.spatialBlend > 0 ? toListener * (s->transform().position() - ears) * p.spatialBlend : Vec3{0, 0, 0};
     auto sync = [&](AudioSource::Voice& v, float gain, bool loop) {
       if (!v.playing && &v == &s->main_) return;
-      p.gain = Clamp01(gain) * through;
+      p.gain = gain * through;  // the player's volumes are in `gain` already
       p.loop = loop;
       if (v.restart) {
         v.restart = false;
@@ -220,8 +241,8 @@ void AudioWorld::OnAudioSync() {
       }
       if (v.deviceVoice >= 0) device_->UpdateVoice(v.deviceVoice, p);
     };
-    sync(s->main_, s->volume, s->loop);
-    for (auto& v : s->shots_) sync(v, s->volume * v.volumeScale, false);
+    sync(s->main_, s->EffectiveGain(), s->loop);
+    for (auto& v : s->shots_) sync(v, s->EffectiveGain(v.volumeScale), false);
   }
 }
 

@@ -2,10 +2,12 @@
 // temporary emitters and mirrors the model onto the output device (OpenAL, or null).
 #pragma once
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "audio/audio_room.h"
 #include "core/engine.h"
+#include "core/math.h"
 
 namespace engine {
 
@@ -36,6 +38,18 @@ class AudioWorld : public Subsystem {
   AudioReverb reverb() const { return reverb_; }
   // The room containing `p` (the smallest, where rooms overlap); null outside every room.
   AudioRoom* RoomAt(const Vec3& p) const;
+
+  // What a caption line shows: the words of the sound started last among those playing with a
+  // caption and loud enough by their own volume (the player's volumes do not count: captions are
+  // for those who hear little or nothing), and where it comes from in the listener's frame (x
+  // right, y up, z forward; positional when its spatial blend is at least a half). False when no
+  // captioned sound plays. The text stays valid until the sound's source changes or goes.
+  struct Caption {
+    std::string_view text;
+    Vec3 fromListener{0, 0, 0};
+    bool positional = false;
+  };
+  bool LatestCaption(Caption& out, float minVolume = 0.02f) const;
 
   void OnFrameAdvance(float dt) override;
   void OnAudioSync() override;

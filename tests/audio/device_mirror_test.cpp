@@ -2,6 +2,7 @@
 // the listener's frame, gains, the pause, and every voice handed back when its sound ends.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "audio/audio_device.h"
@@ -277,6 +278,68 @@ TEST(AudioRooms, TheReverbIsTheListenersRoomsAndNoneOutsideEveryRoom) {
   h.ears->transform().SetPosition({2.5f, 1, 1});
   h.r.w.Step();
   EXPECT_EQ(world->reverb(), AudioReverb::Room);
+
+// The player's volumes multiply every playing sound's own gain at once: master x its group's,
+// for clips and one-shots alike; the listener pause still holds sound on top of them.
+TEST(AudioDeviceMirror, PlayingSoundsFollowTheMasterAndTheirGroupsVolumeAtOnce) {
+  Rig r;
+  auto* fx = r.Source("Fx", {0, 0, 0}, 0);
+  fx->clip = Clip(5, "fx");
+  fx->volume = 0.8f;
+  fx->Play();
+  fx->PlayOneShot(Clip(5, "shot"), 0.5f);
+  auto* amb = r.Source("Amb", {0, 0, 0}, 0);
+  amb->clip = Clip(5, "wind");
+  amb->group = AudioGroup::Ambience;
+  amb->Play();
+  r.w.Step(1, 0.1f);
+  ASSERT_EQ(r.log->starts.size(), 3u);
+  const int fxVoice = r.log->starts[0].voice, shotVoice = r.log->starts[1].voice, ambVoice = r.log->starts[2].voice;
+  struct Case {
+    float master, effects, ambience;
+    float fx, shot, amb;  // gains the device gets
+  } cases[] = {
+      {1, 1, 1, 0.8f, 0.4f, 1},
+      {0.5f, 1, 1, 0.4f, 0.2f, 0.5f},
+      {1, 0.25f, 1, 0.2f, 0.1f, 1},
+      {1, 1, 0, 0.8f, 0.4f, 0},
+      {0.5f, 0.5f, 0.8f, 0.2f, 0.1f, 0.4f},
+      {0, 1, 1, 0, 0, 0},
+      {2, -1, NAN, 0, 0, 1},  // clamped to 0..1; not a number counts as full volume
+  };
+  for (const Case& c : cases) {
+    AudioListener::SetVolume(c.master);
+    AudioListener::SetGroupVolume(AudioGroup::Effects, c.effects);
+    AudioListener::SetGroupVolume(AudioGroup::Ambience, c.ambience);
+    r.w.Step(1, 0.1f);
+    EXPECT_FLOAT_EQ(r.log->params.at(fxVoice).gain, c.fx) << c.master << " " << c.effects << " " << c.ambience;
+    EXPECT_FLOAT_EQ(r.log->params.at(shotVoice).gain, c.shot) << c.master << " " << c.effects << " " << c.ambience;
+    EXPECT_FLOAT_EQ(r.log->params.at(ambVoice).gain, c.amb) << c.master << " " << c.effects << " " << c.ambience;
+    EXPECT_FLOAT_EQ(fx->EffectiveGain(), c.fx);
+  }
+  AudioListener::SetVolume(0.5f);
+  AudioListener::pause = true;
+  r.w.Step(1, 0.1f);
+  EXPECT_TRUE(r.log->paused);
+  const float held = fx->time();
+  r.w.Step(3, 0.1f);
+  EXPECT_FLOAT_EQ(fx->time(), held);
+  AudioListener::pause = false;
+  r.w.Step(1, 0.1f);
+  EXPECT_FALSE(r.log->paused);
+  EXPECT_EQ(r.log->resumes, 1);
+  EXPECT_FLOAT_EQ(r.log->params.at(fxVoice).gain, 0.4f);
+}
+
+TEST(AudioDeviceMirror, ANewEngineStartsAtFullVolume) {
+  {
+    Rig r;
+    AudioListener::SetVolume(0.1f);
+    AudioListener::SetGroupVolume(AudioGroup::Ambience, 0.2f);
+  }
+  Rig r;
+  EXPECT_EQ(AudioListener::volume(), 1);
+  EXPECT_EQ(AudioListener::GroupVolume(AudioGroup::Ambience), 1);
 }
 
 }  // namespace
