@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "ui/rect_transform.h"
+#include "ui/text.h"
 
 namespace engine {
 
@@ -30,6 +32,11 @@ void Slider::Describe(Schema<Slider>& s) {
   s.field("handleRect", &Slider::handleRect).doc("the handle: its anchors are set to the value's position");
   s.field("direction", &Slider::direction).doc("the way the value grows");
   s.field("onValueChanged", &Slider::onValueChanged).doc("called with the new value after each change");
+  s.field("valueText", &Slider::valueText).doc("shows the value as a number (none: not shown)");
+  s.field("valueTextScale", &Slider::valueTextScale)
+      .doc("the number shown is the value times this (100 shows 0..1 as a percentage)");
+  s.field("valueTextDecimals", &Slider::valueTextDecimals).doc("digits after the point").min(0).max(4);
+  s.field("valueTextSuffix", &Slider::valueTextSuffix).doc("written after the number (\" %\")");
 }
 
 float Slider::Constrain(float v) const {
@@ -106,6 +113,14 @@ void Slider::UpdateVisuals() {
     lo[axis] = hi[axis] = reverse ? 1 - t : t;
     handleRect->anchorMin = lo;
     handleRect->anchorMax = hi;
+  }
+  if (valueText) {
+    char b[48];
+    const double shown = static_cast<double>(value_) * valueTextScale;
+    // -0 would read as a sign the player never chose.
+    std::snprintf(b, sizeof b, "%.*f", std::clamp(valueTextDecimals, 0, 4), shown == 0 ? 0.0 : shown);
+    valueText->text.assign(b);
+    valueText->text += valueTextSuffix;
   }
 }
 

@@ -7,6 +7,7 @@
 namespace engine {
 
 class RectTransform;
+class Text;
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 template <>
@@ -21,6 +22,10 @@ class Slider : public Selectable {
   Ref<RectTransform> handleRect;
   SliderDirection direction = SliderDirection::LeftToRight;
   Event<float> onValueChanged;
+  Ref<Text> valueText;
+  float valueTextScale = 1;
+  int valueTextDecimals = 0;
+  std::string valueTextSuffix;
 
   static void Describe(Schema<Slider>& s);
 
@@ -39,7 +44,7 @@ class Slider : public Selectable {
   void OnCreate() override;
   void OnPointerDown(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;
-  // Places the fill and the handle for the current value.
+  // Places the fill and the handle for the current value and writes the value text.
   void UpdateVisuals();
 
  private:
