@@ -73,7 +73,8 @@ SceneObject* MakeInterstitial(Transform& parent) {
   SceneObject* card = CreateObject("Card", &root->transform());
   Rect(card, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   auto* img = card->Add<Image>();
-  img->color = {0.05f, 0.05f, 0.06f, 0.8f};
+  // Opaque, as a real interstitial is: the screen's own texts never show through under its lines.
+  img->color = {0.05f, 0.05f, 0.06f, 1};
   img->raycastTarget = false;
   Label(card->transform(), "advertisement placeholder", 40, {0.6f, 0.6f, 0.62f, 1}, {0, 20});
   Label(card->transform(), "closes by itself", 26, {0.4f, 0.4f, 0.42f, 1}, {0, -40});

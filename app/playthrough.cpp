@@ -22,10 +22,12 @@
 #include "core/scene.h"
 #include "core/time.h"
 #include "host/phone_life.h"
+#include "game/display/player_options.h"
 #include "host/window.h"
 #include "input/input.h"
 #include "navigation/navigation_world.h"
 #include "render/render_world.h"
+#include "storage/prefs.h"
 #include "ui/rect_transform.h"
 #include "ui/ui_world.h"
 
@@ -45,6 +47,7 @@ struct Step {
   int line = 0;
   std::string text;  // scene, object path, log text, key name, screenshot name
   std::optional<Vec3> point;
+  Vec2 tapAt{0.5f, 0.5f};  // tap: where on the control, as fractions of its rectangle from its lower left
   float within = 0.6f;
   float timeout = 30;
   float seconds = 0;
@@ -64,6 +67,7 @@ struct Script {
   float dt = 1.0f / 60.0f;
   std::string player = "/Player";
   bool allowErrors = false;
+  bool firstRun = false;
   std::vector<Step> steps;
 };
 
@@ -187,6 +191,7 @@ struct StepFile {
   Marked<Node> background, foreground, contextloss, back;
   Marked<float> away;
   Marked<std::vector<int>> size;
+  Marked<Node> tapAt;
   static void Describe(Schema<StepFile>& s) {
     s.at(&StepFile::at);
     s.field("scene", &StepFile::scene);
@@ -201,6 +206,7 @@ struct StepFile {
     s.field("dump", &StepFile::dump);
     s.field("untilLog", &StepFile::untilLog);
     s.field("within", &StepFile::within).unit("units");
+    s.field("at", &StepFile::tapAt);
     s.field("timeout", &StepFile::timeout).unit("s");
     s.field("background", &StepFile::background);
     s.field("foreground", &StepFile::foreground);
@@ -237,6 +243,10 @@ struct StepFile {
         else if (target->given && !target->value.IsSequence() && !target->value.IsScalar())
           ctx.Error(target->at, "expected an object path, [x, z] or [x, y, z]");
       }
+      Vec3 onControl;
+      if (f.tapAt.given && (!f.tap.given || !ParseVec(f.tapAt.value, onControl) || f.tapAt.value.size() != 2 ||
+                            onControl.x < 0 || onControl.x > 1 || onControl.z < 0 || onControl.z > 1))
+        ctx.Error(f.tapAt.at, "at is a tap's [x, y] on its control, each 0..1");
       if (f.expect.given && f.expect.value.at.line == 0)
         ErrorOnce(ctx, f.expect.at, "expect needs {object: PATH, field: Kind.field, ...}");
       if (f.wait.given && !(f.wait.value >= 0 && f.wait.value <= kMaxStepSeconds))
@@ -259,6 +269,7 @@ struct ScriptFile {
   Marked<float> dt{1.0f / 60.0f, {}, false};
   std::string player = "/Player";
   bool allowErrors = false;
+  bool firstRun = false;
   std::vector<Marked<StepFile>> steps;
   static void Describe(Schema<ScriptFile>& s) {
     s.field("start", &ScriptFile::start);
@@ -266,6 +277,7 @@ struct ScriptFile {
     s.field("dt", &ScriptFile::dt).unit("s");
     s.field("player", &ScriptFile::player);
     s.field("allowErrors", &ScriptFile::allowErrors);
+    s.field("firstRun", &ScriptFile::firstRun);
     s.field("steps", &ScriptFile::steps).mustBeGiven();
     s.check([](ScriptFile& f, const SourceMark&, LoadContext& ctx) {
       if (!(f.dt.value >= kMinDt && f.dt.value <= Time::maxDelta()))
@@ -282,6 +294,7 @@ Step ToStep(const StepFile& f) {
   if (f.within.given) st.within = f.within.value;
   st.shot = f.screenshot.value;
   st.untilLog = f.untilLog.value;
+  if (Vec3 at; f.tapAt.given && ParseVec(f.tapAt.value, at)) st.tapAt = {at.x, at.z};
   if (f.scene.given) st.kind = Step::Kind::Scene, st.text = f.scene.value;
   else if (f.tap.given) st.kind = Step::Kind::Tap, st.text = f.tap.value;
   else if (f.key.given) st.kind = Step::Kind::Key, st.text = f.key.value;
@@ -339,6 +352,7 @@ bool LoadScript(const std::string& file, float dt, Script& s, std::string& error
   s.dt = dt > 0 ? dt : f.dt.value;
   s.player = f.player;
   s.allowErrors = f.allowErrors;
+  s.firstRun = f.firstRun;
   double frames = 0;
   for (const auto& st : f.steps) {
     s.steps.push_back(ToStep(st.value));
@@ -593,7 +607,8 @@ class Runner {
         failDetail_ = " (no active control there)";
         return;
       }
-      tapAt_ = rt->ScreenCenter();
+      const Rect r = rt->rect();
+      tapAt_ = Apply(rt->localToScreen(), r.min + r.size() * st.tapAt);
       Input::InjectPointerDown(kTapFinger, tapAt_);
       phase_ = 1;
     } else if (phase_ == 1) {
@@ -625,7 +640,9 @@ class Runner {
     Vec2 c[4];
     area->GetScreenCorners(c);
     const float perDegree = Screen::dpi() / (Sensitivity() * s_.dt);
-    Vec2 d{yawDeg * perDegree, -pitchDeg * perDegree};
+    // The player's invert look turns the drag's vertical sense round; the script means the view.
+    const float vertical = PlayerOptions::Get(PlayerSwitch::InvertLook) ? 1.0f : -1.0f;
+    Vec2 d{yawDeg * perDegree, vertical * pitchDeg * perDegree};
     const float maxStep = (c[2].x - c[0].x) * 0.2f;
     d.x = Clamp(d.x, -maxStep, maxStep), d.y = Clamp(d.y, -maxStep, maxStep);
     const Vec2 centre = area->ScreenCenter();
@@ -834,6 +851,9 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
   eo.seedSet = true;
   const size_t steps = script.steps.size();
   Engine engine(eo);
+  // Unless the script plays a first run, the store is as an earlier run left it: the brightness
+  // calibration done, so the menu takes presses at once.
+  if (!script.firstRun) Prefs::SetInt(PlayerOptions::CalibratedKey, 1);
   Runner runner(engine, script, o.file);
   Log::AddSink(&runner.recorder);
   struct Unhook {

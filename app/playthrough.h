@@ -5,9 +5,12 @@
 //   seed: 1                      # random seed (default 1)
 //   dt: 0.0166667                # fixed frame delta (default 1/60; from 1e-4 to 1/3 s)
 //   player: /Player              # the body `walk` and `look` steer (default /Player)
+//   firstRun: true               # the store as on a first run (default: the first run's brightness
+//                                # calibration already done, so the menu takes presses at once)
 //   steps:
 //     - scene: GameScene                       # wait until it is the active scene
 //     - tap: /Canvas/Play                      # press and release at the control's centre
+//       at: [0.8, 0.5]                         # or there, as fractions of its rectangle (a slider's 80 %)
 //     - walk: [3, 0, -2]                       # or an object path; follows a navmesh path
 //       within: 0.6
 //       untilLog: "Won Game!"                # or done when a log line contains this

@@ -18,6 +18,8 @@ void JumpscareCube::Describe(Schema<JumpscareCube>& s) {
       .doc("the figure that drops (harmless: no \"Enemy\" tag, no damage)")
       .required();
   s.field("scareSound", &JumpscareCube::scareSound).doc("played once at the camera").required();
+  s.field("scareCaption", &JumpscareCube::scareCaption)
+      .doc("shown while the scare sound plays, when the player has captions on (empty: none)");
   s.field("spawnDistance", &JumpscareCube::spawnDistance)
       .doc("horizontal distance ahead of the camera")
       .unit("units");
@@ -52,7 +54,7 @@ void JumpscareCube::TriggerJumpscare() {
       body->SetVelocity({0, -fallSpeed, 0});
       Destroy(figure, destroyDelay);
     }
-    AudioSource::PlayClipAtPoint(scareSound, eye, 1.0f);
+    AudioSource::PlayClipAtPoint(scareSound, eye, 1.0f, scareCaption);
     Vibration::Pulse(0.5f, 1.0f);
   }
   Destroy(&object());

@@ -10,6 +10,7 @@ class JumpscareCube : public engine::Component {
  public:
   engine::Asset<engine::ObjectTemplate> enemyTemplate;
   engine::Asset<engine::AudioClip> scareSound;
+  std::string scareCaption;
   float spawnDistance = 2.0f;
   float spawnHeight = 3.0f;
   float fallSpeed = 20.0f;

@@ -49,6 +49,8 @@ void FlashlightPickup::Describe(Schema<FlashlightPickup>& s) {
   s.field("flickerBelow", &FlashlightPickup::flickerBelow)
       .doc("charge below which the lit beam flickers, more often as it runs out (0: never)")
       .min(0);
+  s.field("lowBatteryCaption", &FlashlightPickup::lowBatteryCaption)
+      .doc("shown while the low-battery warning sounds, when the player has captions on (empty: none)");
   s.state("hasFlashlight", &FlashlightPickup::hasFlashlight).doc("the flashlight was picked up");
   s.state("flashlightOn", &FlashlightPickup::flashlightOn).doc("the beam is on");
   s.state("currentBattery", &FlashlightPickup::currentBattery)
@@ -125,7 +127,7 @@ void FlashlightPickup::OnUpdate() {
   // Without a source there is nothing to warn with; the light itself keeps working.
   if (currentBattery > 0 && currentBattery < lowBatteryThreshold && pickupAudioSource &&
       !pickupAudioSource->isPlaying() && lowBatterySound)
-    pickupAudioSource->PlayOneShot(lowBatterySound, 1);
+    pickupAudioSource->PlayOneShot(lowBatterySound, 1, lowBatteryCaption);
 }
 
 // A dying battery: the beam holds steady, then drops to a glimmer for a moment, more often the

@@ -32,6 +32,7 @@ class FlashlightPickup : public engine::Component {
   engine::Color lowColor{1, 0, 0, 1};
   engine::Asset<engine::AudioClip> lowBatterySound;
   float flickerBelow = 10;
+  std::string lowBatteryCaption;
 
   static void Describe(engine::Schema<FlashlightPickup>& s);
   void OnStart() override;

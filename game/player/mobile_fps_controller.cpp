@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/time.h"
+#include "game/display/player_options.h"
 #include "game/player/settings_manager.h"
 #include "input/input.h"
 #include "physics/character_controller.h"
@@ -93,7 +94,9 @@ void MobileFPSController::Move() {
 }
 
 void MobileFPSController::SmoothLook() {
-  rotationX = Clamp(rotationX - currentDelta.y * lookSpeed() * Time::delta(), -80.0f, 80.0f);
+  // Invert look turns the vertical sense round for drags and the mouse alike.
+  const float dy = PlayerOptions::Get(PlayerSwitch::InvertLook) ? -currentDelta.y : currentDelta.y;
+  rotationX = Clamp(rotationX - dy * lookSpeed() * Time::delta(), -80.0f, 80.0f);
   currentRotationX = SmoothDamp(currentRotationX, rotationX, rotationXVelocity, lookSmoothTime, Time::delta());
   cam->SetLocalRotation(Euler(currentRotationX, 0, 0));
 

@@ -7,6 +7,7 @@
 #include "lights/light_action.h"
 #include "lights/light_switch_controller.h"
 #include "physics/physics.h"
+#include "ui/button.h"
 #include "ui/text.h"
 
 using namespace engine;
@@ -19,6 +20,8 @@ void PlayerInteract::Describe(Schema<PlayerInteract>& s) {
       .doc("reach of the interaction ray")
       .positive()
       .unit("units");
+  s.field("interactionButtons", &PlayerInteract::interactionButtons)
+      .doc("the HUD's interaction buttons E stands for; the first one shown and interactable is pressed");
   s.state("interactableInRange", &PlayerInteract::interactableInRange)
       .doc("something to interact with is in reach");
 }
@@ -44,6 +47,12 @@ void PlayerInteract::OnUpdate() {
       if (pressed) closet->InteractWithCloset();
     }
   }
+  if (!interactableInRange && Input::GetKeyDown(Key::E))
+    for (auto& b : interactionButtons)
+      if (b && b->object().activeInHierarchy() && b->isActiveAndEnabled() && b->IsInteractable()) {
+        b->onClick.Invoke();
+        break;
+      }
   if (interactableInRange) {
     CursorText->color = kUsable;
     interactableInRange = false;

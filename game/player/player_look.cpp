@@ -2,6 +2,7 @@
 #include "game/player/player_look.h"
 
 #include "core/time.h"
+#include "game/display/player_options.h"
 #include "input/input.h"
 
 using namespace engine;
@@ -24,7 +25,8 @@ void PlayerLook::OnUpdate() {
   if (Input::GetKeyDown(Key::Escape)) Active = !Active;
   if (!Active) return;
   const float mx = Input::GetAxis("Mouse X") * Sensitivity * Time::delta();
-  const float my = Input::GetAxis("Mouse Y") * Sensitivity * Time::delta();
+  const float my = Input::GetAxis("Mouse Y") * Sensitivity * Time::delta() *
+                   (PlayerOptions::Get(PlayerSwitch::InvertLook) ? -1.0f : 1.0f);
   xRot = Clamp(xRot - my, -90.0f, 90.0f);
   transform().SetLocalEulerAngles({xRot, 0, 0});
   Player->Rotate({0, mx, 0});

@@ -10,12 +10,14 @@ void AudioTrigger::Describe(Schema<AudioTrigger>& s) {
   s.group("Audio Settings");
   s.field("soundToPlay", &AudioTrigger::soundToPlay).doc("the sound (optional)");
   s.field("volume", &AudioTrigger::volume).doc("playback volume").min(0).max(1);
+  s.field("caption", &AudioTrigger::caption)
+      .doc("shown while the sound plays, when the player has captions on (empty: none)");
   s.state("plays", &AudioTrigger::plays_).doc("times the sound was started");
 }
 GLOAM_REGISTER(AudioTrigger)
 
 void AudioTrigger::OnTriggerEnter(Collider& other) {
   if (!other.object().CompareTag("Player") || !soundToPlay) return;
-  AudioSource::PlayClipAtPoint(soundToPlay, transform().position(), volume);
+  AudioSource::PlayClipAtPoint(soundToPlay, transform().position(), volume, caption);
   ++plays_;
 }

@@ -8,6 +8,7 @@ class AudioTrigger : public engine::Component {
  public:
   engine::Asset<engine::AudioClip> soundToPlay;
   float volume = 1.0f;
+  std::string caption;
 
   static void Describe(engine::Schema<AudioTrigger>& s);
   void OnTriggerEnter(engine::Collider& other) override;

@@ -1,6 +1,7 @@
 // The presentation kinds: timed text, ambience and effects.
 #include "game/kinds.h"
 #include "game/presentation/audio_trigger.h"
+#include "game/presentation/caption_line.h"
 #include "game/presentation/dummy_script.h"
 #include "game/presentation/enable_on_player.h"
 #include "game/presentation/fix.h"
@@ -14,6 +15,7 @@
 
 void RegisterPresentationKinds() {
   engine::Kinds::Add<AudioTrigger>();
+  engine::Kinds::Add<CaptionLine>();
   engine::Kinds::Add<DummyScript>();
   engine::Kinds::Add<FIX>();
   engine::Kinds::Add<EnableOnPlayer>();

@@ -41,7 +41,7 @@ class AudioSource : public Component {
   // Plays `shot` once at volume × `volumeScale`, overlapping whatever already plays; neither
   // `clip` nor `loop` is touched.
   void PlayOneShot(const Asset<AudioClip>& shot, float volumeScale = 1);
-  // The same with its own caption (the source's `caption` belongs to `clip`).
+  // The same with its own caption in place of the source's.
   void PlayOneShot(const Asset<AudioClip>& shot, float volumeScale, std::string_view shotCaption);
   // The gain a sound of this source at `volumeScale` reaches the device with: its own volume,
   // then the master and its group's volume.
@@ -75,7 +75,7 @@ class AudioSource : public Component {
     bool restart = false;    // the device must (re)start this voice
     uint64_t startFrame = 0; // a voice starts sounding after the frame that started it
     int deviceVoice = -1;
-    std::string caption;     // one-shots only: the main voice shows the source's
+    std::string caption;     // a one-shot's own; empty: the source's
   };
   void Register();
   Voice NewVoice(const std::shared_ptr<AudioClip>& c, float volumeScale) const;

@@ -181,10 +181,10 @@ bool AudioWorld::LatestCaption(Caption& out, float minVolume) const {
       if (!bestVoice || v.startFrame > bestVoice->startFrame) best = s, bestVoice = &v;
     };
     consider(s->main_, s->caption);
-    for (const auto& v : s->shots_) consider(v, v.caption);
+    for (const auto& v : s->shots_) consider(v, v.caption.empty() ? s->caption : v.caption);
   }
   if (!best) return false;
-  out.text = bestVoice == &best->main_ ? std::string_view(best->caption) : std::string_view(bestVoice->caption);
+  out.text = bestVoice->caption.empty() ? std::string_view(best->caption) : std::string_view(bestVoice->caption);
   out.positional = best->spatialBlend >= 0.5f;
   out.fromListener = {0, 0, 0};
   if (const AudioListener* l = CurrentListener())

@@ -17,6 +17,7 @@
 #include "ui/safe_area.h"
 #include "ui/selectable.h"
 #include "ui/slider.h"
+#include "ui/stack_layout.h"
 #include "ui/text.h"
 #include "ui/toggle.h"
 
@@ -42,6 +43,7 @@ void RegisterUi() {
   Kinds::Add<Toggle>();
   Kinds::Add<Dropdown>();
   Kinds::Add<Slider>();
+  Kinds::Add<StackLayout>();
   Kinds::Add<EventTrigger>();
   Kinds::Add<Joystick>();
 }

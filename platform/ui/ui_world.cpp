@@ -10,6 +10,7 @@
 #include "ui/canvas_scaler.h"
 #include "ui/console.h"
 #include "ui/dropdown.h"
+#include "ui/stack_layout.h"
 #include "ui/graphic.h"
 #include "ui/pointer.h"
 #include "ui/rect_transform.h"
@@ -85,6 +86,8 @@ void UiWorld::Layout() {
   canvases_.clear();
   entries_.clear();
   openDropdowns_.clear();
+  for (Component* c : engine_.AllOfKind(StackLayout::StaticKind()))
+    if (c && !c->destroyRequested() && c->isActiveAndEnabled()) static_cast<StackLayout*>(c)->Arrange();
   for (Component* c : engine_.AllOfKind(Canvas::StaticKind())) {
     if (!c || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
     auto* canvas = static_cast<Canvas*>(c);

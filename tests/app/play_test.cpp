@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <iterator>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -201,6 +202,36 @@ TEST(Playthrough, SettingsChangedInOneRunAreThereInTheNext) {
   EXPECT_EQ(first.code, 0) << first.out;
   const Result second = RunGloam("--play " + kept.string() + " --headless --prefs-dir " + prefs.string());
   EXPECT_EQ(second.code, 0) << second.out;
+  fs::remove_all(prefs);
+}
+
+// The shipped settings script changes every newer setting through its control; a second process on
+// the same pref folder finds each of them, and the brightness calibration done.
+TEST(Playthrough, EveryNewSettingChangedInOneRunIsThereInTheNext) {
+  const fs::path prefs = Scratch() / "prefs_new";
+  fs::remove_all(prefs);
+  fs::create_directories(prefs);
+  const fs::path change = fs::path(GLOAM_SOURCE_DIR) / "content" / "playthroughs" / "options.yaml";
+  const fs::path kept = TempFile("settings_new_kept.yaml",
+                                 "start: Start\nfirstRun: true\nsteps:\n  - scene: Start\n"
+                                 "  - expect: {object: /Calibration/Panel, field: activeSelf, equals: false}\n"
+                                 "  - tap: /Menu/Buttons/Settings\n  - scene: SettingsScene\n    timeout: 10\n"
+                                 "  - expect: {object: /Canvas/Panel/Brightness/Slider, field: Slider.value, near: 0.8, tolerance: 0.02, timeout: 1}\n"
+                                 "  - expect: {object: /Canvas/Panel/Master/Value, field: Text.text, equals: \"50 %\"}\n"
+                                 "  - expect: {object: /Canvas/Panel/Effects/Value, field: Text.text, equals: \"25 %\"}\n"
+                                 "  - expect: {object: /Canvas/Panel/Ambience/Value, field: Text.text, equals: \"75 %\"}\n"
+                                 "  - expect: {object: /Canvas/Panel/Captions/Toggle, field: Toggle.isOn, equals: true}\n"
+                                 "  - expect: {object: /Canvas/Panel/InvertLook/Toggle, field: Toggle.isOn, equals: true}\n"
+                                 "  - expect: {object: /Canvas/Panel/Fps/Toggle, field: Toggle.isOn, equals: true}\n");
+  const Result first = RunGloam("--play " + change.string() + " --headless --prefs-dir " + prefs.string());
+  EXPECT_EQ(first.code, 0) << first.out;
+  const Result second = RunGloam("--play " + kept.string() + " --headless --prefs-dir " + prefs.string());
+  EXPECT_EQ(second.code, 0) << second.out;
+  std::ifstream file(prefs / "prefs.txt");
+  const std::string stored = "\n" + std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const char* line : {"\nBrightness float 0.", "\nMasterVolume float 0.", "\nEffectsVolume float 0.",
+                           "\nAmbienceVolume float 0.", "\nCaptions int 1", "\nInvertLook int 1", "\nBrightnessCalibrated int 1"})
+    EXPECT_NE(stored.find(line), std::string::npos) << line << " in\n" << stored;
   fs::remove_all(prefs);
 }
 

@@ -318,6 +318,7 @@ TEST(AudioDeviceMirror, PlayingSoundsFollowTheMasterAndTheirGroupsVolumeAtOnce) 
     EXPECT_FLOAT_EQ(fx->EffectiveGain(), c.fx);
   }
   AudioListener::SetVolume(0.5f);
+  AudioListener::SetGroupVolume(AudioGroup::Effects, 1);
   AudioListener::pause = true;
   r.w.Step(1, 0.1f);
   EXPECT_TRUE(r.log->paused);

@@ -19,7 +19,7 @@ std::vector<std::string> Record(size_t from = 0) {
 
 TEST(FlowAds, ColdStartInitialisesLoadsEveryUnitAndShowsTheBanner) {
   test::TestWorld w;
-  ASSERT_TRUE(w.LoadScene("Start"));
+  ASSERT_TRUE(flowtest::LoadMenu(w));
   EXPECT_EQ(Record(), (std::vector<std::string>{
                           "frame 0: initialize 5823417 (test mode)",
                           "frame 0: banner-position bottom-center",
@@ -43,7 +43,7 @@ TEST(FlowAds, ColdStartInitialisesLoadsEveryUnitAndShowsTheBanner) {
 
 TEST(FlowAds, ASecondManagerAndASecondStartAskTheServiceForNothing) {
   test::TestWorld w;
-  ASSERT_TRUE(w.LoadScene("Start"));
+  ASSERT_TRUE(flowtest::LoadMenu(w));
   w.Step(3);
   AdsManager* first = AdsManager::Instance().get();
   const size_t before = AdsWorld::Get()->requests().size();
@@ -57,7 +57,7 @@ TEST(FlowAds, ASecondManagerAndASecondStartAskTheServiceForNothing) {
 
 TEST(FlowAds, AShowWithNothingLoadedFailsAndAShownAdIsReplacedByANewLoad) {
   test::TestWorld w;
-  ASSERT_TRUE(w.LoadScene("Start"));
+  ASSERT_TRUE(flowtest::LoadMenu(w));
   auto* unit = w.Get<InterstitialAds>("/AdsManager");
   unit->ShowAd();  // frame 0: the first load has not come back yet
   w.Step(3);
@@ -78,7 +78,7 @@ TEST(FlowAds, AShowWithNothingLoadedFailsAndAShownAdIsReplacedByANewLoad) {
 
 TEST(FlowAds, ThePlaceholdersNeverCatchAPress) {
   test::TestWorld w;
-  ASSERT_TRUE(w.LoadScene("Start"));
+  ASSERT_TRUE(flowtest::LoadMenu(w));
   w.Step(3);
   w.Get<InterstitialAds>("/AdsManager")->ShowAd();
   w.Step(2);

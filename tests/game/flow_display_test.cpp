@@ -22,7 +22,7 @@ using namespace engine;
 TEST(FlowDisplay, QualityIsTwoOnAnEmptyStoreAndThreeOnceSettingsOpens) {
   test::TestWorld w;
   QualitySettings::SetQualityLevel(5);
-  ASSERT_TRUE(w.LoadScene("Start"));
+  ASSERT_TRUE(flowtest::LoadMenu(w));
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
   EXPECT_FALSE(Prefs::HasKey("GraphicsQuality")) << "nothing stored by the menu";
   w.engine().scenes().Load("SettingsScene");
@@ -62,7 +62,7 @@ TEST(FlowDisplay, OnlyAStoredOneShowsTheCounterAndBothTogglesFollowTheStore) {
     SCOPED_TRACE(c.stored);
     test::TestWorld w;
     if (c.stored >= 0) Prefs::SetInt("ShowFPS", c.stored);
-    ASSERT_TRUE(w.LoadScene("Start"));
+    ASSERT_TRUE(flowtest::LoadMenu(w));
     ASSERT_TRUE(FPSCounter::Instance);
     EXPECT_EQ(FPSCounter::Instance->active(), c.shown);
     EXPECT_EQ(FPSCounter::Instance->fpsText->object().activeSelf(), c.shown);
@@ -101,7 +101,7 @@ objects:
 
 TEST(FlowDisplay, CounterReadsFiftyAtASteadyFiftyAndSkipsPausedFrames) {
   test::TestWorld w;
-  ASSERT_TRUE(w.LoadScene("Start"));
+  ASSERT_TRUE(flowtest::LoadMenu(w));
   auto* text = FPSCounter::Instance->fpsText.get();
   w.Step(1, 0.02f);
   EXPECT_EQ(text->text, "FPS: 50") << "the first reading is the first frame's rate";
@@ -121,7 +121,7 @@ TEST(FlowDisplay, CounterReadsFiftyAtASteadyFiftyAndSkipsPausedFrames) {
 
 TEST(FlowDisplay, ASecondCounterDestroysItselfAndTheFirstSurvivesLoads) {
   test::TestWorld w;
-  ASSERT_TRUE(w.LoadScene("Start"));
+  ASSERT_TRUE(flowtest::LoadMenu(w));
   FPSCounter* first = FPSCounter::Instance.get();
   ASSERT_NE(first, nullptr);
   w.engine().scenes().Load("Start");

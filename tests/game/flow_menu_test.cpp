@@ -14,7 +14,7 @@ using namespace engine;
 
 TEST(FlowMenu, SpinnerTurnsClockwiseAndOpensTheGateAtNinetyThenTheSceneReplacesTheMenu) {
   test::TestWorld w;
-  ASSERT_TRUE(w.LoadScene("Start"));
+  ASSERT_TRUE(flowtest::LoadMenu(w));
   w.Step(1);
   auto* menu = w.Get<MainMenu>("/Menu");
   auto* spinner = w.Find("/Menu/LoadingPanel/Spinner");
@@ -71,7 +71,7 @@ TEST(FlowMenu, PlayAsksForTheAdAndTheLoadInOneFrameAndWithoutAnAdUnitJustLoads) 
   for (const bool withAds : {true, false}) {
     SCOPED_TRACE(withAds ? "ad unit present" : "no ad unit");
     test::TestWorld w;
-    ASSERT_TRUE(w.LoadScene("Start"));
+    ASSERT_TRUE(flowtest::LoadMenu(w));
     if (!withAds) DestroyImmediate(w.Find("/AdsManager"));
     w.Step(1);
     ASSERT_TRUE(flowtest::Click(w, "/Menu/Buttons/Play"));
@@ -93,7 +93,7 @@ TEST(FlowMenu, PlayAsksForTheAdAndTheLoadInOneFrameAndWithoutAnAdUnitJustLoads) 
 
 TEST(FlowMenu, AQuickSecondPressForAnotherSceneIsIgnoredAndLaterLoadsStillRun) {
   test::TestWorld w;
-  ASSERT_TRUE(w.LoadScene("Start"));
+  ASSERT_TRUE(flowtest::LoadMenu(w));
   w.Step(1);
   ASSERT_TRUE(flowtest::Click(w, "/Menu/Buttons/Play"));
   ASSERT_TRUE(flowtest::Click(w, "/Menu/Buttons/Settings"));
@@ -111,6 +111,7 @@ TEST(FlowMenu, ASceneButtonThenBackDropsTheHeldLoadSoTheMenuCanLoadAgain) {
   auto* loader = w.Get<TwoButtonSceneLoader>("/Canvas");
   loader->LoadScene("SettingsScene");
   // The immediate load wins before the held one can open its gate.
+  flowtest::AsAfterAnEarlierRun();
   w.engine().scenes().Load("Start");
   w.Step(1);
   ASSERT_EQ(w.engine().scenes().activeName(), "Start");

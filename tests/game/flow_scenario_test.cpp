@@ -40,7 +40,7 @@ TEST(FlowScenario, MenuLevelPauseSettingsAndBackWithTheChoicesKeptAcrossARestart
     EngineOptions o;
     o.prefsDir = dir;
     test::TestWorld w(o);
-    ASSERT_TRUE(w.LoadScene("Start"));
+    ASSERT_TRUE(flowtest::LoadMenu(w));
     w.Step(2);
     ASSERT_TRUE(flowtest::Click(w, "/Menu/Buttons/Play"));
     ASSERT_TRUE(flowtest::StepUntilScene(w, "GameScene"));
@@ -75,7 +75,7 @@ TEST(FlowScenario, MenuLevelPauseSettingsAndBackWithTheChoicesKeptAcrossARestart
     EngineOptions o;
     o.prefsDir = dir;
     test::TestWorld w(o);
-    ASSERT_TRUE(w.LoadScene("Start"));
+    ASSERT_TRUE(flowtest::LoadMenu(w));
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);
     ASSERT_TRUE(FPSCounter::Instance);
     EXPECT_FALSE(FPSCounter::Instance->fpsText->object().activeSelf());

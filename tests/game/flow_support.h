@@ -2,7 +2,9 @@
 #pragma once
 #include <string>
 
+#include "game/display/player_options.h"
 #include "input/input.h"
+#include "storage/prefs.h"
 #include "support/test_world.h"
 #include "ui/rect_transform.h"
 #include "ui/ui_world.h"
@@ -19,6 +21,16 @@ inline bool Click(engine::test::TestWorld& w, const std::string& path) {
   engine::Input::InjectPointerDown(engine::kMousePointerId, p);
   engine::Input::InjectPointerUp(engine::kMousePointerId, p);
   return true;
+}
+
+// The store as an install that has run before leaves it: the first run's brightness calibration
+// done, so the menu takes presses at once (on a first run the panel covers it until Continue).
+inline void AsAfterAnEarlierRun() { engine::Prefs::SetInt(PlayerOptions::CalibratedKey, 1); }
+
+// Loads the main menu as an install that has run before finds it.
+inline bool LoadMenu(engine::test::TestWorld& w) {
+  AsAfterAnEarlierRun();
+  return w.LoadScene("Start");
 }
 
 // Steps frames until `scene` is active or `maxFrames` have run; true when it got there. Loads

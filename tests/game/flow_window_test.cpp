@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -33,12 +34,19 @@ TEST(FlowWindow, MenusAreDrawnDarkWithTheirRedHeadings) {
       {"SettingsScene", 0.38f, 0.1f, 0.62f, 0.2f},
       {"GameOverScene", 0.35f, 0.26f, 0.65f, 0.38f},
   };
+  // A store of its own, as an earlier run left it (the first run's brightness calibration would
+  // cover the menu).
+  char tmpl[] = "/tmp/gloam-flow-menus-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string prefs = tmpl;
+  std::ofstream(prefs + "/prefs.txt") << "BrightnessCalibrated int 1\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     const std::string png = std::string(GLOAM_BINARY_DIR) + "/flow_" + c.scene + ".png";
     std::remove(png.c_str());
     const auto r = engine::test::RunGloam(std::string("--scene ") + c.scene +
-                                          " --frames 20 --dt 0.0166667 --size 1280x720 --screenshot " + png);
+                                          " --frames 20 --dt 0.0166667 --size 1280x720 --prefs-dir " + prefs +
+                                          " --screenshot " + png);
     ASSERT_EQ(r.code, 0) << r.out;
     Picture p;
     ASSERT_TRUE(Read(png, p));
@@ -46,6 +54,8 @@ TEST(FlowWindow, MenusAreDrawnDarkWithTheirRedHeadings) {
     EXPECT_GT(p.RedShare(c.x0, c.y0, c.x1, c.y1), 0.04f) << "the heading";
     EXPECT_LT(p.MeanBrightness(), 60) << "a dark screen";
   }
+  std::error_code ec;
+  std::filesystem::remove_all(prefs, ec);
 }
 
 TEST(FlowWindow, PausePanelDimsTheLevelUnderItsButtons) {

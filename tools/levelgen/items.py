@@ -48,6 +48,7 @@ def player_components(emit, light="/Player/Camera/Flashlight"):
     emit(f"        batterySlider: {HUD}/Battery")
     emit(f"        batteryFill: {HUD}/Battery/Fill")
     emit("        lowBatterySound: sounds/battery_beep.wav")
+    emit("        lowBatteryCaption: flashlight battery low")
     # A full charge lasts about two and a half minutes and the level's batteries three more: enough
     # for a first escape with the light on most of the way, not for leaving it on while exploring.
     emit("        drainRate: 0.7")
@@ -55,7 +56,8 @@ def player_components(emit, light="/Player/Camera/Flashlight"):
 
 def camera_components():
     """Added to the camera's component map: the desktop interact ray (E) and its cursor mark."""
-    return f"PlayerInteract: {{CursorText: {HUD}/Cursor, maxInteractDistance: 2.6}}"
+    buttons = ", ".join(f"{HUD}/{b}" for b in ("PickUp", "Use", "Read", "Push"))
+    return f"PlayerInteract: {{CursorText: {HUD}/Cursor, maxInteractDistance: 2.6, interactionButtons: [{buttons}]}}"
 
 
 def camera_children(emit):
@@ -242,7 +244,7 @@ def locked_door(emit, name, pos, yaw, width, zone, zone_size, item="key", behind
     emit(f"    rotation: [0, {yaw:g}, 0]")
     emit("    components:")
     emit("      Animator: {controller: animations/items/locked_door.controller.yaml}")
-    emit("      AudioSource: {clip: sounds/door_creak.wav, volume: 0.9, spatialBlend: 1, playOnAwake: false}")
+    emit("      AudioSource: {clip: sounds/door_creak.wav, volume: 0.9, spatialBlend: 1, playOnAwake: false, caption: a door creaks open}")
     emit("    children:")
     emit("      - name: Hinge")
     emit(f"        position: [{-width / 2:g}, 0, 0]")
@@ -273,7 +275,8 @@ def locked_door(emit, name, pos, yaw, width, zone, zone_size, item="key", behind
         emit("            components: {MeshRenderer: {mesh: cube, materials: [materials/items/black_plastic.yaml]}}")
     emit("      - name: Behind")
     emit("        position: [0, 1.2, 1.2]")
-    emit(f"        components: {{AudioSource: {{clip: sounds/{behind}.wav, loop: true, volume: {behind_volume:g}, spatialBlend: 1}}}}")
+    heard = {"breathing_loop": "caption: breathing", "wind_loop": "group: Ambience"}[behind]
+    emit(f"        components: {{AudioSource: {{clip: sounds/{behind}.wav, loop: true, volume: {behind_volume:g}, spatialBlend: 1, {heard}}}}}")
     emit(f"  - name: {name}Lock")
     emit(f"    position: {vec(zone)}")
     emit("    components:")
@@ -315,7 +318,7 @@ def boards(emit, name, pos, yaw, width, zone, zone_size, item="crowbar"):
     emit("    active: false")
     emit(f"    position: {vec(pos)}")
     emit(f"    rotation: [0, {yaw:g}, 0]")
-    emit("    components: {AudioSource: {clip: sounds/items/wood_crack.wav, volume: 1, spatialBlend: 1, playOnAwake: true}}")
+    emit("    components: {AudioSource: {clip: sounds/items/wood_crack.wav, volume: 1, spatialBlend: 1, playOnAwake: true, caption: wood cracks}}")
     emit("    children:")
     for i, (x, z, turn) in enumerate(((-0.3, -0.5, 20), (0.2, -0.8, -35), (0.5, -0.35, 70))):
         emit(f"      - name: Plank{i}")
@@ -354,7 +357,7 @@ def crate(emit, pos, new_pos, yaw=0, size=(0.95, 0.9, 0.95), reach=2.6):
     emit(f"      CrateChange: {{uiButton: {HUD}/Push, objectToMove: /Crate, newPosition: {vec(new_pos)}}}")
     emit("    children:")
     emit("      - name: Scrape")
-    emit("        components: {AudioSource: {clip: sounds/items/crate_scrape.wav, volume: 1, spatialBlend: 1, playOnAwake: false}}")
+    emit("        components: {AudioSource: {clip: sounds/items/crate_scrape.wav, volume: 1, spatialBlend: 1, playOnAwake: false, caption: a crate scrapes}}")
 
 
 def page(emit, name, pos, yaw, title, text, reach=2.6):
@@ -385,7 +388,7 @@ def closet(emit, pos, yaw):
     emit("    components:")
     emit("      BoxCollider: {size: [1.1, 2.2, 0.7], center: [0, 1.1, 0]}")
     emit("      Animator: {controller: animations/closet.controller.yaml}")
-    emit("      AudioSource: {clip: sounds/closet.wav, volume: 0.8, spatialBlend: 1, playOnAwake: false}")
+    emit("      AudioSource: {clip: sounds/closet.wav, volume: 0.8, spatialBlend: 1, playOnAwake: false, caption: a closet door creaks}")
     # The action sits on the lamp, not on the closet: the interact ray would perform an action on
     # the object it hits as well as the closet's own, and the two toggles would cancel out.
     emit("      ClosetController: {_onInteractAction: Lamp}")
@@ -467,7 +470,8 @@ def hud(emit):
     emit("    children:")
     emit("      - name: Row")
     emit("        components:")
-    emit("          RectTransform: {anchorMin: [0.5, 0], anchorMax: [0.5, 0], pivot: [0.5, 0], anchoredPosition: [0, 26], sizeDelta: [450, 140]}")
+    # Clear of the banner along the bottom edge.
+    emit("          RectTransform: {anchorMin: [0.5, 0], anchorMax: [0.5, 0], pivot: [0.5, 0], anchoredPosition: [0, 50], sizeDelta: [450, 140]}")
     emit("          SafeArea: {}")
     emit("        children:")
     for i in range(3):

@@ -46,7 +46,7 @@ def jump_scare(emit, pos, size):
     emit(f"    position: {vec(pos)}")
     emit("    components:")
     emit(f"      BoxCollider: {{isTrigger: true, size: {vec(size)}}}")
-    emit("      JumpscareCube: {enemyTemplate: templates/JumpscareFigure.yaml, scareSound: sounds/jumpscare_sting.wav}")
+    emit("      JumpscareCube: {enemyTemplate: templates/JumpscareFigure.yaml, scareSound: sounds/jumpscare_sting.wav, scareCaption: scream}")
 
 
 def _silhouette(emit):
@@ -65,7 +65,7 @@ def shadow_figure(emit, pos, yaw, reach):
     emit(f"    position: {vec(pos)}")
     emit(f"    rotation: [0, {yaw:g}, 0]")
     emit("    components:")
-    emit("      AudioSource: {volume: 1, spatialBlend: 1, playOnAwake: false}")
+    emit("      AudioSource: {volume: 1, spatialBlend: 1, playOnAwake: false, caption: something rushes at you}")
     emit(f"      BoxCollider: {{isTrigger: true, size: [{2 * reach:g}, 2.5, {2 * reach:g}], center: [0, 1.25, 0]}}")
     emit("      ShadowFigure:")
     emit("        shadowMesh: Silhouette")
@@ -114,6 +114,17 @@ def message_hud(emit, objective, first, second):
         emit(f"          Text: {{fontSize: {size}, alignment: MiddleCenter, color: {vec(colour)}}}")
         emit(f"          TypewriterEffect: {{textComponent: ., fullText: \"{text}\", typingSpeed: 0.05, "
              f"autoDelete: {'true' if fades else 'false'}, deleteAfterSeconds: 3}}")
+    # The captions' one line (when the player has them on), above every other bottom text.
+    emit("      - name: Caption")
+    emit("        components:")
+    emit("          RectTransform: {anchorMin: [0.5, 0], anchorMax: [0.5, 0], sizeDelta: [1600, 64]}")
+    emit("          Text: {fontSize: 40, alignment: MiddleCenter, color: [0.88, 0.88, 0.86, 1]}")
+    emit("          CaptionLine: {}")
+    # The bottom texts stack upwards from above the inventory row and never draw over each other:
+    # the item prompt lowest, then the thoughts, then the caption.
+    emit("  - name: BottomTexts")
+    emit("    components:")
+    emit("      StackLayout: {elements: [/ItemHUD/Prompt, /ScareHUD/Message2, /ScareHUD/Message1, /ScareHUD/Caption], start: 196, spacing: 4}")
 
 
 def gasp_zone(emit, pos, size, replacement, show, destroy):
@@ -151,7 +162,8 @@ def sound_trigger(emit, name, pos, size, sound, volume):
     emit(f"    position: {vec(pos)}")
     emit("    components:")
     emit(f"      BoxCollider: {{isTrigger: true, size: {vec(size)}}}")
-    emit(f"      AudioTrigger: {{soundToPlay: sounds/{sound}.wav, volume: {volume:g}}}")
+    caption = {"door_creak": ", caption: a door creaks"}.get(sound, "")
+    emit(f"      AudioTrigger: {{soundToPlay: sounds/{sound}.wav, volume: {volume:g}{caption}}}")
 
 
 def enable_trigger(emit, name, pos, size, target):
