@@ -27,6 +27,8 @@
 #include "input/input.h"
 #include "ui/rect_transform.h"
 #include "ui/ui_world.h"
+#include "game/display/player_options.h"
+#include "storage/prefs.h"
 
 namespace {
 
@@ -155,6 +157,7 @@ TEST(SceneChangeWindow, TheWindowShowsTheNewSceneAfterEveryRoute) {
     o.contentDir = engine::ContentDir();
     engine::InstallContent(o.contentDir);
     engine::Engine w(o);
+    engine::Prefs::SetInt(PlayerOptions::CalibratedKey, 1);  // the first run's calibration is behind it
     ASSERT_TRUE(w.scenes().LoadNow(r.from));
     engine::host::GameWindow window;
     engine::WindowOptions wo;
