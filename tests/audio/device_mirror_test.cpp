@@ -278,6 +278,7 @@ TEST(AudioRooms, TheReverbIsTheListenersRoomsAndNoneOutsideEveryRoom) {
   h.ears->transform().SetPosition({2.5f, 1, 1});
   h.r.w.Step();
   EXPECT_EQ(world->reverb(), AudioReverb::Room);
+}
 
 // The player's volumes multiply every playing sound's own gain at once: master x its group's,
 // for clips and one-shots alike; the listener pause still holds sound on top of them.
