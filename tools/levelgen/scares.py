@@ -6,7 +6,9 @@ Run on its own, this writes the meshes these objects use (content/meshes/*.obj).
 import math
 import os
 
-CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
+# Where generated files go: the content folder, or the folder GLOAM_LEVELGEN_OUT names (the test
+# that compares a fresh generation with the committed content writes there).
+CONTENT = os.environ.get("GLOAM_LEVELGEN_OUT") or os.path.join(os.path.dirname(__file__), "..", "..", "content")
 CAMERA = "/Player/Camera"
 
 
