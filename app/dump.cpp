@@ -22,93 +22,69 @@ using namespace engine;
 
 namespace {
 
-YAML::Node ShownToYaml(const std::string& shown);
-
-YAML::Node Seq(const Vec3& v) {
-  YAML::Node n(YAML::NodeType::Sequence);
-  n.SetStyle(YAML::EmitterStyle::Flow);
-  n.push_back(v.x), n.push_back(v.y), n.push_back(v.z);
-  return n;
-}
+FieldValue Triple(const Vec3& v) { return FieldValue::Floats({v.x, v.y, v.z}); }
 
 std::string LayerName(int layer) {
   const std::string n = Layers::LayerToName(layer);
   return n.empty() ? std::to_string(layer) : n;
 }
 
-YAML::Node ComponentNode(const Component& c) {
-  YAML::Node n;
-  n["kind"] = c.kind().name;
-  n["enabled"] = c.enabled();
-  YAML::Node fields(YAML::NodeType::Map);
+FieldValue ComponentValue(const Component& c) {
+  FieldValue n = FieldValue::Map();
+  n.flow = false;
+  n.Set("kind", FieldValue::Text(c.kind().name));
+  n.Set("enabled", FieldValue::Bool(c.enabled()));
+  FieldValue fields = FieldValue::Map();
+  fields.flow = false;
   for (const FieldDesc& f : SchemaOf(c.kind()).fields)
-    if (f.show) fields[f.name] = ShownToYaml(f.show(&c));
-  if (fields.size()) n["fields"] = fields;
-  YAML::Node units(YAML::NodeType::Map);
+    if (f.value) fields.Set(f.name, f.value(&c));
+  if (!fields.entries.empty()) n.Set("fields", std::move(fields));
+  FieldValue units = FieldValue::Map();
+  units.flow = false;
   for (const FieldDesc& f : SchemaOf(c.kind()).fields)
-    if (!f.unit.empty()) units[f.name] = f.unit;
-  if (units.size()) n["units"] = units;
+    if (!f.unit.empty()) units.Set(f.name, FieldValue::Text(f.unit));
+  if (!units.entries.empty()) n.Set("units", std::move(units));
   return n;
 }
 
 void DumpObject(const SceneObject& o, YAML::Emitter& out) {
   const Transform& t = o.transform();
-  YAML::Node n;
-  n["path"] = o.path();
-  n["active"] = o.activeInHierarchy();
-  n["activeSelf"] = o.activeSelf();
-  n["tag"] = o.tag();
-  n["layer"] = LayerName(o.layer());
-  n["position"] = Seq(t.position());
-  n["rotation"] = Seq(t.eulerAngles());
-  n["scale"] = Seq(t.lossyScale());
-  YAML::Node comps(YAML::NodeType::Sequence);
+  FieldValue n = FieldValue::Map();
+  n.flow = false;
+  n.Set("path", FieldValue::Text(o.path()));
+  n.Set("active", FieldValue::Bool(o.activeInHierarchy()));
+  n.Set("activeSelf", FieldValue::Bool(o.activeSelf()));
+  n.Set("tag", FieldValue::Text(o.tag()));
+  n.Set("layer", FieldValue::Text(LayerName(o.layer())));
+  n.Set("position", Triple(t.position()));
+  n.Set("rotation", Triple(t.eulerAngles()));
+  n.Set("scale", Triple(t.lossyScale()));
+  FieldValue comps = FieldValue::List();
+  comps.flow = false;
   for (const auto& c : o.components())
-    if (&c->kind() != &Transform::StaticKind() && !c->destroyRequested()) comps.push_back(ComponentNode(*c));
-  if (comps.size()) n["components"] = comps;
-  out << n;
+    if (&c->kind() != &Transform::StaticKind() && !c->destroyRequested()) comps.Add(ComponentValue(*c));
+  if (!comps.items.empty()) n.Set("components", std::move(comps));
+  EmitFieldValue(out, n);
   for (const Transform* child : t.children()) DumpObject(child->object(), out);
 }
 
-// Descends "a.b.c" into a parsed value.
-bool Descend(const YAML::Node& top, const std::string& keys, YAML::Node& out, std::string& error) {
-  YAML::Node value;
-  value.reset(top);  // reset, not assignment: assigning a node writes through to its target
+// Descends "a.b.c" into a value's maps.
+bool Descend(const FieldValue& top, const std::string& keys, FieldValue& out, std::string& error) {
+  const FieldValue* value = &top;
   size_t start = 0;
   while (start < keys.size()) {
     const size_t dot = keys.find('.', start);
     const std::string key = keys.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    const YAML::Node& here = value;
-    if (!here.IsMap() || !here[key]) {
+    const FieldValue* next = value->kind == FieldValue::Kind::Map ? value->Find(key) : nullptr;
+    if (!next) {
       error = "no key '" + key + "'";
       return false;
     }
-    value.reset(here[key]);
+    value = next;
     start = dot == std::string::npos ? keys.size() : dot + 1;
   }
-  out.reset(value);
+  out = *value;
   return true;
-}
-
-// A field's shown text as YAML: "(x, y, z)" tuples become sequences, lists and records their
-// flow forms; anything else stays a plain string.
-YAML::Node ShownToYaml(const std::string& shown) {
-  if (shown.size() >= 2 && shown.front() == '(' && shown.back() == ')') {
-    try {
-      YAML::Node n = YAML::Load("[" + shown.substr(1, shown.size() - 2) + "]");
-      n.SetStyle(YAML::EmitterStyle::Flow);
-      return n;
-    } catch (const YAML::Exception&) {
-    }
-  }
-  if (!shown.empty() && (shown.front() == '[' || shown.front() == '{')) {
-    try {
-      YAML::Node n = YAML::Load(shown);
-      if (n.IsSequence() || n.IsMap()) return n;
-    } catch (const YAML::Exception&) {
-    }
-  }
-  return YAML::Node(shown);
 }
 
 void DumpState(Engine& engine, long long frame, YAML::Emitter& out) {
@@ -116,26 +92,27 @@ void DumpState(Engine& engine, long long frame, YAML::Emitter& out) {
   out << YAML::Key << "frame" << YAML::Value << frame;
   out << YAML::Key << "time" << YAML::Value << Time::time();
   out << YAML::Key << "scene" << YAML::Value << engine.scenes().activeName();
-  out << YAML::Key << "render" << YAML::Value << YAML::Flow << YAML::BeginMap;
-  out << YAML::Key << "fog" << YAML::Value << RenderSettings::Get().fog;
-  out << YAML::Key << "fogDensity" << YAML::Value << RenderSettings::Get().fogDensity;
-  out << YAML::EndMap;
+  FieldValue render = FieldValue::Map();
+  render.Set("fog", FieldValue::Bool(RenderSettings::Get().fog));
+  render.Set("fogDensity", FieldValue::Float(RenderSettings::Get().fogDensity));
+  out << YAML::Key << "render" << YAML::Value;
+  EmitFieldValue(out, render);
   out << YAML::Key << "objects" << YAML::Value << YAML::BeginSeq;
   for (SceneObject* root : engine.scene().roots()) DumpObject(*root, out);
   for (SceneObject* root : engine.persistentScene().roots()) DumpObject(*root, out);
   out << YAML::EndSeq << YAML::EndMap;
 }
 
-bool ReadFieldNode(Engine& engine, const std::string& path, const std::string& field, YAML::Node& out,
-                   std::string& error) {
+bool ReadFieldValue(Engine& engine, const std::string& path, const std::string& field, FieldValue& out,
+                    std::string& error) {
   if (path == "render") {
-    if (field == "fogDensity") return out.reset(YAML::Node(RenderSettings::Get().fogDensity)), true;
-    if (field == "fog") return out.reset(YAML::Node(RenderSettings::Get().fog)), true;
+    if (field == "fogDensity") return out = FieldValue::Float(RenderSettings::Get().fogDensity), true;
+    if (field == "fog") return out = FieldValue::Bool(RenderSettings::Get().fog), true;
     error = "render has no '" + field + "' (fog, fogDensity)";
     return false;
   }
   if (path == "scene") {
-    if (field == "name") return out.reset(YAML::Node(engine.scenes().activeName())), true;
+    if (field == "name") return out = FieldValue::Text(engine.scenes().activeName()), true;
     error = "scene has no '" + field + "' (name)";
     return false;
   }
@@ -145,13 +122,13 @@ bool ReadFieldNode(Engine& engine, const std::string& path, const std::string& f
     return false;
   }
   const Transform& t = o->transform();
-  if (field == "active") return out.reset(YAML::Node(o->activeInHierarchy())), true;
-  if (field == "activeSelf") return out.reset(YAML::Node(o->activeSelf())), true;
-  if (field == "tag") return out.reset(YAML::Node(o->tag())), true;
-  if (field == "layer") return out.reset(YAML::Node(LayerName(o->layer()))), true;
-  if (field == "position") return out.reset(Seq(t.position())), true;
-  if (field == "rotation") return out.reset(Seq(t.eulerAngles())), true;
-  if (field == "scale") return out.reset(Seq(t.lossyScale())), true;
+  if (field == "active") return out = FieldValue::Bool(o->activeInHierarchy()), true;
+  if (field == "activeSelf") return out = FieldValue::Bool(o->activeSelf()), true;
+  if (field == "tag") return out = FieldValue::Text(o->tag()), true;
+  if (field == "layer") return out = FieldValue::Text(LayerName(o->layer())), true;
+  if (field == "position") return out = Triple(t.position()), true;
+  if (field == "rotation") return out = Triple(t.eulerAngles()), true;
+  if (field == "scale") return out = Triple(t.lossyScale()), true;
   const size_t dot = field.find('.');
   if (dot == std::string::npos) {
     error = "field '" + field + "' needs the form Kind.field";
@@ -161,16 +138,16 @@ bool ReadFieldNode(Engine& engine, const std::string& path, const std::string& f
   const std::string rest = field.substr(dot + 1);
   for (const auto& c : o->components()) {
     if (c->destroyRequested() || kindName != c->kind().name) continue;
-    if (rest == "enabled") return out.reset(YAML::Node(c->enabled())), true;
+    if (rest == "enabled") return out = FieldValue::Bool(c->enabled()), true;
     const size_t dot2 = rest.find('.');
     const std::string name = rest.substr(0, dot2);
     const FieldDesc* f = SchemaOf(c->kind()).FindField(name);
-    if (!f || !f->show) {
+    if (!f || !f->value) {
       error = kindName + " has no field '" + name + "'";
       return false;
     }
-    const YAML::Node value = ShownToYaml(f->show(c.get()));
-    if (dot2 == std::string::npos) return out.reset(value), true;
+    const FieldValue value = f->value(c.get());
+    if (dot2 == std::string::npos) return out = value, true;
     if (!Descend(value, rest.substr(dot2 + 1), out, error)) {
       error = path + " " + field + ": " + error;
       return false;
@@ -192,14 +169,9 @@ std::string DumpStateList(Engine& engine, long long frame) {
   return out.c_str();
 }
 
-bool ReadField(Engine& engine, const std::string& path, const std::string& field, std::string& yaml,
+bool ReadField(Engine& engine, const std::string& path, const std::string& field, FieldValue& value,
                std::string& error) {
-  YAML::Node value;
-  if (!ReadFieldNode(engine, path, field, value, error)) return false;
-  YAML::Emitter e;
-  e << YAML::Flow << value;
-  yaml = e.c_str();
-  return true;
+  return ReadFieldValue(engine, path, field, value, error);
 }
 
 struct DumpWriter::Out {

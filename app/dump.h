@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "content/field_value.h"
+
 namespace engine {
 class Engine;
 class SceneObject;
@@ -19,9 +21,8 @@ std::string DumpStateList(engine::Engine& engine, long long frame);
 // Reads `field` of the object at `path`: "Kind.field[.key...]" through the schema (keys descend
 // into records), or "active", "activeSelf", "tag", "layer", "position", "rotation", "scale".
 // Path "render" reads the scene's render settings ("fogDensity", "fog"); "scene" reads "name".
-// The value comes as YAML text (flow form). False with `error` set when the object, component
-// or field is not there.
-bool ReadField(engine::Engine& engine, const std::string& path, const std::string& field, std::string& yaml,
+// False with `error` set when the object, component or field is not there.
+bool ReadField(engine::Engine& engine, const std::string& path, const std::string& field, engine::FieldValue& value,
                std::string& error);
 
 // `--dump 0,60,600 --dump-out FILE`: a YAML list with one entry per listed frame (the state after

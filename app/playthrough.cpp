@@ -134,7 +134,10 @@ struct FieldCodec<gloam::script_file::Exact<T>> : ScalarCodecBase<gloam::script_
     }
     ctx.Error(n, "expected a number" + (n.IsScalar() ? ", got '" + n.Scalar() + "'" : std::string()));
   }
-  static std::string Show(const gloam::script_file::Exact<T>& v) { return std::to_string(v.value); }
+  static FieldValue Value(const gloam::script_file::Exact<T>& v) {
+    if constexpr (std::is_floating_point_v<T>) return FieldValue::Double(v.value);
+    else return FieldValue::Int(static_cast<long long>(v.value));
+  }
 };
 }  // namespace engine
 
@@ -388,30 +391,6 @@ float WrapDegrees(float a) {
 
 float YawTowards(const Vec3& d) { return std::atan2(d.x, d.z) * 57.29578f; }
 
-// `a` is what the field shows now, `b` what the script wrote.
-bool ValuesEqual(const YAML::Node& a, const Node& b) {
-  if (a.IsScalar() && b.IsScalar()) {
-    try {
-      return std::fabs(a.as<double>() - YAML::Node(b.Scalar()).as<double>()) <= 1e-4;
-    } catch (const YAML::Exception&) {
-      return a.Scalar() == b.Scalar();
-    }
-  }
-  if (a.IsSequence() && b.IsSequence()) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (!ValuesEqual(a[i], b[i])) return false;
-    return true;
-  }
-  if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
-  if (a.IsMap() && b.IsMap()) {
-    if (a.size() != b.size()) return false;
-    for (const auto& e : b)
-      if (!e.first.IsScalar() || !a[e.first.Scalar()] || !ValuesEqual(a[e.first.Scalar()], e.second)) return false;
-    return true;
-  }
-  return false;
-}
 
 class Runner {
  public:
@@ -762,23 +741,21 @@ class Runner {
   }
 
   bool CheckExpect(const Step& st, bool report) {
-    std::string text, error;
-    if (!ReadField(engine_, st.text, st.field, text, error)) {
+    std::string error;
+    FieldValue v;
+    if (!ReadField(engine_, st.text, st.field, v, error)) {
       if (report) failDetail_ = " (" + error + ")";
       return false;
     }
-    const YAML::Node v = YAML::Load(text);
     bool ok = true;
-    double x = 0;
-    const bool numeric = v.IsScalar() && YAML::convert<double>::decode(v, x);
-    if (st.hasEquals) ok = ok && ValuesEqual(v, st.equals);
+    const bool numeric = v.IsNumber();
+    const double x = numeric ? v.AsNumber() : 0;
+    if (st.hasEquals) ok = ok && SameValue(v, ValueOfNode(st.equals), 1e-4);
     if (st.min) ok = ok && numeric && x >= *st.min;
     if (st.max) ok = ok && numeric && x <= *st.max;
     if (st.near) ok = ok && numeric && std::fabs(x - *st.near) <= st.tolerance;
     if (!ok && report) {
-      YAML::Emitter e;
-      e << YAML::Flow << v;
-      failDetail_ = std::string(" (read ") + e.c_str() + ")";
+      failDetail_ = " (read " + FieldYaml(v) + ")";
     }
     return ok;
   }

@@ -85,7 +85,7 @@ struct engine::FieldCodec<Quorvel::TagNames> {
   }
   static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const Quorvel::TagNames& v) { return !v.names.empty(); }
-  static std::string Show(const Quorvel::TagNames& v) { return std::to_string(v.names.size()) + " tags"; }
+  static FieldValue Value(const Quorvel::TagNames& v) { return FieldCodec<std::vector<Marked<std::string>>>::Value(v.names); }
 };
 
 namespace Quorvel {

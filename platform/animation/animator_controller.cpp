@@ -79,7 +79,8 @@ struct FieldCodec<ClipSource> {
   }
   static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const ClipSource& v) { return !v.path.empty() || v.inlineClip; }
-  static std::string Show(const ClipSource& v) { return v.inlineClip ? "inline" : v.path; }
+  // An inline clip is shown by name only: its keys are the clip's, not the field's.
+  static FieldValue Value(const ClipSource& v) { return FieldValue::Text(v.inlineClip ? "inline" : v.path); }
 };
 
 namespace {

@@ -481,11 +481,6 @@ void FieldCodec<float>::Read(const Node& n, float& v, LoadContext& ctx) {
   if (!n.IsScalar() || !ParseFloat(n.Scalar(), v))
     ctx.Error(n, "expected a number" + (n.IsScalar() ? ", got '" + n.Scalar() + "'" : std::string()));
 }
-std::string FieldCodec<float>::Show(const float& v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
-}
 // Read at full precision: going through float turned 0.1 into 0.10000000149.
 void FieldCodec<double>::Read(const Node& n, double& v, LoadContext& ctx) {
   if (!n.IsScalar() || !ParseFloat(n.Scalar(), v))
@@ -515,19 +510,9 @@ void FieldCodec<Vec2>::Read(const Node& n, Vec2& v, LoadContext& ctx) {
   float f[2];
   if (ReadFloats(n, f, 2, 2, ctx, "[x, y]")) v = {f[0], f[1]};
 }
-std::string FieldCodec<Vec2>::Show(const Vec2& v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "(%g, %g)", v.x, v.y);
-  return b;
-}
 void FieldCodec<Vec3>::Read(const Node& n, Vec3& v, LoadContext& ctx) {
   float f[3];
   if (ReadFloats(n, f, 3, 3, ctx, "[x, y, z]")) v = {f[0], f[1], f[2]};
-}
-std::string FieldCodec<Vec3>::Show(const Vec3& v) {
-  char b[96];
-  std::snprintf(b, sizeof b, "(%g, %g, %g)", v.x, v.y, v.z);
-  return b;
 }
 
 void FieldCodec<Vec4>::Read(const Node& n, Vec4& v, LoadContext& ctx) {
@@ -551,17 +536,12 @@ void FieldCodec<Vec4>::Read(const Node& n, Vec4& v, LoadContext& ctx) {
   float f[4] = {0, 0, 0, 1};
   if (ReadFloats(n, f, 3, 4, ctx, "[r, g, b] or [r, g, b, a]")) v = {f[0], f[1], f[2], f[3]};
 }
-std::string FieldCodec<Vec4>::Show(const Vec4& v) {
-  char b[128];
-  std::snprintf(b, sizeof b, "(%g, %g, %g, %g)", v.x, v.y, v.z, v.w);
-  return b;
-}
 
 void FieldCodec<Quat>::Read(const Node& n, Quat& v, LoadContext& ctx) {
   float f[3];
   if (ReadFloats(n, f, 3, 3, ctx, "Euler angles [x, y, z] in degrees")) v = Euler(Vec3{f[0], f[1], f[2]});
 }
-std::string FieldCodec<Quat>::Show(const Quat& v) { return FieldCodec<Vec3>::Show(ToEuler(v)); }
+FieldValue FieldCodec<Quat>::Value(const Quat& v) { return FieldCodec<Vec3>::Value(ToEuler(v)); }
 
 void FieldCodec<LayerMask>::Read(const Node& n, LayerMask& v, LoadContext& ctx) {
   if (n.IsScalar()) {
@@ -584,9 +564,9 @@ void FieldCodec<LayerIndex>::Read(const Node& n, LayerIndex& v, LoadContext& ctx
   if (layer < 0) return ctx.Error(n, "unknown layer '" + name + "'");
   v.index = layer;
 }
-std::string FieldCodec<LayerIndex>::Show(const LayerIndex& v) {
+FieldValue FieldCodec<LayerIndex>::Value(const LayerIndex& v) {
   const std::string name = Layers::LayerToName(v.index);
-  return name.empty() ? std::to_string(v.index) : name;
+  return name.empty() ? FieldValue::Int(v.index) : FieldValue::Text(name);
 }
 
 void FieldCodec<Scale3>::Read(const Node& n, Scale3& v, LoadContext& ctx) {
@@ -596,11 +576,17 @@ void FieldCodec<Scale3>::Read(const Node& n, Scale3& v, LoadContext& ctx) {
   v.xyz = {s, s, s};
 }
 
-std::string FieldCodec<LayerMask>::Show(const LayerMask& v) {
-  std::string s;
+// The names of the layers in it, "Everything" and "Nothing" as content writes them.
+FieldValue FieldCodec<LayerMask>::Value(const LayerMask& v) {
+  if (v.bits == LayerMask::All().bits) return FieldValue::Text("Everything");
+  if (v.bits == 0) return FieldValue::Text("Nothing");
+  FieldValue out = FieldValue::List();
   for (int i = 0; i < 32; ++i)
-    if (v.Contains(i)) s += (s.empty() ? "" : ", ") + (Layers::LayerToName(i).empty() ? std::to_string(i) : Layers::LayerToName(i));
-  return "[" + s + "]";
+    if (v.Contains(i)) {
+      const std::string name = Layers::LayerToName(i);
+      out.Add(name.empty() ? FieldValue::Int(i) : FieldValue::Text(name));
+    }
+  return out;
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/field_value.h"
 #include "content/node.h"
 #include "core/log.h"
 #include "core/math.h"
@@ -186,7 +187,7 @@ template <class E>
 concept ContentEnum = std::is_enum_v<E> && requires { EnumNames<E>::values(); };
 
 template <class T, class Enable = void>
-struct FieldCodec;  // Read(node, value, ctx), Prefetch(node, ctx), Present(value), Show, TypeName
+struct FieldCodec;  // Read(node, value, ctx), Prefetch(node, ctx), Present(value), Value, TypeName
 
 template <class T>
 struct ScalarCodecBase {
@@ -198,63 +199,63 @@ template <>
 struct FieldCodec<bool> : ScalarCodecBase<bool> {
   static const char* TypeName() { return "bool"; }
   static void Read(const Node& n, bool& v, LoadContext& ctx);
-  static std::string Show(const bool& v) { return v ? "true" : "false"; }
+  static FieldValue Value(const bool& v) { return FieldValue::Bool(v); }
 };
 template <>
 struct FieldCodec<int> : ScalarCodecBase<int> {
   static const char* TypeName() { return "int"; }
   static void Read(const Node& n, int& v, LoadContext& ctx);
-  static std::string Show(const int& v) { return std::to_string(v); }
+  static FieldValue Value(const int& v) { return FieldValue::Int(v); }
 };
 template <>
 struct FieldCodec<float> : ScalarCodecBase<float> {
   static const char* TypeName() { return "float"; }
   static void Read(const Node& n, float& v, LoadContext& ctx);
-  static std::string Show(const float& v);
+  static FieldValue Value(const float& v) { return FieldValue::Float(v); }
 };
 template <>
 struct FieldCodec<double> : ScalarCodecBase<double> {
   static const char* TypeName() { return "float"; }
   static void Read(const Node& n, double& v, LoadContext& ctx);
-  static std::string Show(const double& v) { return std::to_string(v); }
+  static FieldValue Value(const double& v) { return FieldValue::Double(v); }
 };
 template <>
 struct FieldCodec<std::string> : ScalarCodecBase<std::string> {
   static const char* TypeName() { return "string"; }
   static void Read(const Node& n, std::string& v, LoadContext& ctx);
-  static std::string Show(const std::string& v) { return v; }
+  static FieldValue Value(const std::string& v) { return FieldValue::Text(v); }
 };
 template <>
 struct FieldCodec<Vec2> : ScalarCodecBase<Vec2> {
   static const char* TypeName() { return "vector2"; }
   static void Read(const Node& n, Vec2& v, LoadContext& ctx);
-  static std::string Show(const Vec2& v);
+  static FieldValue Value(const Vec2& v) { return FieldValue::Floats({v.x, v.y}); }
 };
 template <>
 struct FieldCodec<Vec3> : ScalarCodecBase<Vec3> {
   static const char* TypeName() { return "vector3"; }
   static void Read(const Node& n, Vec3& v, LoadContext& ctx);
-  static std::string Show(const Vec3& v);
+  static FieldValue Value(const Vec3& v) { return FieldValue::Floats({v.x, v.y, v.z}); }
 };
 // Vec4 doubles as Color: [r, g, b], [r, g, b, a] or "#RRGGBB" / "#RRGGBBAA".
 template <>
 struct FieldCodec<Vec4> : ScalarCodecBase<Vec4> {
   static const char* TypeName() { return "color"; }
   static void Read(const Node& n, Vec4& v, LoadContext& ctx);
-  static std::string Show(const Vec4& v);
+  static FieldValue Value(const Vec4& v) { return FieldValue::Floats({v.x, v.y, v.z, v.w}); }
 };
 // Rotations are written as Euler angles in degrees.
 template <>
 struct FieldCodec<Quat> : ScalarCodecBase<Quat> {
   static const char* TypeName() { return "euler"; }
   static void Read(const Node& n, Quat& v, LoadContext& ctx);
-  static std::string Show(const Quat& v);
+  static FieldValue Value(const Quat& v);
 };
 template <>
 struct FieldCodec<LayerMask> : ScalarCodecBase<LayerMask> {
   static const char* TypeName() { return "layer mask"; }
   static void Read(const Node& n, LayerMask& v, LoadContext& ctx);
-  static std::string Show(const LayerMask& v);
+  static FieldValue Value(const LayerMask& v);
 };
 
 // An object's layer: a layer name, or its number 0..31.
@@ -265,7 +266,7 @@ template <>
 struct FieldCodec<LayerIndex> : ScalarCodecBase<LayerIndex> {
   static const char* TypeName() { return "layer"; }
   static void Read(const Node& n, LayerIndex& v, LoadContext& ctx);
-  static std::string Show(const LayerIndex& v);
+  static FieldValue Value(const LayerIndex& v);
 };
 
 // A scale: one number for all three axes, or [x, y, z].
@@ -276,7 +277,7 @@ template <>
 struct FieldCodec<Scale3> : ScalarCodecBase<Scale3> {
   static const char* TypeName() { return "scale"; }
   static void Read(const Node& n, Scale3& v, LoadContext& ctx);
-  static std::string Show(const Scale3& v) { return FieldCodec<Vec3>::Show(v.xyz); }
+  static FieldValue Value(const Scale3& v) { return FieldCodec<Vec3>::Value(v.xyz); }
 };
 
 // The one reader of numbers written as text: decimal or 0x hex integers within int, and finite
@@ -304,10 +305,10 @@ struct FieldCodec<E> : ScalarCodecBase<E> {
     }
     ctx.Error(n, "unknown value '" + s + "' (one of: " + names + ")");
   }
-  static std::string Show(const E& v) {
+  static FieldValue Value(const E& v) {
     for (auto& [name, value] : EnumNames<E>::values())
-      if (value == v) return name;
-    return std::to_string(static_cast<int>(v));
+      if (value == v) return FieldValue::Text(name);
+    return FieldValue::Int(static_cast<int>(v));
   }
 };
 
@@ -325,13 +326,12 @@ struct FieldCodec<std::vector<T>> {
       for (size_t i = 0; i < n.size(); ++i) FieldCodec<T>::Prefetch(n[i], ctx);
   }
   static bool Present(const std::vector<T>& v) { return !v.empty(); }
-  // Every element (dumps and expectations read them); long lists end in "... (N items)".
-  static std::string Show(const std::vector<T>& v) {
-    constexpr size_t kShown = 64;
-    std::string s = "[";
-    for (size_t i = 0; i < v.size() && i < kShown; ++i) s += (i ? ", " : "") + FieldCodec<T>::Show(v[i]);
-    if (v.size() > kShown) s += ", ... (" + std::to_string(v.size()) + " items)";
-    return s + "]";
+  // Every element: dumps and expectations read them all.
+  static FieldValue Value(const std::vector<T>& v) {
+    FieldValue out = FieldValue::List();
+    out.items.reserve(v.size());
+    for (const T& x : v) out.Add(FieldCodec<T>::Value(x));
+    return out;
   }
 };
 
@@ -354,10 +354,10 @@ struct FieldCodec<std::vector<std::pair<std::string, T>>> {
   }
   static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const std::vector<std::pair<std::string, T>>& v) { return !v.empty(); }
-  static std::string Show(const std::vector<std::pair<std::string, T>>& v) {
-    std::string s = "{";
-    for (auto& [k, x] : v) s += (s.size() > 1 ? ", " : "") + k + ": " + FieldCodec<T>::Show(x);
-    return s + "}";
+  static FieldValue Value(const std::vector<std::pair<std::string, T>>& v) {
+    FieldValue out = FieldValue::Map();
+    for (auto& [k, x] : v) out.Set(k, FieldCodec<T>::Value(x));
+    return out;
   }
 };
 
@@ -392,7 +392,7 @@ struct FieldCodec<Asset<T>> {
     LoadAsset<T>(n.Scalar(), error);  // errors are reported again by the main-thread pass
   }
   static bool Present(const Asset<T>& v) { return bool(v); }
-  static std::string Show(const Asset<T>& v) { return v ? v.path() : "none"; }
+  static FieldValue Value(const Asset<T>& v) { return v ? FieldValue::Text(v.path()) : FieldValue::Null(); }
 };
 
 // References: an object path ("/HUD/Health", "Eyes", "." ) naming a SceneObject, or a component
@@ -421,10 +421,17 @@ struct FieldCodec<Ref<T>> {
   }
   static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const Ref<T>& v) { return v.present(); }
-  static std::string Show(const Ref<T>& v) {
-    if (!v) return "none";
-    if constexpr (std::is_same_v<T, SceneObject>) return v->path();
-    else return v->object().path();
+  // The path, and "#N" for the N-th component of the kind on that object when it is not the first.
+  static FieldValue Value(const Ref<T>& v) {
+    if (!v) return FieldValue::Null();
+    if constexpr (std::is_same_v<T, SceneObject>) {
+      return FieldValue::Text(v->path());
+    } else {
+      const auto all = v->object().template GetAll<T>();
+      for (size_t i = 1; i < all.size(); ++i)
+        if (all[i] == v.get()) return FieldValue::Text(v->object().path() + "#" + std::to_string(i));
+      return FieldValue::Text(v->object().path());
+    }
   }
 };
 
@@ -435,7 +442,7 @@ struct FieldCodec<Node> {
   static void Read(const Node& n, Node& v, LoadContext&) { v = n; }
   static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const Node&) { return true; }
-  static std::string Show(const Node&) { return "..."; }
+  static FieldValue Value(const Node& v) { return ValueOfNode(v); }
 };
 
 // A value together with where content wrote it, for checks that run after the file is read
@@ -456,7 +463,7 @@ struct FieldCodec<Marked<T>> {
   }
   static void Prefetch(const Node& n, LoadContext& ctx) { FieldCodec<T>::Prefetch(n, ctx); }
   static bool Present(const Marked<T>& v) { return FieldCodec<T>::Present(v.value); }
-  static std::string Show(const Marked<T>& v) { return FieldCodec<T>::Show(v.value); }
+  static FieldValue Value(const Marked<T>& v) { return FieldCodec<T>::Value(v.value); }
 };
 
 }  // namespace engine

@@ -98,7 +98,17 @@ struct FieldCodec<Event<A...>> {
   }
   static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const Event<A...>&) { return true; }
-  static std::string Show(const Event<A...>& v) { return std::to_string(v.bindings.size()) + " bindings"; }
+  // The bindings as content writes them.
+  static FieldValue Value(const Event<A...>& v) {
+    FieldValue out = FieldValue::List();
+    for (const EventBinding& b : v.bindings) {
+      FieldValue& m = out.Add(FieldValue::Map());
+      if (b.targetObject) m.Set("target", FieldValue::Text(b.targetObject->path()));
+      m.Set("call", FieldValue::Text(b.call));
+      if (!std::holds_alternative<std::monostate>(b.arg)) m.Set("arg", FieldCodec<OpArg>::Value(b.arg));
+    }
+    return out;
+  }
 };
 
 }  // namespace engine

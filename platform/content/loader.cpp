@@ -425,7 +425,12 @@ struct FieldCodec<UserLayers> {
   }
   static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const UserLayers& v) { return !v.names.empty(); }
-  static std::string Show(const UserLayers& v) { return std::to_string(v.names.size()) + " layers"; }
+  static FieldValue Value(const UserLayers& v) {
+    FieldValue out = FieldValue::Map();
+    out.flow = true;
+    for (auto& [index, name] : v.names) out.Set(std::to_string(index), FieldValue::Text(name));
+    return out;
+  }
 };
 
 namespace {

@@ -187,13 +187,19 @@ void FieldCodec<OpArg>::Read(const Node& n, OpArg& v, LoadContext& ctx) {
   else v = s;
 }
 
-std::string FieldCodec<OpArg>::Show(const OpArg& v) {
-  if (auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
-  if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);
-  if (auto* f = std::get_if<float>(&v)) return FieldCodec<float>::Show(*f);
-  if (auto* s = std::get_if<std::string>(&v)) return *s;
-  if (auto* xy = std::get_if<Vec2>(&v)) return FieldCodec<Vec2>::Show(*xy);
-  return "none";
+// Written so that it reads back as the same kind: a float keeps its point, text that looks like
+// a number is quoted.
+FieldValue FieldCodec<OpArg>::Value(const OpArg& v) {
+  if (auto* b = std::get_if<bool>(&v)) return FieldValue::Bool(*b);
+  if (auto* i = std::get_if<int>(&v)) return FieldValue::Int(*i);
+  if (auto* f = std::get_if<float>(&v)) {
+    FieldValue x = FieldValue::Float(*f);
+    x.decimal = true;
+    return x;
+  }
+  if (auto* s = std::get_if<std::string>(&v)) return FieldValue::Text(*s);
+  if (auto* xy = std::get_if<Vec2>(&v)) return FieldCodec<Vec2>::Value(*xy);
+  return FieldValue::Null();
 }
 
 namespace {

@@ -41,7 +41,8 @@ struct FieldDesc {
   std::function<bool(const void* obj)> present;                   // for required references
   // Checks required fields inside the value (records, lists of records) against its node.
   std::function<void(const void* obj, const Node&, LoadContext&)> checkNested;
-  std::function<std::string(const void* obj)> show;               // value as text (console)
+  std::function<FieldValue(const void* obj)> value;  // dumps, expectations, the console
+  std::function<std::string(const void* obj)> show;  // the value on one line (FieldText)
   std::function<double(const void* obj)> number;                  // numeric fields only
   // Every number in the value: the field itself, or each element of a list of numbers.
   std::function<void(const void* obj, std::vector<double>& out)> numbers;
@@ -167,9 +168,8 @@ class Schema {
     f.present = [member](const void* obj) {
       return FieldCodec<M>::Present(static_cast<const T*>(obj)->*member);
     };
-    f.show = [member](const void* obj) {
-      return FieldCodec<M>::Show(static_cast<const T*>(obj)->*member);
-    };
+    f.value = [member](const void* obj) { return FieldCodec<M>::Value(static_cast<const T*>(obj)->*member); };
+    f.show = [member](const void* obj) { return FieldText(FieldCodec<M>::Value(static_cast<const T*>(obj)->*member)); };
     f.checkNested = [member](const void* obj, const Node& n, LoadContext& ctx) {
       detail::CheckNested<M>(static_cast<const T*>(obj)->*member, n, ctx);
     };
@@ -209,6 +209,7 @@ class Schema {
       auto read = f.read;
       auto present = f.present;
       auto show = f.show;
+      auto value = f.value;
       auto nested = f.checkNested;
       if (auto number = f.number)
         f.number = [number](const void* obj) { return number(static_cast<const B*>(static_cast<const T*>(obj))); };
@@ -226,6 +227,7 @@ class Schema {
         return present(static_cast<const B*>(static_cast<const T*>(obj)));
       };
       f.show = [show](const void* obj) { return show(static_cast<const B*>(static_cast<const T*>(obj))); };
+      f.value = [value](const void* obj) { return value(static_cast<const B*>(static_cast<const T*>(obj))); };
       d_.fields.push_back(std::move(f));
     }
     for (auto& o : base.ops) d_.ops.push_back(std::move(o));
@@ -299,7 +301,7 @@ struct FieldCodec<OpArg> {
   static void Read(const Node& n, OpArg& v, LoadContext& ctx);
   static void Prefetch(const Node&, LoadContext&) {}
   static bool Present(const OpArg& v) { return !std::holds_alternative<std::monostate>(v); }
-  static std::string Show(const OpArg& v);
+  static FieldValue Value(const OpArg& v);
 };
 
 // Records: any struct with `static void Describe(engine::Schema<R>&)` is read as a map of its
@@ -341,12 +343,17 @@ struct FieldCodec<R> {
     if (n.IsMap()) PrefetchFields(RecordSchemaOf<R>(), n, ctx);
   }
   static bool Present(const R&) { return true; }
-  // A flow map of the record's fields, as dumps and the console show them.
-  static std::string Show(const R& v) {
-    std::string s = "{";
-    for (const FieldDesc& f : RecordSchemaOf<R>().fields)
-      s += (s.size() > 1 ? ", " : "") + f.name + ": " + f.show(&v);
-    return s + "}";
+  // A map of the record's fields. One that is absent (an optional part, a null reference) is left
+  // out, as content leaves it out: read back, the record has it absent again.
+  static FieldValue Value(const R& v) {
+    FieldValue out = FieldValue::Map();
+    for (const FieldDesc& f : RecordSchemaOf<R>().fields) {
+      if (!f.value) continue;
+      FieldValue x = f.value(&v);
+      if (x.kind == FieldValue::Kind::Null && f.present && !f.present(&v)) continue;
+      out.Set(f.name, std::move(x));
+    }
+    return out;
   }
 };
 

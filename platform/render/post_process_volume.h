@@ -105,7 +105,7 @@ struct FieldCodec<std::optional<R>> {
   }
   static void Prefetch(const Node& n, LoadContext& ctx) { FieldCodec<R>::Prefetch(n, ctx); }
   static bool Present(const std::optional<R>& v) { return v.has_value(); }
-  static std::string Show(const std::optional<R>& v) { return v ? FieldCodec<R>::Show(*v) : "none"; }
+  static FieldValue Value(const std::optional<R>& v) { return v ? FieldCodec<R>::Value(*v) : FieldValue::Null(); }
 };
 
 }  // namespace engine
