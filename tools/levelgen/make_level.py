@@ -567,8 +567,7 @@ def main():
               Image: {color: [0, 1, 0, 1], raycastTarget: false}""")
     items.hud(emit)
     flow.level_flow(emit)  # opening, fade, pause, screen fit (flow.py)
-    path = os.path.join(scares.CONTENT, "scenes", "1_MainGame.yaml")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "content", "scenes", "1_MainGame.yaml")
     with open(path, "w") as f:
         f.write("\n".join(out) + "\n")
 
