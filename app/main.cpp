@@ -13,9 +13,13 @@
 #include "app/fields.h"
 #include "app/monkey.h"
 #include "app/playthrough.h"
+#include "app/record.h"
+#include "app/report.h"
 #include "content/codecs.h"
 #include "content/loader.h"
+#include "content/files.h"
 #include "core/engine.h"
+#include "core/file_write.h"
 #include "core/log.h"
 #include "core/scene.h"
 #include "core/time.h"
@@ -25,6 +29,7 @@
 #include "host/window.h"
 #include "lights/kinds.h"
 #include "lights/light_tags_tools.h"
+#include "storage/prefs.h"
 #include "render/quality_settings.h"
 #if defined(__ANDROID__)
 #include <SDL_main.h>  // SDL's activity calls the game's main as SDL_main
@@ -87,7 +92,7 @@ void Usage(FILE* to, const std::string& content) {
   std::fprintf(to,
                "usage: gloam [--scene NAME] [--headless] [--frames N] [--dt S] [--seed N] [--prefs-dir D]\n"
                "             [--content DIR] [--screenshot out.png] [--size WxH] [--fullscreen] [--gles | --gl]\n"
-               "             [--show-fps] [--quality N] [--safe-area L,T,R,B] [--dump N[,N...] --dump-out FILE] [--monkey N]\n"
+               "             [--show-fps] [--quality N] [--safe-area L,T,R,B] [--dump N[,N...] --dump-out FILE] [--record FILE] [--monkey N]\n"
                "       gloam --play content/playthroughs/FILE.yaml [--headless] [--screenshot-dir D] [--shots-only]\n"
                "       gloam check-content [--content DIR]\n"
                "       gloam fields [KIND...]\n"
@@ -133,6 +138,9 @@ struct Args {
   long long quality = -1;  // -1: the stored level (or the default)
   engine::SafeInsets safeArea;
   std::vector<std::string> kinds;  // of `fields`
+  std::string record;
+  long long failFrame = -1;  // --debug-fail-at N:KIND (not in the usage: for the report tests)
+  gloam::DebugFail fail = gloam::DebugFail::None;
 };
 
 bool ParseArgs(int argc, char** argv, Args& a) {
@@ -223,6 +231,17 @@ bool ParseArgs(int argc, char** argv, Args& a) {
       }
     } else if (s == "--present-handshake") {  // for the suite's window tests; not in --help
       a.presentHandshake = true;
+    } else if (s == "--record") {
+      if (!(v = value("--record"))) return false;
+      a.record = v;
+    } else if (s == "--debug-fail-at") {
+      if (!(v = value("--debug-fail-at"))) return false;
+      const char* colon = std::strchr(v, ':');
+      if (!colon || !ParseInt(std::string(v, colon).c_str(), a.failFrame) || a.failFrame < 0 ||
+          (a.fail = gloam::DebugFailFromName(colon + 1)) == gloam::DebugFail::None) {
+        std::fprintf(stderr, "gloam: --debug-fail-at needs FRAME:error, FRAME:throw or FRAME:crash, got '%s'\n", v);
+        return false;
+      }
     } else if (s == "--fullscreen") {
       a.fullscreen = true;
     } else if (s == "--shots-only") {
@@ -246,6 +265,23 @@ bool ParseArgs(int argc, char** argv, Args& a) {
     }
   }
   return true;
+}
+
+// The generator's state when nothing seeds it (core/random.cpp).
+constexpr uint64_t kDefaultSeed = 0x9e3779b97f4a7c15ull;
+
+// The pref file's lines as the run starts (none when there is no file yet).
+std::vector<std::string> SettingsLines() {
+  std::string text, error;
+  std::vector<std::string> lines;
+  if (!engine::ReadFile(engine::Prefs::FilePath(), text, error)) return lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t nl = text.find('\n', at);
+    lines.push_back(text.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+    at = nl == std::string::npos ? text.size() : nl + 1;
+  }
+  return lines;
 }
 
 std::string KnownScenes(engine::Engine& e) {
@@ -349,7 +385,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // A playthrough writes its end state to --dump-out alone; listed frames always need a file.
-  if (dump.enabled() ? a.dumpOut.empty() : !a.dumpOut.empty() && a.play.empty()) {
+  if (dump.enabled() ? a.dumpOut.empty() : !a.dumpOut.empty() && a.play.empty() && a.record.empty()) {
     std::fprintf(stderr, "gloam: --dump and --dump-out go together\n");
     return 2;
   }
@@ -374,14 +410,49 @@ int main(int argc, char** argv) {
   }
   // A player's window loads in the background; headless runs fix the frame a load ends in.
   opts.backgroundLoads = !a.headless;
+  // The generator's own starting state, named so that a record can give it back.
+  if (!opts.seedSet) opts.seed = kDefaultSeed, opts.seedSet = true;
   engine::Engine engine(opts);
   engine.screen().safe = a.safeArea;
+  // Every window and headless run keeps its record, for --record and for crash reports; the
+  // settings are taken before the first scene can change them.
+  const bool recording = a.monkey < 0;
+  const std::vector<std::string> settingsAtStart = recording ? SettingsLines() : std::vector<std::string>{};
 
   if (!engine.scenes().LoadNow(a.scene)) {
     std::fprintf(stderr, "gloam: cannot start scene '%s' (build list: %s; samples: %s)\n", engine::Printable(a.scene).c_str(),
                  KnownScenes(engine).c_str(), SceneNames(content, "scenes/samples").c_str());
     return 1;
   }
+
+  gloam::RunRecorder recorder(engine, a.scene, opts.seed, recording ? gloam::ContentHash(content) : "",
+                              settingsAtStart);
+  const std::string prefsFolder = std::filesystem::path(engine::Prefs::FilePath()).parent_path().string();
+  gloam::CrashReports reports(engine, recorder, prefsFolder);
+  if (recording) {
+    recorder.FailAt(a.failFrame, a.fail);
+    recorder.Attach();
+    reports.Install();
+  }
+  // The record and the state at the end, when asked for.
+  auto finish = [&](int code) {
+    if (!a.record.empty()) {
+      if (recorder.WriteTo(a.record.c_str())) {
+        std::printf("gloam: record of %lld frames written to %s\n", recorder.frames(), a.record.c_str());
+      } else {
+        std::fprintf(stderr, "gloam: cannot write the record to %s: %s\n", a.record.c_str(), std::strerror(errno));
+        code = code ? code : 1;
+      }
+      if (!dump.enabled() && !a.dumpOut.empty()) {
+        std::string error;
+        if (!engine::WriteFileReplacing(a.dumpOut, gloam::DumpStateList(engine, recorder.frames()) + "\n", error)) {
+          std::fprintf(stderr, "gloam: cannot write the dump: %s\n", engine::Printable(error).c_str());
+          code = code ? code : 1;
+        }
+      }
+    }
+    return code;
+  };
 
   if (!a.headless) {
 #if defined(__EMSCRIPTEN__)
@@ -409,7 +480,7 @@ int main(int argc, char** argv) {
       }
       if (!dump.Write(a.dumpOut)) code = 1;
     }
-    return code;
+    return finish(code);
   }
 
   if (a.monkey >= 0) return gloam::RunMonkey(engine, a.monkey, static_cast<uint64_t>(a.seed));
@@ -426,5 +497,5 @@ int main(int argc, char** argv) {
   }
   std::printf("gloam: scene %s, %lld frames, %.2f s simulated\n", engine.scenes().activeName().c_str(), frames,
               static_cast<double>(engine::Time::time()));
-  return 0;
+  return finish(0);
 }

@@ -14,11 +14,14 @@
 
 #include "app/dump.h"
 #include "app/input_names.h"
+#include "app/record.h"
 #include "content/codecs.h"
 #include "content/loader.h"
 #include "content/schema.h"
 #include "core/file_write.h"
 #include "core/log.h"
+#include "core/screen.h"
+#include "storage/prefs.h"
 #include "core/scene.h"
 #include "core/time.h"
 #include "host/phone_life.h"
@@ -69,6 +72,8 @@ struct Script {
   bool allowErrors = false;
   bool firstRun = false;
   std::vector<Step> steps;
+  Node record;  // a recorded run (app/record.h), replayed frame by frame instead of steps
+  bool hasRecord = false;
 };
 
 std::string Where(const std::string& file, int line) { return Printable(file) + ":" + std::to_string(line); }
@@ -274,6 +279,7 @@ struct ScriptFile {
   bool allowErrors = false;
   bool firstRun = false;
   std::vector<Marked<StepFile>> steps;
+  Marked<Node> record;
   static void Describe(Schema<ScriptFile>& s) {
     s.field("start", &ScriptFile::start);
     s.field("seed", &ScriptFile::seed);
@@ -282,6 +288,7 @@ struct ScriptFile {
     s.field("allowErrors", &ScriptFile::allowErrors);
     s.field("firstRun", &ScriptFile::firstRun);
     s.field("steps", &ScriptFile::steps).mustBeGiven();
+    s.field("record", &ScriptFile::record);
     s.check([](ScriptFile& f, const SourceMark&, LoadContext& ctx) {
       if (!(f.dt.value >= kMinDt && f.dt.value <= Time::maxDelta()))
         ctx.Error(f.dt.at, "dt must be from " + Num(kMinDt) + " to " + Num(Time::maxDelta()) + " seconds");
@@ -369,6 +376,8 @@ bool LoadScript(const std::string& file, float dt, Script& s, std::string& error
       return false;
     }
   }
+  s.record = f.record.value;
+  s.hasRecord = f.record.given && !f.record.value.IsNull();
   return true;
 }
 
@@ -808,6 +817,95 @@ int PresentHandshake(host::GameWindow& window, Engine& engine, const PlayOptions
   return std::fgets(line, sizeof line, stdin) ? 1 : -1;
 }
 
+// A recorded run, frame by frame: each frame's screen, events and delta as recorded, the loads
+// as the recording saw them, the settings it started with (in a pref folder of the replay's
+// own unless one is given, so a replay never changes the player's settings).
+int RunReplay(const PlayOptions& o, EngineOptions eo, const Script& script) {
+  Record rec;
+  std::string error;
+  if (!ReadRecord(script.record, rec, error)) {
+    std::fprintf(stderr, "gloam: %s: %s\n", o.file.c_str(), error.c_str());
+    return 2;
+  }
+  std::string scratch;
+  if (eo.prefsDir.empty()) {
+    char tmpl[] = "/tmp/gloam-replay-prefs-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+      std::fprintf(stderr, "gloam: %s: cannot make a pref folder for the replay\n", o.file.c_str());
+      return 1;
+    }
+    eo.prefsDir = scratch = tmpl;
+  }
+  struct Scratch {
+    std::string dir;
+    ~Scratch() {
+      std::error_code ignored;
+      if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+  } cleanup{scratch};
+  {
+    std::string text;
+    for (const std::string& line : rec.settings) text += line + "\n";
+    std::filesystem::create_directories(eo.prefsDir);
+    Prefs::SetDirectory(eo.prefsDir);
+    if (!rec.settings.empty() && !WriteFileReplacing(Prefs::FilePath(), text, error)) {
+      std::fprintf(stderr, "gloam: %s: cannot write the recorded settings: %s\n", o.file.c_str(), Printable(error).c_str());
+      return 1;
+    }
+  }
+  const std::string here = ContentHash(eo.contentDir.empty() ? ContentDir() : eo.contentDir);
+  if (!rec.contentHash.empty() && rec.contentHash != here)
+    std::printf("gloam: play %s: recorded on other content (%s, here %s): the replay may go its own way\n",
+                o.file.c_str(), rec.contentHash.c_str(), here.c_str());
+  eo.headless = true;
+  eo.seed = script.seed;
+  eo.seedSet = true;
+  Engine engine(eo);
+  engine.scenes().SetLoadTiming(LoadTiming::kScripted);
+  engine.scenes().SetScriptedSightings(rec.loads);
+  RunRecorder again(engine, script.start, script.seed, here, rec.settings);
+  again.FailAt(rec.failFrame, rec.fail);
+  Recorder log;
+  Log::AddSink(&log);
+  struct Unhook {
+    Recorder* r;
+    ~Unhook() { Log::RemoveSink(r); }
+  } unhook{&log};
+  if (!engine.scenes().LoadNow(script.start)) {
+    std::fprintf(stderr, "gloam: %s: cannot start scene '%s'\n", o.file.c_str(), script.start.c_str());
+    return 1;
+  }
+  again.Attach();
+  size_t screen = 0, event = 0;
+  long long frames = 0;
+  for (size_t f = 0; f < rec.deltas.size() && !engine.quitRequested; ++f) {
+    for (; screen < rec.screens.size() && rec.screens[screen].frame <= f; ++screen)
+      Screen::Set(rec.screens[screen].width, rec.screens[screen].height, rec.screens[screen].dpi);
+    for (; event < rec.events.size() && rec.events[event].frame <= f; ++event) {
+      const RecordedEvent& e = rec.events[event];
+      const Vec2 at{e.x, e.y};
+      switch (e.kind) {
+        case RecordedEvent::Kind::Down: Input::InjectPointerDown(e.id, at); break;
+        case RecordedEvent::Kind::Move: Input::InjectPointerMove(e.id, at); break;
+        case RecordedEvent::Kind::Up: Input::InjectPointerUp(e.id, at); break;
+        case RecordedEvent::Kind::Key: Input::InjectKey(static_cast<Key>(e.id), e.down); break;
+        case RecordedEvent::Kind::Mouse: Input::InjectMouseDelta(at); break;
+      }
+    }
+    engine.Frame(rec.deltas[f]);
+    ++frames;
+  }
+  int code = !script.allowErrors && !log.errors.empty() ? 1 : 0;
+  if (!o.dumpOut.empty() && !WriteFileReplacing(o.dumpOut, DumpStateList(engine, frames) + "\n", error)) {
+    std::fprintf(stderr, "gloam: cannot write the dump: %s\n", Printable(error).c_str());
+    code = 1;
+  }
+  std::printf("gloam: play %s %s: replayed %lld of %zu recorded frames, %.2f s simulated, scene %s\n", o.file.c_str(),
+              code == 0 ? "passed" : "FAILED", frames, rec.deltas.size(), static_cast<double>(Time::time()),
+              engine.scenes().activeName().c_str());
+  return code;
+}
+
 }  // namespace
 
 int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
@@ -818,6 +916,7 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
     return 2;
   }
   if (o.seedSet) script.seed = o.seed;
+  if (script.hasRecord) return RunReplay(o, std::move(eo), script);
   DumpWriter dump;
   if (!o.dumpFrames.empty() && !dump.Parse(o.dumpFrames)) {
     std::fprintf(stderr, "gloam: --dump needs frame numbers such as 0,60,600\n");

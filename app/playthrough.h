@@ -21,6 +21,8 @@
 //     - wait: 2                                # simulated seconds (0 to 3600)
 //     - screenshot: win                        # window runs: <dir>/<name>.png (a plain name)
 //     - dump: /tmp/state.yaml                  # the state as --dump writes it
+// A file with a `record:` map (written by --record and by crash reports, app/record.h) is a
+// recorded run instead: it is replayed frame by frame, headless.
 //     - background: true                       # the app goes away (the level pauses; no frames)
 //     - foreground: true                       # it comes back; `away: S` seconds passed meanwhile
 //       away: 30

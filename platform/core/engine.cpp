@@ -551,6 +551,7 @@ void Engine::Frame(float realSeconds) {
   for (auto& s : subsystems_) s->OnAudioSync();
   // Loads asked for in this frame finish here when the run fixes their frame.
   scenesMgr_->FinishFrame();
+  if (onFrameEnd) onFrameEnd();
 
   g_current = prev ? prev : this;
 }

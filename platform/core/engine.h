@@ -144,6 +144,7 @@ class Engine {
 
   // Test and app hooks around the frame.
   std::function<void()> onInput;  // step 3, after subsystems' OnInput
+  std::function<void()> onFrameEnd;  // after the last step (records, reports)
   bool quitRequested = false;
 
  private:

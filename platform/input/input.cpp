@@ -53,12 +53,15 @@ void InputWorld::OnInput() {
   // Swap so that events injected by listeners during routing wait for the next frame.
   applying_.swap(queue_);
   queue_.clear();
+  if (observer) observer->OnFrameInput();
   for (const Queued& q : applying_) {
     switch (q.kind) {
       case Queued::Kind::Pointer:
+        if (observer) observer->OnPointer(q.pointer);
         framePointers_.push_back(q.pointer);
         break;
       case Queued::Kind::Key: {
+        if (observer) observer->OnKey(q.key, q.down);
         size_t i = Index(q.key);
         if (i == 0) break;
         if (q.down && !held_[i]) down_[i] = true;
@@ -67,6 +70,7 @@ void InputWorld::OnInput() {
         break;
       }
       case Queued::Kind::MouseDelta:
+        if (observer) observer->OnMouseDelta(q.delta);
         mouseDelta_ += q.delta;
         break;
       case Queued::Kind::App:

@@ -38,10 +38,21 @@ constexpr int kMousePointerId = -1;
 // gesture) arrives as Key::Escape, as on a desktop.
 enum class AppEvent : uint8_t { Background, Foreground, ContextRestored, Resized, Count };
 
+// Sees each frame's input as the input step applies it, in order (a record keeps it).
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  virtual void OnFrameInput() {}  // at the start of every input step, before its events
+  virtual void OnPointer(const PointerEvent& e) = 0;
+  virtual void OnKey(Key key, bool down) = 0;
+  virtual void OnMouseDelta(Vec2 pixels) = 0;
+};
+
 // The per-engine input state. Injected events queue up and take effect at the next frame's
 // input step, in the order they were injected.
 class InputWorld : public Subsystem {
  public:
+  InputObserver* observer = nullptr;  // not owned
   static InputWorld* Get();  // of the current engine; null without one
   void OnInput() override;
 
