@@ -824,14 +824,14 @@ int RunReplay(const PlayOptions& o, EngineOptions eo, const Script& script) {
   Record rec;
   std::string error;
   if (!ReadRecord(script.record, rec, error)) {
-    std::fprintf(stderr, "gloam: %s: %s\n", o.file.c_str(), error.c_str());
+    std::fprintf(stderr, "gloam: %s: %s\n", Printable(o.file).c_str(), error.c_str());
     return 2;
   }
   std::string scratch;
   if (eo.prefsDir.empty()) {
     char tmpl[] = "/tmp/gloam-replay-prefs-XXXXXX";
     if (!mkdtemp(tmpl)) {
-      std::fprintf(stderr, "gloam: %s: cannot make a pref folder for the replay\n", o.file.c_str());
+      std::fprintf(stderr, "gloam: %s: cannot make a pref folder for the replay\n", Printable(o.file).c_str());
       return 1;
     }
     eo.prefsDir = scratch = tmpl;
@@ -849,14 +849,14 @@ int RunReplay(const PlayOptions& o, EngineOptions eo, const Script& script) {
     std::filesystem::create_directories(eo.prefsDir);
     Prefs::SetDirectory(eo.prefsDir);
     if (!rec.settings.empty() && !WriteFileReplacing(Prefs::FilePath(), text, error)) {
-      std::fprintf(stderr, "gloam: %s: cannot write the recorded settings: %s\n", o.file.c_str(), Printable(error).c_str());
+      std::fprintf(stderr, "gloam: %s: cannot write the recorded settings: %s\n", Printable(o.file).c_str(), Printable(error).c_str());
       return 1;
     }
   }
   const std::string here = ContentHash(eo.contentDir.empty() ? ContentDir() : eo.contentDir);
   if (!rec.contentHash.empty() && rec.contentHash != here)
     std::printf("gloam: play %s: recorded on other content (%s, here %s): the replay may go its own way\n",
-                o.file.c_str(), rec.contentHash.c_str(), here.c_str());
+                Printable(o.file).c_str(), rec.contentHash.c_str(), here.c_str());
   eo.headless = true;
   eo.seed = script.seed;
   eo.seedSet = true;
@@ -872,7 +872,7 @@ int RunReplay(const PlayOptions& o, EngineOptions eo, const Script& script) {
     ~Unhook() { Log::RemoveSink(r); }
   } unhook{&log};
   if (!engine.scenes().LoadNow(script.start)) {
-    std::fprintf(stderr, "gloam: %s: cannot start scene '%s'\n", o.file.c_str(), script.start.c_str());
+    std::fprintf(stderr, "gloam: %s: cannot start scene '%s'\n", Printable(o.file).c_str(), script.start.c_str());
     return 1;
   }
   again.Attach();
@@ -900,7 +900,7 @@ int RunReplay(const PlayOptions& o, EngineOptions eo, const Script& script) {
     std::fprintf(stderr, "gloam: cannot write the dump: %s\n", Printable(error).c_str());
     code = 1;
   }
-  std::printf("gloam: play %s %s: replayed %lld of %zu recorded frames, %.2f s simulated, scene %s\n", o.file.c_str(),
+  std::printf("gloam: play %s %s: replayed %lld of %zu recorded frames, %.2f s simulated, scene %s\n", Printable(o.file).c_str(),
               code == 0 ? "passed" : "FAILED", frames, rec.deltas.size(), static_cast<double>(Time::time()),
               engine.scenes().activeName().c_str());
   return code;
