@@ -179,6 +179,8 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
   Impl& m = *impl_;
   m.SyncColliders();
   m.SyncBodiesBefore();
+  m.dispatcher.left = kMaxPairsPerStep;
+  m.dispatcher.skipped = 0;
   m.world.stepSimulation(dt, 0);
   m.movingTree.optimizeIncremental(1);
   // Only the bodies' objects can have moved since the sync before the step.
@@ -193,6 +195,8 @@ int PhysicsWorld::colliderCount() const {
   return n;
 }
 int PhysicsWorld::touchingPairCount() const { return int(impl_->pairs.size()); }
+int PhysicsWorld::measuredPairCount() const { return kMaxPairsPerStep - impl_->dispatcher.left; }
+int PhysicsWorld::deferredPairCount() const { return impl_->dispatcher.skipped; }
 
 namespace {
 

@@ -62,6 +62,9 @@ class PhysicsWorld : public Subsystem {
   // Counts for tests and benchmarks.
   int colliderCount() const;
   int touchingPairCount() const;
+  // Shape pairs the last step's narrow phase measured, and those it left for later (over its cap).
+  int measuredPairCount() const;
+  int deferredPairCount() const;
 
   struct Impl;
 

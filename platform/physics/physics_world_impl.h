@@ -18,6 +18,7 @@
 #include "core/scene.h"
 #include "physics/character_controller.h"
 #include "physics/collider.h"
+#include "physics/pair_cache.h"
 #include "physics/rigidbody.h"
 #include "physics/shape_tests.h"
 
@@ -47,6 +48,9 @@ constexpr float kFatten = 0.3f;
 // broadphase their bounds are this much larger, so most moves re-pair nothing (it only finds
 // pairs the narrow phase then measures).
 constexpr float kBroadFatten = 0.5f;
+// Shape pairs the narrow phase measures in one step. A level has a few dozen; this many, each
+// with its contacts solved, still fit a frame.
+constexpr int kMaxPairsPerStep = 4096;
 
 inline btVector3 B(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline Vec3 G(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -144,8 +148,34 @@ struct PhysicsWorld::Impl {
     }
   };
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  // The narrow phase of one step measures at most kMaxPairsPerStep pairs of shapes, in the pair
+  // cache's (fixed) order: a pile of bodies dropped into one another would otherwise measure and
+  // solve every pair of them, N*N of them, each step. Pairs past the cap keep no contacts that
+  // step, so the solver does not push them apart from stale points either.
+  struct CappedDispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    int left = 0;
+    int skipped = 0;
+    btManifoldArray manifolds;
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+      auto& self = static_cast<CappedDispatcher&>(d);
+      auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+      auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+      if (!d.needsCollision(a, b)) return;  // not a pair the default would measure either
+      if (self.left > 0) {
+        --self.left;
+        return defaultNearCallback(pair, d, info);
+      }
+      ++self.skipped;
+      if (!pair.m_algorithm) return;
+      self.manifolds.resize(0);
+      pair.m_algorithm->getAllContactManifolds(self.manifolds);
+      for (int i = 0; i < self.manifolds.size(); ++i) self.manifolds[i]->clearManifold();
+    }
+  };
+  CappedDispatcher dispatcher{&config};
+  IndexedPairCache pairCache;
+  btDbvtBroadphase broadphase{&pairCache};
   btSequentialImpulseConstraintSolver solver;
   World world{&dispatcher, &broadphase, &solver, &config};
 
@@ -184,6 +214,8 @@ struct PhysicsWorld::Impl {
     filter.impl = this;
     world.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&CappedDispatcher::NearCallback);
+    dispatcher.manifolds.reserve(8);
     world.setGravity(btVector3(0, 0, 0));  // per body, so the gravity flag and Physics::gravity apply
     world.setForceUpdateAllAabbs(false);
     dispatcher.setDispatcherFlags(dispatcher.getDispatcherFlags() &

@@ -2,7 +2,11 @@
 // at run time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "physics/box_collider.h"
+#include "physics/physics_world.h"
 #include "physics/physics.h"
 #include "physics/rigidbody.h"
 #include "support/test_world.h"
@@ -99,6 +103,29 @@ objects:
   w.Find("/Crate")->Add<Rigidbody>();
   w.StepSeconds(0.5f, 0.02f);
   EXPECT_LT(w.Find("/Crate")->transform().position().y, y - 0.5f);
+}
+
+// A pile of bodies spawned into one another has some N*N shape pairs: one step measures only so
+// many of them (and solves only those), and the pile still comes apart, step by step.
+TEST(Rigidbody, APileSpawnedAtOnePointIsMeasuredInBoundedStepsAndComesApart) {
+  std::string scene = "objects:\n";
+  constexpr int kBodies = 160;  // 12720 body pairs and as many collider pairs
+  for (int i = 0; i < kBodies; ++i)
+    scene += "  - {name: B" + std::to_string(i) + ", components: {BoxCollider: {}, Rigidbody: {useGravity: false}}}\n";
+  TestWorld w;
+  ASSERT_TRUE(w.LoadYaml(scene)) << w.ErrorText();
+  w.Step(1, 0.02f);
+  PhysicsWorld& physics = *PhysicsWorld::Get();
+  EXPECT_EQ(physics.measuredPairCount(), 4096);
+  EXPECT_GT(physics.deferredPairCount(), 20000);
+  EXPECT_LE(physics.touchingPairCount(), 4096);
+  w.StepSeconds(20, 0.02f);
+  EXPECT_LT(physics.measuredPairCount(), 4096) << "the pile should have come apart";
+  EXPECT_EQ(physics.deferredPairCount(), 0);
+  for (int i = 0; i < kBodies; ++i) {
+    const Vec3 p = w.Find("/B" + std::to_string(i))->transform().position();
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
+  }
 }
 
 }  // namespace
