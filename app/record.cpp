@@ -15,6 +15,7 @@
 #include "content/node.h"
 #include "core/engine.h"
 #include "core/log.h"
+#include "core/number_text.h"
 #include "core/screen.h"
 #include "core/time.h"
 
@@ -153,11 +154,7 @@ class FdWriter {
     auto r = std::to_chars(b, b + sizeof b, v);
     Put(b, static_cast<size_t>(r.ptr - b));
   }
-  void Float(float v) {
-    char b[32];
-    auto r = std::to_chars(b, b + sizeof b, v);
-    Put(b, static_cast<size_t>(r.ptr - b));
-  }
+  void Float(float v) { Put(engine::FloatToText(v)); }
   // Double-quoted YAML text.
   void Quoted(const std::string& s) {
     Put("\"");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "content/node.h"
+#include "core/number_text.h"
 
 namespace engine {
 
@@ -81,10 +82,7 @@ std::string NumberText(const FieldValue& v) {
   if (v.kind == FieldValue::Kind::Int) return std::to_string(v.whole);
   if (std::isnan(v.number)) return ".nan";
   if (std::isinf(v.number)) return v.number > 0 ? ".inf" : "-.inf";
-  char b[64];
-  const auto r = v.single ? std::to_chars(b, b + sizeof b, static_cast<float>(v.number))
-                          : std::to_chars(b, b + sizeof b, v.number);
-  std::string s(b, r.ptr);
+  std::string s = v.single ? FloatToText(static_cast<float>(v.number)) : DoubleToText(v.number);
   if (v.decimal && s.find_first_of(".e") == std::string::npos) s += ".0";
   return s;
 }

@@ -49,12 +49,30 @@ inline std::from_chars_result FloatFromChars(const char* first, const char* last
 #endif
 }
 
-// The shortest text that reads back as the same float where the library can give it; else nine
-// significant digits, which read back the same too.
+// The shortest text that reads back as the same number. Without the library's float forms, the
+// fewest %g digits that read back the same (the browser build's libc++ lacks them).
 inline std::string FloatToText(float v) {
-  char buf[32];
+  char buf[48];
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000
-  const int n = std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+  int n = 0;
+  for (int digits = 1; digits <= 9; ++digits) {
+    n = std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+#else
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+#endif
+}
+
+inline std::string DoubleToText(double v) {
+  char buf[48];
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000
+  int n = 0;
+  for (int digits = 1; digits <= 17; ++digits) {
+    n = std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
   return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
 #else
   return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);

@@ -4,6 +4,10 @@
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
+// Desktop GL's names the back end uses only when it is not on GL ES.
+#ifndef GL_PROGRAM_POINT_SIZE
+#define GL_PROGRAM_POINT_SIZE 0x8642
+#endif
 
 #include <cstring>
 
