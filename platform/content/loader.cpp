@@ -303,21 +303,85 @@ std::unique_ptr<Scene> BuildScene(ContentPrepared& data, std::vector<ContentErro
   return scene;
 }
 
-std::shared_ptr<ContentPrepared> PrepareText(const std::string& text, const std::string& file, const BuildEntry& e) {
-  auto data = std::make_shared<ContentPrepared>();
-  data->entry = e;
-  data->file = file;
-  if (!Parse(text, file, data->root, data->errors)) return data;
-  LoadContext ctx;
-  ctx.file = file;
-  ctx.prepareOnly = true;
-  if (data->root.IsMap() && data->root["objects"] && data->root["objects"].IsSequence()) {
-    t_prefetchBudget = 100000;
-    for (size_t i = 0; i < data->root["objects"].size(); ++i) PrefetchObject(data->root["objects"][i], ctx, 0);
+// A scene's preparation in pieces (a host without threads runs a few a frame): the file is
+// read, then parsed, then each top-level object's assets are fetched, one object a piece.
+// Every other way to prepare a scene runs the same pieces in one go.
+class PreparePieces {
+ public:
+  PreparePieces(const BuildEntry& e, std::string file, std::function<void(float)> progress)
+      : progress_(std::move(progress)) {
+    data_ = std::make_shared<ContentPrepared>();
+    data_->entry = e;
+    data_->file = std::move(file);
+    ctx_.file = data_->file;
+    ctx_.prepareOnly = true;
   }
-  for (auto& e2 : ctx.errors) data->errors.push_back(e2);
-  data->warnings = ctx.warnings;
-  return data;
+  void SetText(std::string text) { text_ = std::move(text), stage_ = Stage::kParse; }
+
+  // One piece; true once the preparation is over (`data()` then holds it).
+  bool Next(std::string& error) {
+    switch (stage_) {
+      case Stage::kRead: {
+        std::string why;
+        if (!ReadFileText(ContentPath(data_->entry.path), text_, why)) {
+          error = "Scene '" + data_->entry.name + "' could not be read from " + data_->file + ": " + why;
+          data_.reset();
+          return true;
+        }
+        progress_(0.3f);
+        stage_ = Stage::kParse;
+        return false;
+      }
+      case Stage::kParse:
+        stage_ = Stage::kObjects;
+        if (!Parse(text_, data_->file, data_->root, data_->errors)) return End(error);
+        text_.clear();
+        if (data_->root.IsMap() && data_->root["objects"] && data_->root["objects"].IsSequence())
+          objects_ = data_->root["objects"].size();
+        return objects_ == 0 ? End(error) : false;
+      case Stage::kObjects: {
+        // The budget runs across the whole file, whichever pieces it is fetched in.
+        t_prefetchBudget = budget_;
+        PrefetchObject(data_->root["objects"][next_], ctx_, 0);
+        budget_ = t_prefetchBudget;
+        ++next_;
+        progress_(0.3f + 0.7f * static_cast<float>(next_) / static_cast<float>(objects_));
+        return next_ == objects_ ? End(error) : false;
+      }
+      case Stage::kDone: return true;
+    }
+    return true;
+  }
+  // The prepared scene, with its errors; null when the file could not be read.
+  std::shared_ptr<ContentPrepared> data() const { return data_; }
+
+ private:
+  enum class Stage { kRead, kParse, kObjects, kDone };
+  bool End(std::string& error) {
+    stage_ = Stage::kDone;
+    for (auto& e2 : ctx_.errors) data_->errors.push_back(e2);
+    data_->warnings = ctx_.warnings;
+    progress_(1.0f);
+    // Unreadable YAML is known now: no need to wait for the gate.
+    if (!data_->errors.empty()) error = "Scene '" + data_->entry.name + "' was not loaded:\n" + JoinErrors(data_->errors);
+    return true;
+  }
+  std::function<void(float)> progress_;
+  std::shared_ptr<ContentPrepared> data_;
+  LoadContext ctx_;
+  std::string text_;
+  Stage stage_ = Stage::kRead;
+  size_t objects_ = 0, next_ = 0;
+  int budget_ = 100000;
+};
+
+std::shared_ptr<ContentPrepared> PrepareText(const std::string& text, const std::string& file, const BuildEntry& e) {
+  PreparePieces pieces(e, file, [](float) {});
+  pieces.SetText(text);
+  std::string error;
+  while (!pieces.Next(error)) {
+  }
+  return pieces.data();
 }
 
 bool SafeSceneName(std::string_view name) {
@@ -505,19 +569,18 @@ bool InstallContent(const std::string& contentDir) {
   b.releaseThread = ReleaseThreadFileState;
   b.prepare = [](const BuildEntry& e, std::function<void(float)> progress, std::string& error)
       -> std::shared_ptr<PreparedScene> {
-    std::string text, why;
-    if (!ReadFileText(ContentPath(e.path), text, why)) {
-      error = "Scene '" + e.name + "' could not be read from " + Shown(e.path) + ": " + why;
-      return nullptr;
+    PreparePieces pieces(e, Shown(e.path), std::move(progress));
+    while (!pieces.Next(error)) {
     }
-    progress(0.3f);
-    auto data = PrepareText(text, Shown(e.path), e);
-    progress(1.0f);
-    if (!data->errors.empty()) {  // unreadable YAML: known now, no need to wait for the gate
-      error = "Scene '" + e.name + "' was not loaded:\n" + JoinErrors(data->errors);
-      return nullptr;
-    }
-    return data;
+    return error.empty() ? pieces.data() : nullptr;
+  };
+  b.prepareInPieces = [](const BuildEntry& e, std::function<void(float)> progress) {
+    auto pieces = std::make_shared<PreparePieces>(e, Shown(e.path), std::move(progress));
+    return [pieces](std::shared_ptr<PreparedScene>& out, std::string& error) {
+      if (!pieces->Next(error)) return false;
+      out = error.empty() ? pieces->data() : nullptr;
+      return true;
+    };
   };
   b.build = [](PreparedScene& p, std::string& error) -> std::unique_ptr<Scene> {
     auto& data = static_cast<ContentPrepared&>(p);

@@ -2,6 +2,7 @@
 #include "core/scene.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/engine.h"
 #include "core/log.h"
@@ -126,7 +127,24 @@ std::shared_ptr<AsyncLoad> Scenes::LoadAsync(std::string_view name) {
     job();
     if (releaseThread) releaseThread();
   });
-  else op->job_ = job;
+  else if (auto pieces = TheBackend().prepareInPieces) {
+    auto piece = pieces(e, [raw](float p) { raw->workerProgress_ = std::clamp(p, 0.0f, 1.0f) * 0.9f; });
+    op->piece_ = [raw, piece] {
+      if (raw->workerDone_) return;
+      std::shared_ptr<PreparedScene> data;
+      std::string error;
+      if (!piece(data, error)) return;
+      raw->data_ = data;
+      raw->error_ = error;
+      raw->workerProgress_ = 0.9f;
+      raw->workerDone_ = true;
+    };
+    op->job_ = [raw] {
+      while (!raw->workerDone_) raw->piece_();
+    };
+  } else {
+    op->job_ = job;
+  }
   async_.push_back(op);
   return op;
 }
@@ -136,15 +154,31 @@ void Scenes::Finish(AsyncLoad& op) {
     auto job = std::move(op.job_);
     op.job_ = nullptr;
     job();
+    op.piece_ = nullptr;
   }
   if (op.worker_.joinable()) op.worker_.join();
   op.waited_ = true;
 }
 
 void Scenes::FinishFrame() {
+  if (!threaded_ && timing_ == LoadTiming::kBackground) return SliceLoads();
   if (timing_ != LoadTiming::kFrameEnd && threaded_) return;
   for (auto& op : async_)
     if (!op->waited_) Finish(*op);
+}
+
+// Loads in the order they were asked for, as a worker would take them; the next frame start sees
+// one whose last piece ran as ready.
+void Scenes::SliceLoads() {
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::duration<double>(loadSliceSeconds_);
+  for (auto& op : async_) {
+    if (op->waited_ || op->workerDone_) continue;
+    if (!op->piece_) return Finish(*op);  // a backend that prepares in one go
+    do op->piece_();
+    while (!op->workerDone_ && Clock::now() < until);
+    if (Clock::now() >= until) return;
+  }
 }
 
 void Scenes::FinishLoads() {

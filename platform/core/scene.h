@@ -112,6 +112,7 @@ class AsyncLoad {
   std::string error_;
   std::thread worker_;
   std::function<void()> job_;  // without threads: the preparation still to run
+  std::function<void()> piece_;  // without threads, where the backend can: one bounded piece of it
 };
 
 class Scenes {
@@ -123,6 +124,12 @@ class Scenes {
     std::function<std::shared_ptr<PreparedScene>(const BuildEntry&, std::function<void(float)> progress,
                                                  std::string& error)>
         prepare;
+    // Optional, for hosts without threads: the same preparation in bounded pieces. Each call of
+    // what it returns does one piece and returns true once the preparation is over, with `out`
+    // set (or null and `error` set) as `prepare` would have returned.
+    std::function<std::function<bool(std::shared_ptr<PreparedScene>& out, std::string& error)>(
+        const BuildEntry&, std::function<void(float)> progress)>
+        prepareInPieces;
     std::function<std::unique_ptr<Scene>(PreparedScene&, std::string& error)> build;
     std::function<bool(std::string_view name, BuildEntry& out)> resolve;  // name -> entry
     std::function<std::vector<BuildEntry>()> buildList;
@@ -160,9 +167,12 @@ class Scenes {
   // however fast the machine is; window runs choose kBackground.
   void SetLoadTiming(LoadTiming timing) { timing_ = timing; }
   LoadTiming loadTiming() const { return timing_; }
-  // Without threads (a host that has none) every load is prepared on the main thread when the
-  // frame that asked for it ends, whatever the timing.
+  // Without threads (a host that has none) loads are prepared on the main thread at frame ends:
+  // under kBackground a slice of at most `loadSliceSeconds` a frame (at least one piece) where the
+  // backend prepares in pieces, so the frames go on while a level loads; under the other timings
+  // all of it in the frame that asked.
   void SetThreaded(bool threaded) { threaded_ = threaded; }
+  void SetLoadSlice(double seconds) { loadSliceSeconds_ = seconds; }
   // Called with every change in a load the main thread sees (a record writes them down).
   std::function<void(const LoadSighting&)> onSighting;
   // kScripted: the loads change only as these say, in frame order; a load said to be ready at a
@@ -188,6 +198,7 @@ class Scenes {
   void DropGatedLoads();
   void Sight(AsyncLoad& op);
   static void Finish(AsyncLoad& op);
+  void SliceLoads();
   Engine& engine_;
   LoadTiming timing_ = LoadTiming::kFrameEnd;
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -195,6 +206,7 @@ class Scenes {
 #else
   bool threaded_ = true;
 #endif
+  double loadSliceSeconds_ = 0.008;  // half a 60 Hz frame
   uint64_t frame_ = 0;
   uint64_t serials_ = 0;
   std::vector<LoadSighting> script_;

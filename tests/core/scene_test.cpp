@@ -266,6 +266,40 @@ TEST(Scenes, BackgroundTimingDoesNotHoldTheFramesAndScriptedTimingFollowsItsReco
   EXPECT_EQ(again.activeName(), "Two");
 }
 
+// A host without threads (the browser) prepares a background load in slices at frame ends: the
+// frames go on, the progress rises, and the scene and its errors are what a load in one go gives.
+TEST(Scenes, WithoutThreadsABackgroundLoadComesInSlicesAndEndsAsALoadInOneGo) {
+  ContentFolder c;
+  c.Write("scenes/Four.yaml", "objects:\n  - name: A\n  - name: B\n  - name: C\n  - name: D\n");
+  c.Write("scenes/Broken.yaml", "objects:\n  - name: [A\n");
+  test::TestWorld w(c.Options());
+  ASSERT_TRUE(w.LoadScene("One"));
+  Scenes& scenes = w.engine().scenes();
+  scenes.SetThreaded(false);
+  scenes.SetLoadTiming(LoadTiming::kBackground);
+  scenes.SetLoadSlice(0);  // one piece a frame: the read, the parse, then an object each
+  std::vector<LoadSighting> seen;
+  scenes.onSighting = [&](const LoadSighting& s) { seen.push_back(s); };
+  auto op = scenes.LoadAsync("Four");
+  int frames = 0;
+  for (; scenes.activeName() != "Four" && frames < 20; ++frames) w.Step();
+  EXPECT_EQ(scenes.activeName(), "Four");
+  for (const char* name : {"/A", "/B", "/C", "/D"}) EXPECT_NE(w.Find(name), nullptr) << name;
+  EXPECT_GE(frames, 6) << "read, parse and four objects, a frame each";
+  ASSERT_GE(seen.size(), 5u);
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i].progress, seen[i - 1].progress - 1e-6f);
+  EXPECT_LT(seen[seen.size() - 2].progress, 0.9f);
+  EXPECT_TRUE(seen.back().ready);
+
+  ASSERT_FALSE(scenes.LoadNow("Broken"));
+  const std::string inOneGo = scenes.lastError();
+  auto broken = scenes.LoadAsync("Broken");
+  for (int i = 0; i < 10 && !broken->isDone(); ++i) w.Step();
+  EXPECT_TRUE(broken->failed());
+  EXPECT_EQ(scenes.lastError(), inOneGo);
+  EXPECT_EQ(scenes.activeName(), "Four");
+}
+
 TEST(Scenes, SurvivorsAndSingleLiveInstance) {
   ContentFolder c;
   test::TestWorld w(c.Options());
