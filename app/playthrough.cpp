@@ -2,6 +2,10 @@
 // frame's touches and keys; after it, it tests whether the step is done.
 #include "app/playthrough.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -668,16 +672,16 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
   // --shots-only: frames run without the device; a frame a screenshot keeps is drawn again with it.
   RenderWorld* world = engine.GetSubsystem<RenderWorld>();
   RenderDevice* device = nullptr;
-  // The window's frames: a loop on the desktop, the page's animation frame in the browser (where
-  // the summary is printed when the last step ends).
-  auto frame = [&]() -> bool {
+  // One frame of the script; `draw` false leaves the picture as it was (unless a screenshot
+  // wants this frame).
+  auto step = [&](bool draw) -> bool {
     if (!(window.PumpEvents() && runner.BeforeFrame() && !engine.quitRequested)) return false;
     if (o.shotsOnly && world) {
       if (world->device()) device = world->device();  // a new context brings a new device
       world->DetachDevice();
     }
     if (!runner.appAway()) {
-      window.Step(runner.NextDelta(script.dt));
+      window.Step(runner.NextDelta(script.dt), draw);
       ++frames;
       dump.AfterFrame(engine, frames);
     }
@@ -685,6 +689,8 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
     if (!runner.pendingShot.empty()) {
       if (o.shotsOnly && world && device) {
         world->AttachDevice(device, window.width(), window.height());
+        window.Draw();
+      } else if (!draw) {
         window.Draw();
       }
       std::string path;
@@ -701,6 +707,25 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
     if (shake == 0) window.Present();
     return true;
   };
+  // The window's frames: a loop on the desktop, the page's animation frame in the browser (where
+  // the summary is printed when the last step ends).
+#ifdef __EMSCRIPTEN__
+  // The page gets one animation frame at a time, and software WebGL may take most of a second to
+  // draw the level: the script's frames run undrawn for a slice of the page's time and only the
+  // slice's last is drawn, so a run lasts about as long as its simulation takes, not as long as
+  // two thousand pictures. What a frame computes never depends on whether it was drawn.
+  constexpr double kSliceMs = 40;
+  auto frame = [&]() -> bool {
+    const double until = emscripten_get_now() + kSliceMs;
+    for (;;) {
+      const bool last = emscripten_get_now() >= until;
+      if (!step(last)) return false;
+      if (last) return true;
+    }
+  };
+#else
+  auto frame = [&]() -> bool { return step(true); };
+#endif
   return RunFrames(frame, [&] {
     window.Close();
     return summary();

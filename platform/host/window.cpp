@@ -269,7 +269,7 @@ void GameWindow::HandleWindowEvent(const SDL_Event& e) {
   }
 }
 
-void GameWindow::Step(float dt) {
+void GameWindow::Step(float dt, bool draw) {
   if (!window_) return;
   SyncSdlInput(window_);
   SyncPage();
@@ -286,7 +286,7 @@ void GameWindow::Step(float dt) {
   }
   engine_->Frame(dt);
   // Without a context (lost, not yet back) the game goes on and nothing is drawn.
-  if (contextLost_) return;
+  if (contextLost_ || !draw) return;
   if (world && !world->renderedThisFrame) world->Render();
   DrawInterface();
 }

@@ -80,8 +80,8 @@ class GameWindow {
   // Asks for a window of w x h points (a phone turning between landscape sizes, in tests).
   void SetSize(int w, int h);
   // Engine::Frame(dt), then draws (the scene unless the engine already did, then the interface)
-  // without presenting.
-  void Step(float dt);
+  // without presenting; `draw` false leaves the picture as it was.
+  void Step(float dt, bool draw = true);
   // Draws the current state again without advancing.
   void Draw();
   // Waits until the drawing sent so far is done (benchmarks time the drawing, not the sending).
