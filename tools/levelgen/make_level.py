@@ -456,7 +456,7 @@ def main():
     items.camera_children(emit)
     emit("          - name: Flashlight")
     emit("            position: [0.2, -0.2, 0.1]")
-    emit("            components: {Light: {type: Spot, color: [1, 0.95, 0.85, 1], intensity: 2.2, range: 16, spotAngle: 48, spotSoftness: 0.5, scattering: 1}, DustMotes: {count: 140, reach: 4.5}}")
+    emit("            components: {Light: {type: Spot, color: [1, 0.95, 0.85, 1], intensity: 2.2, range: 16, spotAngle: 48, spotSoftness: 0.5, scattering: 1, shadows: true}, DustMotes: {count: 140, reach: 4.5}}")
     items.player_children(emit)
     emit("      - name: Steps")
     emit("        components: {AudioSource: {volume: 1, playOnAwake: false}}")
