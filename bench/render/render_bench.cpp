@@ -12,6 +12,7 @@
 #include "core/scene.h"
 #include "host/window.h"
 #include "steady_frames.h"
+#include "render/light.h"
 #include "render/quality_settings.h"
 #include "render/render_world.h"
 #include "ui/console.h"
@@ -83,10 +84,11 @@ BENCHMARK(BM_RenderTestRoom)
     ->UseRealTime();
 
 // Args: quality level; 1 to time each pass (the driver is waited for after each, so the frame
-// rate of those cases is lower); 0 to draw what the fog hides as well.
+// rate of those cases is lower); 0 to draw what the fog hides as well; 1 with the flashlight on
+// (casting its shadow where the level has shadow maps).
 void BM_LevelWindow(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
-  const bool timing = state.range(1) != 0, fogCulling = state.range(2) != 0;
+  const bool timing = state.range(1) != 0, fogCulling = state.range(2) != 0, flashlight = state.range(3) != 0;
   EngineOptions eo = bench::SeededLevelOptions();
   eo.headless = true;  // the window draws; the engine only advances
   Engine engine(eo);
@@ -98,6 +100,14 @@ void BM_LevelWindow(benchmark::State& state) {
   world->fogCulling = fogCulling;
   // Past the wake-up: the view stands still, as the peer comparison's last frames do.
   for (int i = 0; i < 600; ++i) window.Step(1.0f / 60);
+  if (flashlight) {
+    // Nothing switches it off again while the player has not picked the flashlight up.
+    auto* beam = engine.FindObject("/Player/Camera/Flashlight");
+    auto* light = beam ? beam->Get<Light>() : nullptr;
+    if (!light) return state.SkipWithError("the level has no flashlight");
+    light->SetEnabled(true);
+    for (int i = 0; i < 5; ++i) window.Step(1.0f / 60);  // its shader variants compile here
+  }
   window.Finish();
   world->device()->SetPassTiming(timing);
   uint64_t allocs = 0;
@@ -123,17 +133,22 @@ void BM_LevelWindow(benchmark::State& state) {
   if (timing)
     for (int p = 0; p < RenderStats::kPasses; ++p)
       state.counters[std::string("ms_") + RenderStats::PassName(p)] = passMs[p] / n;
-  state.SetLabel(std::string(QualitySettings::level(level).name) + (fogCulling ? "" : ", no fog culling"));
+  state.SetLabel(std::string(QualitySettings::level(level).name) + (fogCulling ? "" : ", no fog culling") +
+                 (flashlight ? ", flashlight" : ""));
   window.Close();
   QualitySettings::SetQualityLevel(2);
 }
 BENCHMARK(BM_LevelWindow)
-    ->Args({0, 0, 1})
-    ->Args({2, 0, 1})
-    ->Args({3, 0, 1})
-    ->Args({5, 0, 1})
-    ->Args({2, 1, 1})
-    ->Args({2, 0, 0})
+    ->Args({0, 0, 1, 0})
+    ->Args({2, 0, 1, 0})
+    ->Args({3, 0, 1, 0})
+    ->Args({5, 0, 1, 0})
+    ->Args({2, 1, 1, 0})
+    ->Args({2, 0, 0, 0})
+    ->Args({0, 0, 1, 1})
+    ->Args({2, 0, 1, 1})
+    ->Args({5, 0, 1, 1})
+    ->Args({2, 1, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
