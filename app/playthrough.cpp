@@ -61,7 +61,7 @@ float WrapDegrees(float a) {
   return a - 180.0f;
 }
 
-float YawTowards(const Vec3& d) { return std::atan2(d.x, d.z) * 57.29578f; }
+float YawTowards(const Vec3& d) { return Atan2(d.x, d.z) * 57.29578f; }
 
 
 class Runner {
@@ -398,7 +398,7 @@ class Runner {
     const Vec3 d = goal - eye;
     const float flat = std::sqrt(d.x * d.x + d.z * d.z);
     const float wantYaw = YawTowards(d);
-    const float wantPitch = -std::atan2(d.y, flat) * 57.29578f;
+    const float wantPitch = -Atan2(d.y, flat) * 57.29578f;
     const float yawErr = WrapDegrees(wantYaw - player->transform().eulerAngles().y);
     const float pitch = cam ? WrapDegrees(cam->transform().localEulerAngles().x) : 0;
     const float pitchErr = Clamp(wantPitch, -80.0f, 80.0f) - pitch;

@@ -28,7 +28,7 @@ void CaptionLine::OnStart() {
 const char* CaptionLine::Direction(const Vec3& v, float near) {
   const float ground = std::hypot(v.x, v.z);
   if (!(ground >= near) || ground <= 0) return "";
-  const float angle = std::atan2(v.x, v.z) * 57.29578f;  // 0 ahead, +90 right
+  const float angle = engine::Atan2(v.x, v.z) * 57.29578f;  // 0 ahead, +90 right
   if (std::fabs(angle) <= 40) return " ahead";
   if (std::fabs(angle) >= 130) return " behind you";
   return angle < 0 ? ", left" : ", right";

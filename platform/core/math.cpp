@@ -2,8 +2,57 @@
 #include "core/math.h"
 
 #include <cmath>
+#include <limits>
 
 namespace engine {
+
+namespace {
+
+constexpr double kPiD = 3.14159265358979323846;
+
+// atan(t) for 0 <= t <= 1 in plain double arithmetic: above tan 15 degrees it is shifted by
+// 30 degrees (atan t = pi/6 + atan((t sqrt3 - 1) / (t + sqrt3))), which leaves |t| <= tan 15
+// degrees, where the series to t^25 is exact to double precision.
+double AtanUnit(double t) {
+  constexpr double kTan15 = 0.26794919243112270, kSqrt3 = 1.7320508075688772;
+  double base = 0;
+  if (t > kTan15) {
+    t = (t * kSqrt3 - 1) / (t + kSqrt3);
+    base = kPiD / 6;
+  }
+  const double t2 = t * t;
+  double sum = 0;
+  for (int k = 12; k >= 0; --k) sum = sum * t2 + (k % 2 ? -1.0 : 1.0) / (2 * k + 1);
+  return base + t * sum;
+}
+
+// atan2 for doubles, with C's signs and quadrants for zeros and infinities.
+double Atan2D(double y, double x) {
+  if (std::isnan(x) || std::isnan(y)) return x + y;
+  const double ay = std::fabs(y), ax = std::fabs(x);
+  double a;
+  if (std::isinf(ax) && std::isinf(ay)) a = kPiD / 4;
+  else if (std::isinf(ax) || ay == 0) a = 0;
+  else if (std::isinf(ay) || ax == 0) a = kPiD / 2;
+  else a = ay <= ax ? AtanUnit(ay / ax) : kPiD / 2 - AtanUnit(ax / ay);
+  if (std::signbit(x)) a = kPiD - a;
+  return std::copysign(a, y);
+}
+
+}  // namespace
+
+float Atan2(float y, float x) { return static_cast<float>(Atan2D(y, x)); }
+// (1 - x)(1 + x) of a float is exact in a double, so the cosine side loses nothing near +-1.
+float Asin(float x) {
+  if (!(std::fabs(x) <= 1)) return std::numeric_limits<float>::quiet_NaN();
+  const double d = x;
+  return static_cast<float>(Atan2D(d, std::sqrt((1 - d) * (1 + d))));
+}
+float Acos(float x) {
+  if (!(std::fabs(x) <= 1)) return std::numeric_limits<float>::quiet_NaN();
+  const double d = x;
+  return static_cast<float>(Atan2D(std::sqrt((1 - d) * (1 + d)), d));
+}
 
 Quat AngleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg2Rad, Normalize(axis)); }
 
@@ -29,12 +78,12 @@ Vec3 ToEuler(const Quat& qIn) {
   // cos x from the two entries it scales: near the poles this keeps x accurate (asin does not),
   // and y and z stay separable down to a few hundredths of a degree from them.
   const float cx = std::sqrt(m02 * m02 + m22 * m22);
-  float x = std::atan2(-m12, cx), y, z;
+  float x = Atan2(-m12, cx), y, z;
   if (cx > 5e-4f) {
-    y = std::atan2(m02, m22);
-    z = std::atan2(m10, m11);
+    y = Atan2(m02, m22);
+    z = Atan2(m10, m11);
   } else {
-    y = std::atan2(-m20, m00);
+    y = Atan2(-m20, m00);
     z = 0;
   }
   return {Wrap360(x * kRad2Deg), Wrap360(y * kRad2Deg), Wrap360(z * kRad2Deg)};
@@ -59,16 +108,26 @@ Quat LookRotation(const Vec3& forwardIn, const Vec3& upIn) {
   return glm::normalize(glm::quat_cast(m));
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+// glm's slerp, with the angle from Acos.
+Quat Slerp(const Quat& a, const Quat& b, float tIn) {
+  const float t = Clamp01(tIn);
+  Quat z = b;
+  float cosTheta = glm::dot(a, b);
+  if (cosTheta < 0) z = -b, cosTheta = -cosTheta;  // the short way round
+  if (cosTheta > 1 - std::numeric_limits<float>::epsilon())
+    return Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t));
+  const float angle = Acos(cosTheta);
+  return (std::sin((1 - t) * angle) * a + std::sin(t * angle) * z) / std::sin(angle);
+}
 
 float Angle(const Vec3& a, const Vec3& b) {
   const Vec3 na = Normalize(a), nb = Normalize(b);
   if (na == Vec3{0, 0, 0} || nb == Vec3{0, 0, 0}) return 0;
-  return std::acos(Clamp(glm::dot(na, nb), -1.0f, 1.0f)) * kRad2Deg;
+  return Acos(Clamp(glm::dot(na, nb), -1.0f, 1.0f)) * kRad2Deg;
 }
 float Angle(const Quat& a, const Quat& b) {
   const float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
-  return d > 0.999999f ? 0.0f : 2.0f * std::acos(Clamp(d, 0.0f, 1.0f)) * kRad2Deg;
+  return d > 0.999999f ? 0.0f : 2.0f * Acos(Clamp(d, 0.0f, 1.0f)) * kRad2Deg;
 }
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }

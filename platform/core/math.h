@@ -60,6 +60,14 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
                  float maxSpeed = 1e30f);
 bool Approximately(float a, float b);
 
+// Inverse trigonometry in radians, as std's, with the same bits on every target. The C
+// library's float versions part in the last bit between x86-64 and arm64 (one build fuses
+// multiply-adds, the other does not), and one bit is enough for a record made on a phone to go
+// its own way on a desktop. Use these wherever the result reaches the simulation.
+float Atan2(float y, float x);
+float Asin(float x);  // NaN outside -1..1
+float Acos(float x);  // NaN outside -1..1
+
 // Rotates v by q.
 inline Vec3 Rotate(const Quat& q, const Vec3& v) { return q * v; }
 

@@ -35,7 +35,7 @@ constexpr float kThreeFingerWindow = 0.4f;  // seconds between the first and the
 
 float ZAngle(const Quat& q) {
   const Vec3 x = q * Vec3(1, 0, 0);
-  return std::atan2(x.y, x.x) * kRad2Deg;
+  return Atan2(x.y, x.x) * kRad2Deg;
 }
 
 bool IsRootCanvas(const Canvas& c) {

@@ -1,6 +1,11 @@
 // Maths and random helpers with the game's conventions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 #include "core/math.h"
 #include "core/random.h"
 
@@ -35,6 +40,50 @@ TEST(Math, LookRotationAngleAndNormalize) {
   EXPECT_FLOAT_EQ(Angle(Vec3{0, 0, 0}, Vec3{0, 0, 1}), 0);
   EXPECT_FLOAT_EQ(Angle(Vec3{1e-6f, 0, 0}, Vec3{0, 0, 1}), 0);
   EXPECT_EQ(Normalize(Vec3{1e-5f, 0, 0}), (Vec3{0, 0, 0}));
+}
+
+// A record replays on another machine only if these give the same bits there: a sweep is held
+// to its fingerprint (taken once; a target that rounds one result differently misses it), and
+// to the C library's double functions rounded once, within one step of the last bit.
+TEST(Math, InverseTrigIsTheSameOnEveryTarget) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float got, want;
+  } edges[] = {{Atan2(0.0f, -0.0f), kPi}, {Atan2(-0.0f, -0.0f), -kPi}, {Atan2(-0.0f, 0.0f), -0.0f},
+               {Atan2(0.0f, 0.0f), 0.0f},  {Atan2(1, 0), kPi / 2},     {Atan2(-1, -inf), -kPi},
+               {Atan2(inf, inf), kPi / 4}, {Atan2(-3, inf), -0.0f},    {Asin(-1), -kPi / 2},
+               {Asin(-0.0f), -0.0f},       {Acos(-1), kPi},           {Acos(1), 0}};
+  for (const auto& e : edges) {
+    EXPECT_EQ(e.got, e.want);
+    EXPECT_EQ(std::signbit(e.got), std::signbit(e.want)) << e.got;
+  }
+  for (float v : {Asin(1.0001f), Acos(-2), Atan2(nan, 1), Atan2(1, nan), Asin(nan)}) EXPECT_TRUE(std::isnan(v));
+
+  auto bits = [](float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+  };
+  // Steps between two floats of one sign.
+  auto apart = [&](float a, float b) { return std::abs(int64_t(bits(a)) - int64_t(bits(b))); };
+  uint32_t state = 12345;
+  auto next = [&](float lo, float hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * float(state >> 8) / 16777216.0f;
+  };
+  uint64_t print = 0;
+  int64_t worst = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const float y = next(-10, 10) * (i % 7 ? 1 : 1e-4f), x = next(-10, 10), u = i % 11 ? next(-1, 1) : 1 - next(0, 1e-3f);
+    const float r[] = {Atan2(y, x), Asin(u), Acos(u)};
+    const double ref[] = {std::atan2(double(y), double(x)), std::asin(double(u)), std::acos(double(u))};
+    for (int k = 0; k < 3; ++k) {
+      worst = std::max(worst, apart(r[k], float(ref[k])));
+      print = print * 1000003u ^ bits(r[k]);
+    }
+  }
+  EXPECT_LE(worst, 1);
+  EXPECT_EQ(print, 0x779575e58c2f2636u) << std::hex << print;
 }
 
 TEST(Math, SmoothDampFollowsTheFormulaAndNeverOvershoots) {
