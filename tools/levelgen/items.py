@@ -81,17 +81,12 @@ def player_children(emit):
 
 
 def flashlight_parts(emit, ind):
-    """A torch along its local y: a metal barrel with grip rings and a tail cap, a wider head, a
-    steel bezel and a lit lens on top, a rubber switch."""
-    part(emit, ind, "Body", (0, 0, 0), (0.038, 0.09, 0.038), "cylinder", "torch_body")
-    part(emit, ind, "Tail", (0, -0.092, 0), (0.042, 0.008, 0.042), "cylinder", "steel")
-    for i in range(3):
-        part(emit, ind, f"Grip{i}", (0, -0.06 + i * 0.025, 0), (0.041, 0.003, 0.041), "cylinder", "black_plastic")
-    part(emit, ind, "Neck", (0, 0.085, 0), (0.05, 0.012, 0.05), "cylinder", "torch_body")
-    part(emit, ind, "Head", (0, 0.108, 0), (0.062, 0.018, 0.062), "cylinder", "torch_body")
-    part(emit, ind, "Ring", (0, 0.127, 0), (0.066, 0.004, 0.066), "cylinder", "steel")
-    part(emit, ind, "Lens", (0, 0.131, 0), (0.054, 0.002, 0.054), "cylinder", "lens")
-    part(emit, ind, "Switch", (0, 0.03, 0.02), (0.014, 0.022, 0.01), "cube", "black_plastic")
+    """A torch along its local y (tools/meshgen: tail cap, ribbed grip, barrel flaring into the
+    head, bezel and lens, a material each) and its rubber switch."""
+    mats = ", ".join(f"materials/items/{m}.yaml" for m in ("steel", "black_plastic", "torch_body", "steel", "lens"))
+    emit(f"{ind}- name: Body")
+    emit(f"{ind}  components: {{MeshRenderer: {{mesh: meshes/flashlight/flashlight.obj, materials: [{mats}]}}}}")
+    part(emit, ind, "Switch", (0, 0.03, 0.016), (0.01, 0.018, 0.008), "cube", "black_plastic")
 
 
 # --- Lying items -----------------------------------------------------------------------------
