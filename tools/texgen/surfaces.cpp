@@ -213,6 +213,64 @@ int main(int argc, char** argv) {
     return Texel{c, 0.5f + (grit - 0.5f) * 0.12f + (blotch - 0.5f) * 0.2f - crack * 0.5f, Mix(0.9f, 0.3f, oil)};
   });
 
+  // Stained enamel for the bath, toilet, basin and fridge: off-white glaze crazed with fine
+  // cracks, yellowed in cloudy patches, rust-brown where water ran (v = 1 is the low side), a few
+  // chips down to the dark iron.
+  ok &= WriteSurface(dir, "enamel_stained", 256, 2.0f, [](float u, float v) {
+    const float cloud = Fbm(u, v, 3, 4, 281);
+    const Cells cell = Cellular(u, v, 10, 282);
+    const float craze = Clamp01(1 - (cell.f2 - cell.f1) * 55) * Smooth(0.45f, 0.6f, Fbm(u, v, 4, 3, 283));
+    const float run = Smooth(0.6f, 0.85f, ValueNoise(u * 24, v * 2, 24, 284)) * Smooth(0.3f, 1.0f, v);
+    const float chip = Smooth(0.85f, 0.88f, Fbm(u, v, 16, 3, 285));
+    Rgba c{0.86f, 0.85f, 0.8f, 1};
+    c = Lerp(c, Rgba{0.7f, 0.64f, 0.48f, 1}, Smooth(0.45f, 0.75f, cloud) * 0.6f);
+    c = Lerp(c, Rgba{0.45f, 0.26f, 0.12f, 1}, run * 0.7f);
+    c = Lerp(c, Rgba{0.35f, 0.33f, 0.28f, 1}, craze * 0.6f);
+    c = Lerp(c, Rgba{0.1f, 0.09f, 0.08f, 1}, chip);
+    const float height = 0.6f - craze * 0.15f - chip * 0.4f;
+    return Texel{c, height, Mix(Mix(0.15f, 0.55f, Smooth(0.45f, 0.75f, cloud)), 0.9f, std::max(run * 0.6f, chip))};
+  });
+
+  // Old linen for the sheets, pillow and lamp shade: a pale plain weave, yellowed, with the
+  // tide-marked stains of something that soaked in and dried.
+  ok &= WriteSurface(dir, "linen_stained", 256, 1.5f, [](float u, float v) {
+    const bool over = ((static_cast<int>(u * 128) + static_cast<int>(v * 128)) & 1) != 0;
+    const float weave = over ? 0.5f + 0.5f * std::sin(u * 6.2831853f * 64) : 0.5f + 0.5f * std::sin(v * 6.2831853f * 64);
+    const float fade = Fbm(u, v, 3, 4, 291);
+    const Stain s = Damp(Fbm(u, v, 2, 5, 292), 0.62f);
+    Rgba c{0.78f, 0.74f, 0.64f, 1};
+    c = Scale(c, 0.88f + weave * 0.12f + (fade - 0.5f) * 0.2f);
+    c = Lerp(c, Rgba{0.55f, 0.42f, 0.26f, 1}, s.inside * 0.5f);
+    c = Lerp(c, Rgba{0.4f, 0.22f, 0.12f, 1}, s.rim * 0.6f);
+    return Texel{c, 0.5f + weave * 0.2f, 0.96f};
+  });
+
+  // A mirror gone cloudy: dark glass, smeared, its silvering eaten into black spots at the edges
+  // of the tile (the material's tiling is 1, so they sit at the frame).
+  ok &= WriteSurface(dir, "mirror_clouded", 256, 0.5f, [](float u, float v) {
+    const float edge = std::min({u, 1 - u, v, 1 - v});
+    const float smear = ValueNoise(u * 6 + v * 2, v * 3, 6, 301) * Fbm(u, v, 4, 3, 302);
+    const float spots = Smooth(0.62f, 0.68f, Fbm(u, v, 12, 3, 303) * 0.8f + (0.15f - std::min(edge, 0.15f)) * 3.0f);
+    Rgba c{0.55f, 0.6f, 0.62f, 1};
+    c = Lerp(c, Rgba{0.75f, 0.76f, 0.74f, 1}, smear * 0.5f);
+    c = Lerp(c, Rgba{0.04f, 0.04f, 0.04f, 1}, spots);
+    return Texel{c, 0.5f, Mix(0.05f, 0.7f, std::max(smear, spots))};
+  });
+
+  // Pegboard: brown hardboard with a grid of holes, scuffed, dark rings where hooks hung.
+  ok &= WriteSurface(dir, "pegboard", 256, 3.0f, [](float u, float v) {
+    const float hx = std::fmod(u * 16, 1.0f) - 0.5f, hy = std::fmod(v * 16, 1.0f) - 0.5f;
+    const float hole = Clamp01((0.14f - std::hypot(hx, hy)) * 60);
+    const float ring = Clamp01(1 - std::abs(std::hypot(hx, hy) - 0.2f) * 40) *
+                       Smooth(0.6f, 0.7f, Rand(static_cast<int>(u * 16), static_cast<int>(v * 16), 311));
+    const float tone = Fbm(u, v, 4, 4, 312);
+    const float g = 0.5f + (tone - 0.5f) * 0.25f;
+    Rgba c{g * 0.8f, g * 0.6f, g * 0.4f, 1};
+    c = Lerp(c, Rgba{0.2f, 0.15f, 0.1f, 1}, ring * 0.5f);
+    c = Lerp(c, Rgba{0.03f, 0.03f, 0.03f, 1}, hole);
+    return Texel{c, 0.6f - hole * 0.6f, 0.9f};
+  });
+
   // The decal sheet: four marks in a 2 x 2 grid, colour with coverage in alpha. Top left a blood
   // smear dragged sideways, top right four claw scratches, bottom left a bloody handprint, bottom
   // right a trail of drops. Each cell keeps a clear margin so mipmaps do not bleed across.
