@@ -567,7 +567,9 @@ def main():
               Image: {color: [0, 1, 0, 1], raycastTarget: false}""")
     items.hud(emit)
     flow.level_flow(emit)  # opening, fade, pause, screen fit (flow.py)
-    path = os.path.join(os.path.dirname(__file__), "..", "..", "content", "scenes", "1_MainGame.yaml")
+    # Into the folder GLOAM_LEVELGEN_OUT names when the check runs us, never over the committed one.
+    path = os.path.join(scares.CONTENT, "scenes", "1_MainGame.yaml")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         f.write("\n".join(out) + "\n")
 
