@@ -11,6 +11,8 @@ void MeshRenderer::Describe(Schema<MeshRenderer>& s) {
   s.field("mesh", &MeshRenderer::mesh)
       .doc("a primitive name (cube, plane, quad, sphere, capsule, cylinder) or an .obj file");
   s.field("materials", &MeshRenderer::sharedMaterials).doc("materials by sub-mesh");
+  s.field("castShadows", &MeshRenderer::castShadows)
+      .doc("drawn into a spot light's shadow map (off for what the light is held in, such as the player's torch)");
 }
 
 Material* MeshRenderer::sharedMaterial() const {

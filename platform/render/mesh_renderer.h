@@ -24,6 +24,7 @@ class MeshRenderer : public Component, public TriangleSource {
  public:
   Asset<Mesh> mesh;
   std::vector<Asset<Material>> sharedMaterials;
+  bool castShadows = true;
 
   static void Describe(Schema<MeshRenderer>& s);
 

@@ -285,7 +285,9 @@ void RenderWorld::Gather(const Camera* cam, int width, int height, RenderList& o
     ExtractPlanes(out.shadowViewProj, planes);
     for (Component* c : engine_.AllOfKind(MeshRenderer::StaticKind())) {
       auto* r = static_cast<MeshRenderer*>(c);
-      if (r->destroyRequested() || !r->isActiveAndEnabled() || !r->mesh || r->mesh->subMeshes.empty()) continue;
+      if (r->destroyRequested() || !r->isActiveAndEnabled() || !r->castShadows || !r->mesh ||
+          r->mesh->subMeshes.empty())
+        continue;
       const Bounds b = r->bounds();
       if (!SphereVisible(planes, b.center, glm::length(b.extents))) continue;
       const Mesh* mesh = r->mesh.get();

@@ -239,26 +239,30 @@ TEST(RenderPixels, ObjectInASpotLightShadowsTheWallBehindIt) {
     components: {MeshRenderer: {mesh: cube, materials: [materials/fixture_grey.yaml]}}
   - name: Ball
     position: [-1.5, 0, 3.5]
-    components: {MeshRenderer: {mesh: sphere, materials: [materials/fixture_grey.yaml]}}
+    components: {MeshRenderer: {mesh: sphere, materials: [materials/fixture_grey.yaml], castShadows: CAST}}
   - name: Spot
     position: [-3, 0, 2]
     rotation: [0, 45, 0]
     components: {Light: {type: Spot, intensity: 3, range: 20, spotAngle: 70, shadows: SHADOWS}}
 )");
-  auto shoot = [&](const char* shadows) {
+  auto shoot = [&](const char* shadows, const char* cast) {
     std::string yaml = base;
     yaml.replace(yaml.find("SHADOWS"), 7, shadows);
+    yaml.replace(yaml.find("CAST"), 4, cast);
     Fixture f(yaml);
     QualitySettings::SetQualityLevel(3);  // of the fixture's engine
     EXPECT_TRUE(f.ok()) << f.error();
-    return f.ok() ? f.Shot((std::string("shadow_") + shadows).c_str()) : Image{};
+    return f.ok() ? f.Shot((std::string("shadow_") + shadows + "_" + cast).c_str()) : Image{};
   };
-  Image with = shoot("true"), without = shoot("false");
+  Image with = shoot("true", "true"), without = shoot("false", "true"), uncast = shoot("true", "false");
   ASSERT_FALSE(with.px.empty());
   ASSERT_FALSE(without.px.empty());
+  ASSERT_FALSE(uncast.px.empty());
   const float behind = 0.5f + (1.0f / 5.9f) / (0.57735f * 1.5f) * 0.5f;
   EXPECT_GT(without.Luma(behind, 0.5f), 40) << "the wall is lit where the shadow would fall";
   EXPECT_LT(with.Luma(behind, 0.5f), without.Luma(behind, 0.5f) * 0.3f);
+  // A ball that casts no shadow leaves the wall behind it lit.
+  EXPECT_NEAR(uncast.Luma(behind, 0.5f), without.Luma(behind, 0.5f), 3);
   // Away from the shadow the wall is as bright either way.
   EXPECT_NEAR(with.Luma(0.95f, 0.5f), without.Luma(0.95f, 0.5f), 3);
 }

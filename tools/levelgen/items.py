@@ -71,7 +71,7 @@ def camera_children(emit):
     emit(f"{ind}    - name: Spill")
     emit(f"{ind}      position: [0.06, 0.16, -0.06]")
     emit(f"{ind}      components: {{Light: {{type: Point, color: [1, 0.93, 0.8, 1], intensity: 0.5, range: 0.45, scattering: 0}}}}")
-    flashlight_parts(emit, ind + "    ")
+    flashlight_parts(emit, ind + "    ", cast=False)
 
 
 def player_children(emit):
@@ -80,13 +80,18 @@ def player_children(emit):
     emit("        components: {AudioSource: {clip: sounds/flashlight_click.wav, volume: 0.9, playOnAwake: false}}")
 
 
-def flashlight_parts(emit, ind):
+def flashlight_parts(emit, ind, cast=True):
     """A torch along its local y (tools/meshgen: tail cap, ribbed grip, barrel flaring into the
-    head, bezel and lens, a material each) and its rubber switch."""
+    head, bezel and lens, a material each) and its rubber switch. The held one casts no shadow:
+    the beam comes out of it, so it would only lay its own silhouette across the room."""
     mats = ", ".join(f"materials/items/{m}.yaml" for m in ("steel", "black_plastic", "torch_body", "steel", "lens"))
+    shadow = "" if cast else ", castShadows: false"
     emit(f"{ind}- name: Body")
-    emit(f"{ind}  components: {{MeshRenderer: {{mesh: meshes/flashlight/flashlight.obj, materials: [{mats}]}}}}")
-    part(emit, ind, "Switch", (0, 0.03, 0.016), (0.01, 0.018, 0.008), "cube", "black_plastic")
+    emit(f"{ind}  components: {{MeshRenderer: {{mesh: meshes/flashlight/flashlight.obj, materials: [{mats}]{shadow}}}}}")
+    emit(f"{ind}- name: Switch")
+    emit(f"{ind}  position: [0, 0.03, 0.016]")
+    emit(f"{ind}  scale: [0.01, 0.018, 0.008]")
+    emit(f"{ind}  components: {{MeshRenderer: {{mesh: cube, materials: [materials/items/black_plastic.yaml]{shadow}}}}}")
 
 
 # --- Lying items -----------------------------------------------------------------------------

@@ -341,8 +341,32 @@ def furnish():
     box("RollerDoor", (20.93, 1.3, -0.5), (0.05, 2.6, 3.6), "rust", layer="", collider=False)
     # The front door at the end of the vestibule.
     box("ExitDoorPanel", (-21.85, 1.1, 0), (0.1, 2.2, 1.1), "exit_door", layer="Obstruction")
-    box("ExitDoorHandle", (-21.78, 1.0, 0.4), (0.04, 0.04, 0.14), "metal", layer="", collider=False)
+    front_door_trim(-21.8)
     box("DoorMat", (-20.6, 0.01, 0), (0.8, 0.02, 1.2), "fabric", layer="", collider=False)
+
+
+def front_door_trim(face):
+    """What makes the front door read as the way out from across the vestibule: a frame, four
+    raised panels, a brass knob with its keyhole, a deadbolt and a letterbox, all on the face at
+    x = `face` looking into the house; none of it blocks (the panel does)."""
+    def part(name, pos, size, material, mesh="cube"):
+        emit(f"  - name: ExitDoor{name}")
+        emit("    static: true")
+        emit(f"    position: {vec(pos)}")
+        emit(f"    scale: {vec(size)}")
+        emit(f"    components: {{MeshRenderer: {{mesh: {mesh}, materials: [materials/{material}.yaml]}}}}")
+
+    for side, z in (("L", -0.61), ("R", 0.61)):
+        part(f"Jamb{side}", (face + 0.01, 1.14, z), (0.06, 2.28, 0.12), "level/trim")
+    part("Head", (face + 0.01, 2.3, 0), (0.06, 0.12, 1.34), "level/trim")
+    for row, y, h in (("Upper", 1.6, 0.72), ("Lower", 0.58, 0.76)):
+        for side, z in (("L", -0.24), ("R", 0.24)):
+            part(f"{row}Panel{side}", (face + 0.005, y, z), (0.02, h, 0.38), "level/exit_door_panel")
+    part("Letterbox", (face + 0.005, 1.1, 0), (0.02, 0.07, 0.3), "items/brass")
+    part("LetterboxSlot", (face + 0.012, 1.1, 0), (0.01, 0.025, 0.24), "items/black_plastic")
+    part("Knob", (face + 0.03, 1.0, 0.44), (0.07, 0.07, 0.07), "items/brass", mesh="sphere")
+    part("Keyhole", (face + 0.008, 0.88, 0.44), (0.016, 0.1, 0.05), "items/brass")
+    part("Deadbolt", (face + 0.02, 1.3, 0.44), (0.03, 0.06, 0.06), "items/brass", mesh="sphere")
 
 
 def endings():
