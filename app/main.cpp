@@ -109,12 +109,6 @@ bool ParseInt(const char* s, long long& out) {
   out = std::strtoll(s, &end, 10);
   return end && *end == 0 && end != s && errno != ERANGE;
 }
-bool ParseFloat(const char* s, float& out) {
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtof(s, &end);
-  return end && *end == 0 && end != s && errno != ERANGE && std::isfinite(out);
-}
 
 // Limits of the numeric flags: a window run counts frames in an int, the engine caps a frame's
 // delta at a third of a second, and no display is wider than this.
@@ -170,7 +164,7 @@ bool ParseArgs(int argc, char** argv, Args& a) {
     } else if (s == "--dt") {
       if (!(v = value("--dt"))) return false;
       const float maxDt = engine::Time::maxDelta();
-      if (!ParseFloat(v, a.dt) || !(a.dt >= gloam::kMinDt) || a.dt > maxDt) {
+      if (!engine::ParseNumber(v, a.dt) || !(a.dt >= gloam::kMinDt) || a.dt > maxDt) {
         std::fprintf(stderr, "gloam: --dt needs seconds from %g to %.4f, got '%s'\n", static_cast<double>(gloam::kMinDt),
                      static_cast<double>(maxDt), engine::Printable(v).c_str());
         return false;
@@ -443,13 +437,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gloam: cannot write the record to %s: %s\n", a.record.c_str(), std::strerror(errno));
         code = code ? code : 1;
       }
-      if (!dump.enabled() && !a.dumpOut.empty()) {
-        std::string error;
-        if (!engine::WriteFileReplacing(a.dumpOut, gloam::DumpStateList(engine, recorder.frames()) + "\n", error)) {
-          std::fprintf(stderr, "gloam: cannot write the dump: %s\n", engine::Printable(error).c_str());
-          code = code ? code : 1;
-        }
-      }
+      if (!dump.enabled() && !a.dumpOut.empty() && !gloam::WriteStateDump(engine, recorder.frames(), a.dumpOut))
+        code = code ? code : 1;
     }
     return code;
   };
