@@ -10,6 +10,7 @@
 
 #include "content/codecs.h"
 #include "core/file_write.h"
+#include "core/log.h"
 #include "content/schema.h"
 #include "core/engine.h"
 #include "core/object.h"
@@ -208,15 +209,24 @@ void DumpWriter::AfterFrame(Engine& engine, long long framesRun) {
   }
 }
 
+namespace {
+bool WriteDumpText(const std::string& path, const std::string& text) {
+  std::string error;
+  if (WriteFileReplacing(path, text, error)) return true;
+  std::fprintf(stderr, "gloam: cannot write the dump: %s\n", Printable(error).c_str());
+  return false;
+}
+}  // namespace
+
+bool WriteStateDump(Engine& engine, long long frame, const std::string& path) {
+  return WriteDumpText(path, DumpStateList(engine, frame) + "\n");
+}
+
 bool DumpWriter::Write(const std::string& path) {
   YAML::Emitter& out = out_->emitter;
   if (!open_) out << YAML::BeginSeq, open_ = true;
   out << YAML::EndSeq;
-  std::string error;
-  if (!WriteFileReplacing(path, std::string(out.c_str(), out.size()) + "\n", error)) {
-    std::fprintf(stderr, "gloam: cannot write the dump: %s\n", error.c_str());
-    return false;
-  }
+  if (!WriteDumpText(path, std::string(out.c_str(), out.size()) + "\n")) return false;
   std::printf("gloam: dump of %d frames written to %s\n", written_, path.c_str());
   return true;
 }

@@ -18,6 +18,10 @@ namespace gloam {
 // one entry.
 std::string DumpStateList(engine::Engine& engine, long long frame);
 
+// That frame's state as DumpStateList gives it, written to `path` whole or not at all; false
+// (with a message on stderr) when it cannot be.
+bool WriteStateDump(engine::Engine& engine, long long frame, const std::string& path);
+
 // Reads `field` of the object at `path`: "Kind.field[.key...]" through the schema (keys descend
 // into records), or "active", "activeSelf", "tag", "layer", "position", "rotation", "scale".
 // Path "render" reads the scene's render settings ("fogDensity", "fog"); "scene" reads "name".

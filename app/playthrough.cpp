@@ -55,6 +55,15 @@ class Recorder : public LogSink {
   std::vector<std::string> errors;
 };
 
+// Hears the log for as long as it lives.
+struct SinkScope {
+  explicit SinkScope(LogSink* sink) : sink_(sink) { Log::AddSink(sink_); }
+  ~SinkScope() { Log::RemoveSink(sink_); }
+  SinkScope(const SinkScope&) = delete;
+  SinkScope& operator=(const SinkScope&) = delete;
+  LogSink* sink_;
+};
+
 float WrapDegrees(float a) {
   a = std::fmod(a + 180.0f, 360.0f);
   if (a < 0) a += 360.0f;
@@ -132,14 +141,7 @@ class Runner {
     Step& st = s_.steps[index_];
     switch (st.kind) {
       case Step::Kind::Scene: stepDone_ = engine_.scenes().activeName() == st.text; break;
-      case Step::Kind::Log:
-        for (; logSeen_ < recorder.lines.size(); ++logSeen_)
-          if (recorder.lines[logSeen_].text.find(st.text) != std::string::npos) {
-            stepDone_ = true;
-            ++logSeen_;
-            break;
-          }
-        break;
+      case Step::Kind::Log: stepDone_ = LoggedSince(st.text); break;
       case Step::Kind::Expect: stepDone_ = CheckExpect(st, false); break;
       case Step::Kind::Wait: stepDone_ = Time::unscaledTime() - stepStart_ >= st.seconds - 1e-5f; break;
       case Step::Kind::Screenshot: stepDone_ = true; break;
@@ -149,13 +151,7 @@ class Runner {
       case Step::Kind::Size: stepDone_ = phase_ == 1; break;
       case Step::Kind::Back: stepDone_ = stepDone_ || engine_.quitRequested; break;  // Back at "Start" leaves
       case Step::Kind::Walk:
-        if (!st.untilLog.empty())
-          for (; logSeen_ < recorder.lines.size(); ++logSeen_)
-            if (recorder.lines[logSeen_].text.find(st.untilLog) != std::string::npos) {
-              stepDone_ = true;
-              ++logSeen_;
-              break;
-            }
+        if (!st.untilLog.empty() && LoggedSince(st.untilLog)) stepDone_ = true;
         break;
       case Step::Kind::Dump: {
         std::string error;
@@ -193,6 +189,17 @@ class Runner {
   size_t logSeen_ = 0;
 
  private:
+  // Whether a line logged since the last match contains `text`; a match is used up, so the next
+  // step waits for a line of its own.
+  bool LoggedSince(const std::string& text) {
+    for (; logSeen_ < recorder.lines.size(); ++logSeen_)
+      if (recorder.lines[logSeen_].text.find(text) != std::string::npos) {
+        ++logSeen_;
+        return true;
+      }
+    return false;
+  }
+
   void NextStep() {
     ++index_;
     started_ = false;
@@ -529,11 +536,7 @@ int RunReplay(const PlayOptions& o, EngineOptions eo, const Script& script) {
   RunRecorder again(engine, script.start, script.seed, here, rec.settings);
   again.FailAt(rec.failFrame, rec.fail);
   Recorder log;
-  Log::AddSink(&log);
-  struct Unhook {
-    Recorder* r;
-    ~Unhook() { Log::RemoveSink(r); }
-  } unhook{&log};
+  SinkScope hearing(&log);
   if (!engine.scenes().LoadNow(script.start)) {
     std::fprintf(stderr, "gloam: %s: cannot start scene '%s'\n", Printable(o.file).c_str(), script.start.c_str());
     return 1;
@@ -559,10 +562,7 @@ int RunReplay(const PlayOptions& o, EngineOptions eo, const Script& script) {
     ++frames;
   }
   int code = !script.allowErrors && !log.errors.empty() ? 1 : 0;
-  if (!o.dumpOut.empty() && !WriteFileReplacing(o.dumpOut, DumpStateList(engine, frames) + "\n", error)) {
-    std::fprintf(stderr, "gloam: cannot write the dump: %s\n", Printable(error).c_str());
-    code = 1;
-  }
+  if (!o.dumpOut.empty() && !WriteStateDump(engine, frames, o.dumpOut)) code = 1;
   std::printf("gloam: play %s %s: replayed %lld of %zu recorded frames, %.2f s simulated, scene %s\n", Printable(o.file).c_str(),
               code == 0 ? "passed" : "FAILED", frames, rec.deltas.size(), static_cast<double>(Time::time()),
               engine.scenes().activeName().c_str());
@@ -594,11 +594,7 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
   // calibration done, so the menu takes presses at once.
   if (!script.firstRun) Prefs::SetInt(PlayerOptions::CalibratedKey, 1);
   Runner runner(engine, script, o.file);
-  Log::AddSink(&runner.recorder);
-  struct Unhook {
-    Recorder* r;
-    ~Unhook() { Log::RemoveSink(r); }
-  } unhook{&runner.recorder};
+  SinkScope hearing(&runner.recorder);
   if (!engine.scenes().LoadNow(script.start)) {
     std::fprintf(stderr, "gloam: %s: cannot start scene '%s'\n", Printable(o.file).c_str(), Printable(script.start).c_str());
     return 1;
@@ -616,11 +612,8 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
         code = 1;
       }
       if (!dump.Write(o.dumpOut)) code = 1;
-    } else if (!o.dumpOut.empty()) {
-      if (!WriteFileReplacing(o.dumpOut, DumpStateList(engine, frames) + "\n", error)) {
-        std::fprintf(stderr, "gloam: cannot write the dump: %s\n", Printable(error).c_str());
-        code = 1;
-      }
+    } else if (!o.dumpOut.empty() && !WriteStateDump(engine, frames, o.dumpOut)) {
+      code = 1;
     }
     if (!runner.done()) {
       std::printf("gloam: play %s: stopped before the last step (window closed or quit)\n", o.file.c_str());
