@@ -77,9 +77,11 @@ struct RenderItem {
   Vec3 center{0, 0, 0}, extents{0, 0, 0};  // world box
   float radius = 0;
   float depth = 0;  // distance from the camera to the box's centre
-  // Indices into RenderList::lights, strongest first; only lit items have any.
+  // Indices into RenderList::lights, strongest first but for the shadowing light, which goes
+  // first when the item has it (shadowed); only lit items have any.
   uint8_t lightCount = 0;
   uint8_t lights[kMaxLightsPerItem] = {};
+  bool shadowed = false;
   // Indices into RenderList::decals of the decals whose boxes meet this item's (opaque items).
   uint8_t decalCount = 0;
   uint8_t decals[kMaxDecalsPerItem] = {};

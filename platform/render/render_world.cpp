@@ -171,6 +171,15 @@ void PickLights(const std::vector<RenderLight>& lights, RenderItem& item, int ma
     count = std::min(count + 1, maxLights);
   }
   item.lightCount = static_cast<uint8_t>(count);
+  // The shaders look the shadow up once, for the first light only.
+  for (int i = 0; i < count; ++i)
+    if (lights[item.lights[i]].spot2.y > 0.5f) {
+      const uint8_t first = item.lights[i];
+      for (int k = i; k > 0; --k) item.lights[k] = item.lights[k - 1];
+      item.lights[0] = first;
+      item.shadowed = true;
+      break;
+    }
 }
 
 // Small numbers for the sort key, in the order things are first met (the same every run).

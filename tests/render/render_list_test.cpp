@@ -162,12 +162,23 @@ TEST(RenderList, OpaqueGroupsByStateNearToFarAndBlendedFarToNear) {
   for (size_t i = 0; i < o.size(); ++i) EXPECT_EQ(first[i].model, g.list.opaque[i].model);
 }
 
-TEST(RenderList, ShadowCastersAreTheOpaqueLitRenderersInTheSpotsCone) {
+TEST(RenderList, ShadowCastersAreTheOpaqueLitRenderersInTheSpotsConeThatCast) {
   Gathered g(Scene("{fog: false}", Cube("InCone", "[0, 0, 6]") + Cube("Behind", "[0, 0, -6]") +
                                        Cube("Glass", "[0, 0.5, 8]", "materials/render_ghost.yaml") +
-                                       Cube("Bulb", "[0, -0.5, 8]", "materials/render_bulb.yaml") + R"(
+                                       Cube("Bulb", "[0, -0.5, 8]", "materials/render_bulb.yaml") +
+                                       Cube("Aside", "[4, 0, 6]") + R"(
+  - name: Held
+    position: [0, -0.3, 1]
+    scale: [0.1, 0.1, 0.1]
+    components: {MeshRenderer: {mesh: cube, materials: [materials/fixture_grey.yaml], castShadows: false}}
   - name: Torch
     components: {Light: {type: Spot, intensity: 3, range: 16, spotAngle: 40, shadows: true}}
+  - name: Lamp
+    position: [0, 1.5, 6]
+    components: {Light: {type: Point, intensity: 8, range: 3}}
+  - name: SideLamp
+    position: [4, 1.5, 6]
+    components: {Light: {type: Point, intensity: 1, range: 3}}
 )"));
   ASSERT_TRUE(g.ok) << g.world.ErrorText();
   const Material* bulb = g.world.Get<MeshRenderer>("/Bulb")->sharedMaterial();
@@ -175,17 +186,25 @@ TEST(RenderList, ShadowCastersAreTheOpaqueLitRenderersInTheSpotsCone) {
   QualitySettings::SetQualityLevel(2);
   g.Gather();
   ASSERT_TRUE(g.list.shadows);
-  ASSERT_EQ(g.list.casters.size(), 1u);
+  ASSERT_EQ(g.list.casters.size(), 1u);  // the held cube is drawn but casts nothing
+  EXPECT_NE(g.Item("/Held"), nullptr);
   EXPECT_EQ(g.list.casters[0].model, g.world.Find("/InCone")->transform().localToWorld());
-  // The lights list marks the caster's light; the items it reaches get it.
+  // The lights list marks the caster's light; the items it reaches get it, and first, though the
+  // lamp is stronger there: the shaders look the shadow up for the first light alone.
   const RenderItem* lit = g.Item("/InCone");
-  ASSERT_TRUE(lit && lit->lightCount == 1);
+  ASSERT_TRUE(lit && lit->lightCount == 2);
   EXPECT_EQ(g.list.lights[lit->lights[0]].spot2.y, 1);
+  EXPECT_EQ(g.list.lights[lit->lights[1]].spot2.y, 0);
+  EXPECT_TRUE(lit->shadowed);
+  const RenderItem* aside = g.Item("/Aside");
+  ASSERT_TRUE(aside && aside->lightCount == 1);
+  EXPECT_FALSE(aside->shadowed);
   QualitySettings::SetQualityLevel(0);  // no shadows at the lowest levels
   g.Gather();
   EXPECT_FALSE(g.list.shadows);
   EXPECT_TRUE(g.list.casters.empty());
   EXPECT_EQ(g.list.lights[0].spot2.y, 0);
+  EXPECT_FALSE(g.Item("/InCone")->shadowed);
   QualitySettings::SetQualityLevel(2);
 }
 

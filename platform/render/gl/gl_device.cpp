@@ -741,12 +741,23 @@ void GlDevice::Impl::OpaquePass(const RenderList& list, int sh, int rw, int rh, 
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, beamTex);
   glActiveTexture(GL_TEXTURE0);
-  // In the list's order: the pre-pass only settled which surface each pixel shows.
-  BeginScene(opaqueProg[sh], list, rw, rh);
+  // In the list's order: the pre-pass only settled which surface each pixel shows. Surfaces the
+  // shadowing light does not reach draw without the shadow lookup, the rest after them.
+  const int plain = sh & ~1;
+  BeginScene(opaqueProg[plain], list, rw, rh);
   auto cut = cutouts.begin();
+  bool anyShadowed = false;
   for (const RenderItem& d : list.opaque)
     if (cut != cutouts.end() && *cut == &d) ++cut;
-    else Draw(opaqueProg[sh], list, d, nullptr, stats);
+    else if (plain != sh && d.shadowed) anyShadowed = true;
+    else Draw(opaqueProg[plain], list, d, nullptr, stats);
+  if (anyShadowed) {
+    BeginScene(opaqueProg[sh], list, rw, rh);
+    cut = cutouts.begin();
+    for (const RenderItem& d : list.opaque)
+      if (cut != cutouts.end() && *cut == &d) ++cut;
+      else if (d.shadowed) Draw(opaqueProg[sh], list, d, nullptr, stats);
+  }
   // Holes in front of a solid surface show it whichever draws first.
   if (const SceneProgram* p = cutouts.empty() ? nullptr : Cutout(sh)) {
     BeginScene(*p, list, rw, rh);

@@ -285,6 +285,18 @@ void main() {
 #endif
     vec3 diffuse = uAmbient;
     vec3 highlight = vec3(0.0);
+#ifdef SHADOWS
+    // The shadowing light, when the surface has it, is its first: one lookup a pixel, outside the
+    // loop, where the software rasteriser would take it for every light.
+    float shadow = 1.0;
+    if (uLightCount > 0 && uLightSpot2[0].y > 0.5) {
+      vec3 L0 = normalize(uLightPos[0].xyz - vWorld);
+      float ndl0 = max(dot(N, L0), 0.0);
+      // Offset along the normal against self-shadowing; more at grazing angles.
+      if (ndl0 > 0.0 && dot(-L0, uLightSpot[0].xyz) > uLightSpot[0].w)
+        shadow = ShadowAt(vWorld + N * (0.02 + 0.04 * (1.0 - ndl0)));
+    }
+#endif
     for (int i = 0; i < MAX_LIGHTS; ++i) {
       if (i >= uLightCount) break;
       vec3 L;
@@ -301,11 +313,10 @@ void main() {
       }
       float ndl = max(dot(N, L), 0.0);
       // Most pixels of a large surface lie outside most of its lights' reach or face away: they
-      // add nothing, and skipping them skips the shadow lookup and the highlight.
+      // add nothing, and skipping them skips the highlight.
       if (att <= 0.0 || ndl <= 0.0) continue;
-      // Offset along the normal against self-shadowing; more at grazing angles.
 #ifdef SHADOWS
-      if (uLightSpot2[i].y > 0.5) att *= ShadowAt(vWorld + N * (0.02 + 0.04 * (1.0 - ndl)));
+      if (i == 0) att *= shadow;
 #endif
       vec3 radiance = uLightColor[i].rgb * att;
       diffuse += radiance * ndl;
