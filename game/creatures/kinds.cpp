@@ -1,4 +1,5 @@
 // The creatures' kinds, and the scares they stage.
+#include "game/creatures/dread_pulse.h"
 #include "game/creatures/enemy_chase.h"
 #include "game/creatures/enemy_damage.h"
 #include "game/creatures/enemy_detect.h"
@@ -8,6 +9,7 @@
 #include "game/kinds.h"
 
 void RegisterCreatureKinds() {
+  engine::Kinds::Add<DreadPulse>();
   engine::Kinds::Add<EnemyChase>();
   engine::Kinds::Add<EnemyDamage>();
   engine::Kinds::Add<EnemyDetect>();

@@ -17,6 +17,18 @@ void VignetteSettings::Describe(Schema<VignetteSettings>& s) {
       .min(0.01)
       .max(1);
   s.field("color", &VignetteSettings::color).doc("colour the corners fade to");
+  s.field("pulse", &VignetteSettings::pulse)
+      .doc("how hard and fast the corners beat, like a racing heart; game code raises it as danger nears "
+           "(Medium quality and up)")
+      .min(0)
+      .max(1);
+}
+void FilmGrainSettings::Describe(Schema<FilmGrainSettings>& s) {
+  s.field("active", &FilmGrainSettings::active).doc("applied at all");
+  s.field("intensity", &FilmGrainSettings::intensity)
+      .doc("strength of the moving grain over the picture (Medium quality and up)")
+      .min(0)
+      .max(1);
 }
 void LensDistortionSettings::Describe(Schema<LensDistortionSettings>& s) {
   s.field("active", &LensDistortionSettings::active).doc("applied at all");
@@ -52,6 +64,7 @@ void PostProcessProfile::Describe(Schema<PostProcessProfile>& s) {
       .doc("colour fringes (none: not in this profile)");
   s.field("colorGrading", &PostProcessProfile::colorGrading)
       .doc("colour filter, exposure, saturation and contrast (none: not in this profile)");
+  s.field("grain", &PostProcessProfile::grain).doc("film grain (none: not in this profile)");
 }
 void PostProcessVolume::Describe(Schema<PostProcessVolume>& s) {
   s.field("isGlobal", &PostProcessVolume::isGlobal)
@@ -62,7 +75,7 @@ void PostProcessVolume::Describe(Schema<PostProcessVolume>& s) {
 }
 
 bool PostProcessState::Neutral() const {
-  return vignette <= 0 && lensDistortion == 0 && chromaticAberration <= 0 && colorFilter == Color{1, 1, 1, 1} &&
+  return vignette <= 0 && vignettePulse <= 0 && grain <= 0 && lensDistortion == 0 && chromaticAberration <= 0 && colorFilter == Color{1, 1, 1, 1} &&
          postExposure == 0 && saturation == 0 && contrast == 0;
 }
 
@@ -89,7 +102,9 @@ PostProcessState PostProcessVolume::Evaluate() {
       st.vignette = mix(st.vignette, std::clamp(p.vignette->intensity, 0.0f, 1.0f));
       st.vignetteSmoothness = mix(st.vignetteSmoothness, std::clamp(p.vignette->smoothness, 0.01f, 1.0f));
       st.vignetteColor = st.vignetteColor + (p.vignette->color - st.vignetteColor) * w;
+      st.vignettePulse = mix(st.vignettePulse, std::clamp(p.vignette->pulse, 0.0f, 1.0f));
     }
+    if (p.grain && p.grain->active) st.grain = mix(st.grain, std::clamp(p.grain->intensity, 0.0f, 1.0f));
     if (p.lensDistortion && p.lensDistortion->active) {
       st.lensDistortion = mix(st.lensDistortion, std::clamp(p.lensDistortion->intensity, -100.0f, 100.0f));
       st.lensScale = mix(st.lensScale, std::clamp(p.lensDistortion->scale, 0.01f, 5.0f));

@@ -15,6 +15,7 @@ struct VignetteSettings {
   float intensity = 0;
   float smoothness = 0.4f;
   Color color{0, 0, 0, 1};
+  float pulse = 0;  // 0..1: the corners beat like a racing heart (game code raises it near danger)
   static void Describe(Schema<VignetteSettings>& s);
 };
 
@@ -31,6 +32,12 @@ struct ChromaticAberrationSettings {
   static void Describe(Schema<ChromaticAberrationSettings>& s);
 };
 
+struct FilmGrainSettings {
+  bool active = true;
+  float intensity = 0;
+  static void Describe(Schema<FilmGrainSettings>& s);
+};
+
 struct ColorGradingSettings {
   bool active = true;
   Color colorFilter{1, 1, 1, 1};
@@ -45,6 +52,7 @@ struct PostProcessProfile {
   std::optional<LensDistortionSettings> lensDistortion;
   std::optional<ChromaticAberrationSettings> chromaticAberration;
   std::optional<ColorGradingSettings> colorGrading;
+  std::optional<FilmGrainSettings> grain;
 
   // The settings of one effect, or null when the profile has none.
   template <class T>
@@ -54,6 +62,7 @@ struct PostProcessProfile {
     else if constexpr (std::is_same_v<T, ChromaticAberrationSettings>)
       return chromaticAberration ? &*chromaticAberration : nullptr;
     else if constexpr (std::is_same_v<T, ColorGradingSettings>) return colorGrading ? &*colorGrading : nullptr;
+    else if constexpr (std::is_same_v<T, FilmGrainSettings>) return grain ? &*grain : nullptr;
   }
   template <class T>
   T& Add() {
@@ -62,15 +71,21 @@ struct PostProcessProfile {
     if constexpr (std::is_same_v<T, VignetteSettings>) return vignette.emplace();
     else if constexpr (std::is_same_v<T, LensDistortionSettings>) return lensDistortion.emplace();
     else if constexpr (std::is_same_v<T, ChromaticAberrationSettings>) return chromaticAberration.emplace();
+    else if constexpr (std::is_same_v<T, FilmGrainSettings>) return grain.emplace();
     else return colorGrading.emplace();
   }
   static void Describe(Schema<PostProcessProfile>& s);
 };
 
-// The effects as drawn this frame (a blend of the active volumes over the neutral settings).
+// The effects as drawn this frame (a blend of the active volumes over the neutral settings). The
+// render world turns the pulse into the frame's vignette and leaves grain and pulse out at the
+// levels without film effects.
 struct PostProcessState {
   float vignette = 0, vignetteSmoothness = 0.4f;
   Color vignetteColor{0, 0, 0, 1};
+  float vignettePulse = 0;
+  float grain = 0;
+  float grainSeed = 0;  // moves the grain's pattern each frame
   float lensDistortion = 0, lensScale = 1;
   float chromaticAberration = 0;
   Color colorFilter{1, 1, 1, 1};

@@ -13,15 +13,16 @@ namespace {
 // Phones at the low end draw at reduced resolution with two lights per object; the top levels
 // add multisampling, sharper textures and finer beams. Beams are soft: a quarter of the scene's
 // resolution per side hides no detail in them, a half does at the top levels. Relief from normal
-// maps costs a second texture fetch and a frame per pixel: from "Medium" up. A new level takes
-// the next unused id, wherever it stands in the table.
+// maps costs a second texture fetch and a frame per pixel: from "Medium" up, as the film grain and
+// the vignette's pulse (a few instructions in the post pass). A new level takes the next unused id,
+// wherever it stands in the table.
 constexpr QualityLevel kLevels[] = {
-    {0, "Very Low", 0.5f, 0, 2, 1, 4, 0, 4, false},
-    {1, "Low", 0.7f, 0, 4, 2, 6, 0, 4, false},
-    {2, "Medium", 0.85f, 0, 6, 4, 8, 512, 4, true},
-    {3, "High", 1.0f, 2, 8, 8, 12, 1024, 2, true},
-    {4, "Very High", 1.0f, 4, 8, 16, 16, 1024, 2, true},
-    {5, "Ultra", 1.0f, 4, 8, 16, 24, 2048, 2, true},
+    {0, "Very Low", 0.5f, 0, 2, 1, 4, 0, 4, false, false},
+    {1, "Low", 0.7f, 0, 4, 2, 6, 0, 4, false, false},
+    {2, "Medium", 0.85f, 0, 6, 4, 8, 512, 4, true, true},
+    {3, "High", 1.0f, 2, 8, 8, 12, 1024, 2, true, true},
+    {4, "Very High", 1.0f, 4, 8, 16, 16, 1024, 2, true, true},
+    {5, "Ultra", 1.0f, 4, 8, 16, 24, 2048, 2, true, true},
 };
 
 constexpr int LowestId() {

@@ -23,6 +23,7 @@ struct QualityLevel {
   int shadowMapSize;     // pixels on a side of the spot-light shadow map; 0 = no shadows
   int beamDivisor;       // the fog beams are worked out on a target this many times smaller per side
   bool normalMaps;       // surfaces lit through their normal maps; flat below
+  bool filmEffects;      // film grain and the vignette's pulse
 };
 
 class QualitySettings {

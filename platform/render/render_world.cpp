@@ -10,6 +10,7 @@
 
 #include "core/scene.h"
 #include "core/screen.h"
+#include "core/time.h"
 #include "render/camera.h"
 #include "render/decal.h"
 #include "render/dust_motes.h"
@@ -201,6 +202,29 @@ uint32_t DepthBits(float depth) {
 
 }  // namespace
 
+// A heart racing as danger nears: 70 beats a minute at the first hint, 140 at the closest, each
+// a double thump (the second softer); the corners close in a little between beats and more at
+// each. The beat follows game time, so runs repeat and a pause holds it.
+void RenderWorld::FilmEffects(bool on, PostProcessState& post) {
+  const float pulse = std::clamp(post.vignettePulse, 0.0f, 1.0f);
+  if (pulseFrame_ != Time::frameCount()) {
+    pulseFrame_ = Time::frameCount();
+    const float phase = pulsePhase_ + Time::delta() * (70 + 70 * pulse) / 60;
+    pulsePhase_ = phase - std::floor(phase);
+  }
+  if (!on) {
+    post.vignettePulse = post.grain = post.grainSeed = 0;
+    return;
+  }
+  if (pulse > 0) {
+    auto thump = [](float x) { return std::exp(-x * x); };
+    const float beat = std::max(thump((pulsePhase_ - 0.08f) * 14), 0.6f * thump((pulsePhase_ - 0.3f) * 14));
+    post.vignette = std::min(1.0f, post.vignette + pulse * (0.12f + 0.3f * beat));
+  }
+  // Still without grain: pictures of a level without it stay the same frame to frame.
+  post.grainSeed = post.grain > 0 ? static_cast<float>(Time::frameCount() % 64) : 0;
+}
+
 void RenderWorld::Gather(const Camera* cam, int width, int height, RenderList& out) {
   out.Clear();
   out.width = width;
@@ -208,6 +232,7 @@ void RenderWorld::Gather(const Camera* cam, int width, int height, RenderList& o
   const QualityLevel& q = QualitySettings::current();
   out.quality = {q.renderScale, q.msaa, q.anisotropicCap, q.beamSteps, q.beamDivisor, q.shadowMapSize, q.normalMaps};
   out.post = PostProcessVolume::Evaluate();
+  FilmEffects(q.filmEffects, out.post);
   out.brightness = Screen::brightness();
   if (!cam || width <= 0 || height <= 0) return;
   out.hasCamera = true;

@@ -91,6 +91,10 @@ class RenderWorld : public Subsystem, public WorldToScreen {
     Vec3 center, extents;
   };
   std::vector<Box> decalBoxes_;  // of the list's decals, for laying them on items
+  // The vignette's heartbeat: where in its beat it is, advanced once a frame by game time.
+  float pulsePhase_ = 0;
+  uint64_t pulseFrame_ = ~uint64_t(0);
+  void FilmEffects(bool on, PostProcessState& post);
 };
 
 }  // namespace engine

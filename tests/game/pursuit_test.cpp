@@ -9,6 +9,7 @@
 #include "game/creatures/enemy_detect.h"
 #include "game/player/health_bar.h"
 #include "input/input.h"
+#include "render/post_process_volume.h"
 #include "support/test_world.h"
 
 namespace {
@@ -250,6 +251,34 @@ TEST(Pursuit, DistancesAndTimesOutsideTheirLimitsAreContentErrors) {
     test::TestWorld w;
     EXPECT_FALSE(w.LoadYaml(ChaseScene({0, 0, 8}, false, c.fields))) << c.fields;
     EXPECT_NE(w.ErrorText().find(c.expected), std::string::npos) << c.fields << "\n got: " << w.ErrorText();
+  }
+}
+
+// The screen's corners beat harder the nearer the creature: nothing beyond the far distance, all
+// within the near one, more at every step closer; a creature put away stops it.
+TEST(DreadPulse, GrowsAsTheCreatureNears) {
+  const char* kDread = R"(
+  - name: PostFX
+    components:
+      PostProcessVolume: {profile: {vignette: {intensity: 0.3}}}
+      DreadPulse: {player: /Player, farDistance: 10, nearDistance: 2}
+)";
+  float last = -1;
+  for (float d : {14.0f, 10.0f, 8.0f, 5.0f, 3.0f, 2.0f, 1.0f}) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.LoadYaml(ChaseScene({0, 0, d}, false) + kDread)) << w.ErrorText();
+    w.Step(1, 1.0f / 30);
+    const float pulse = w.Get<PostProcessVolume>("/PostFX")->profile.TryGet<VignetteSettings>()->pulse;
+    SCOPED_TRACE("at " + std::to_string(d));
+    if (d >= 10) EXPECT_EQ(pulse, 0);
+    else if (d <= 2) EXPECT_EQ(pulse, 1);
+    else EXPECT_GT(pulse, last);
+    last = pulse;
+    if (d == 5.0f) {
+      w.Find("/Creature")->SetActive(false);
+      w.Step(1, 1.0f / 30);
+      EXPECT_EQ(w.Get<PostProcessVolume>("/PostFX")->profile.TryGet<VignetteSettings>()->pulse, 0);
+    }
   }
 }
 

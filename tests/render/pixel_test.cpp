@@ -330,6 +330,52 @@ TEST(RenderPixels, ANewContextDrawsTexturesReadBackFromTheirFiles) {
   EXPECT_GT(hi - lo, 20) << "the concrete's grain shows, not a flat colour";
 }
 
+// Film grain speckles a flat grey wall and moves from frame to frame, from Medium up; below, the
+// wall keeps only the fixed dither.
+TEST(RenderPixels, FilmGrainSpecklesAndMovesFromMediumUp) {
+  const std::string yaml = Scene("{ambient: [0.3, 0.3, 0.3], fog: false}", R"(
+  - name: Wall
+    position: [0, 0, 5]
+    scale: [30, 30, 1]
+    components: {MeshRenderer: {mesh: cube, materials: [materials/fixture_grey.yaml]}}
+  - name: Volume
+    components: {PostProcessVolume: {profile: {grain: {intensity: 0.5}}}}
+)");
+  struct Case {
+    int level;
+    bool grain;
+  } cases[] = {{0, false}, {1, false}, {2, true}, {5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    Fixture f(yaml);
+    OPEN_OR_FAIL(f);
+    QualitySettings::SetQualityLevel(c.level);
+    const Image a = f.Shot(), b = f.Shot(c.grain ? "grain" : nullptr);
+    // Over the middle of the picture: how far pixels stray from their mean, and from the last frame.
+    double sum = 0, spread = 0, moved = 0;
+    int n = 0;
+    for (int y = kH / 4; y < kH * 3 / 4; ++y)
+      for (int x = kW / 4; x < kW * 3 / 4; ++x) sum += b.px[(size_t(y) * kW + x) * 4 + 1], ++n;
+    const double mean = sum / n;
+    ASSERT_GT(mean, 30);
+    ASSERT_LT(mean, 200);
+    for (int y = kH / 4; y < kH * 3 / 4; ++y)
+      for (int x = kW / 4; x < kW * 3 / 4; ++x) {
+        const size_t i = (size_t(y) * kW + x) * 4 + 1;
+        spread += std::abs(b.px[i] - mean);
+        moved += std::abs(int(b.px[i]) - int(a.px[i]));
+      }
+    spread /= n, moved /= n;
+    if (c.grain) {
+      EXPECT_GT(spread, 3);
+      EXPECT_GT(moved, 3);
+    } else {
+      EXPECT_LT(spread, 1);
+      EXPECT_EQ(moved, 0);
+    }
+  }
+}
+
 TEST(RenderPixels, LowestAndHighestQualityLevelsBothRender) {
   for (int level : {0, 5}) {
     Fixture f(kTwins);

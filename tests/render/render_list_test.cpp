@@ -8,6 +8,7 @@
 #include "render/light.h"
 #include "render/material.h"
 #include "render/mesh_renderer.h"
+#include "render/post_process_volume.h"
 #include "render/quality_settings.h"
 #include "render/render_settings.h"
 #include "render/render_world.h"
@@ -205,6 +206,59 @@ TEST(RenderList, ShadowCastersAreTheOpaqueLitRenderersInTheSpotsConeThatCast) {
   EXPECT_TRUE(g.list.casters.empty());
   EXPECT_EQ(g.list.lights[0].spot2.y, 0);
   EXPECT_FALSE(g.Item("/InCone")->shadowed);
+  QualitySettings::SetQualityLevel(2);
+}
+
+// Grain and the vignette's pulse are drawn from Medium up; the pulse beats (the corners never
+// lighter than the profile's vignette) and beats harder the higher it is.
+TEST(RenderList, GrainAndTheVignettesPulseFromMediumUp) {
+  Gathered g(Scene("{fog: false}", R"(
+  - name: Volume
+    components: {PostProcessVolume: {profile: {vignette: {intensity: 0.3}, grain: {intensity: 0.4}}}}
+)"));
+  ASSERT_TRUE(g.ok) << g.world.ErrorText();
+  auto* vignette = g.world.Get<PostProcessVolume>("/Volume")->profile.TryGet<VignetteSettings>();
+  struct Seen {
+    float minVignette = 1, maxVignette = 0, grain = 0;
+    int seeds = 0;  // frames whose grain pattern moved
+  };
+  // Two seconds of frames: at least two beats at the slowest rate.
+  auto watch = [&](float pulse) {
+    vignette->pulse = pulse;
+    Seen s;
+    float lastSeed = -1;
+    for (int i = 0; i < 120; ++i) {
+      g.world.Step(1, 1.0f / 60);
+      g.Gather();
+      s.minVignette = std::min(s.minVignette, g.list.post.vignette);
+      s.maxVignette = std::max(s.maxVignette, g.list.post.vignette);
+      s.grain = std::max(s.grain, g.list.post.grain);
+      s.seeds += g.list.post.grainSeed != lastSeed;
+      lastSeed = g.list.post.grainSeed;
+    }
+    return s;
+  };
+  for (int level : {0, 1}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    QualitySettings::SetQualityLevel(level);
+    const Seen s = watch(1);
+    EXPECT_FLOAT_EQ(s.minVignette, 0.3f);
+    EXPECT_FLOAT_EQ(s.maxVignette, 0.3f);
+    EXPECT_EQ(s.grain, 0);
+  }
+  for (int level : {2, 5}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    QualitySettings::SetQualityLevel(level);
+    const Seen calm = watch(0), near = watch(0.4f), closest = watch(1);
+    EXPECT_FLOAT_EQ(calm.minVignette, 0.3f);
+    EXPECT_FLOAT_EQ(calm.maxVignette, 0.3f);
+    EXPECT_FLOAT_EQ(calm.grain, 0.4f);
+    EXPECT_GT(calm.seeds, 100) << "the grain moves every frame";
+    EXPECT_GE(near.minVignette, 0.3f);
+    EXPECT_GT(near.maxVignette - near.minVignette, 0.05f) << "it beats";
+    EXPECT_GT(closest.maxVignette, near.maxVignette + 0.1f);
+    EXPECT_GT(closest.minVignette, near.minVignette);
+  }
   QualitySettings::SetQualityLevel(2);
 }
 

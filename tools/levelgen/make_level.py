@@ -379,6 +379,9 @@ def endings():
     emit("          lensDistortion: {intensity: 0}")
     emit("          chromaticAberration: {intensity: 0.05}")
     emit("          colorGrading: {colorFilter: [1, 1, 1, 1]}")
+    emit("          grain: {intensity: 0.3}")
+    # The corners beat as a creature closes in, through walls: the player feels it first.
+    emit("      DreadPulse: {player: /Player, farDistance: 9, nearDistance: 2.5}")
     # A win ends the danger and the errand: no creatures, no controls, no item prompts, no objective,
     # no health bar and no pause button over the end panel.
     calm = "objectsToDisable: [/Creature1, /Creature2, /Creature3, /HUD/Stick, /HUD/LookArea, /ItemHUD, /ScareHUD, /HUD/Health, /PauseHUD]"

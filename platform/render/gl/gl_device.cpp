@@ -197,7 +197,7 @@ struct GlDevice::Impl {
   } bu[2]{};
   struct {
     GLint scene, aspect, vignette, vignetteSmooth, vignetteColor, lens, lensScale, chroma, filter, exposure,
-        saturation, contrast, gamma;
+        saturation, contrast, gamma, grain, grainSeed;
   } pu[2]{};
 
   // Off-screen targets at the render scale.
@@ -317,6 +317,8 @@ bool GlDevice::Impl::BuildPostVariant(int c, std::string& error) {
   pu[c].saturation = u("uSaturation");
   pu[c].contrast = u("uContrast");
   pu[c].gamma = u("uGamma");
+  pu[c].grain = u("uGrain");
+  pu[c].grainSeed = u("uGrainSeed");
   return true;
 }
 
@@ -868,6 +870,8 @@ void GlDevice::Impl::PostPass(const RenderList& list, RenderStats& stats) {
   glUniform1f(pu[chroma].saturation, 1 + pp.saturation / 100.0f);
   glUniform1f(pu[chroma].contrast, 1 + pp.contrast / 100.0f);
   glUniform1f(pu[chroma].gamma, 1.0f / list.brightness);
+  glUniform1f(pu[chroma].grain, pp.grain);
+  glUniform1f(pu[chroma].grainSeed, pp.grainSeed);
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;

@@ -408,6 +408,8 @@ uniform float uExposure;   // multiplier
 uniform float uSaturation; // multiplier
 uniform float uContrast;   // multiplier
 uniform float uGamma;      // 1 / the player's brightness
+uniform float uGrain;      // film grain, 0..1
+uniform float uGrainSeed;  // moves the grain each frame
 
 vec2 Distort(vec2 uv) {
   vec2 c = (uv - 0.5) / uLensScale;
@@ -443,8 +445,10 @@ void main() {
   }
   // The player's brightness last, on the picture as it will be seen.
   c = pow(max(c, 0.0), vec3(uGamma));
-  // Dark gradients band in 8 bits; a fixed per-pixel dither breaks the steps up.
-  c += (Noise(gl_FragCoord.xy) - 0.5) / 255.0;
+  // Dark gradients band in 8 bits; a per-pixel dither breaks the steps up. The film grain is the
+  // same noise, stronger, moving, and fainter in the blacks as film's is: no second fetch or pass.
+  float grain = uGrain * 0.16 * (0.3 + 0.7 * sqrt(clamp(dot(c, vec3(0.2126, 0.7152, 0.0722)), 0.0, 1.0)));
+  c += (Noise(gl_FragCoord.xy + uGrainSeed * 5.588238) - 0.5) * (1.0 / 255.0 + grain);
   fragColor = vec4(c, 1.0);
 }
 )";
