@@ -186,3 +186,28 @@ def workbench(emit, name, pos, yaw=0):
 def barrel(emit, name, pos):
     p = Piece(emit, name, pos)
     p.part("Drum", (0, 0.45, 0), (0.6, 0.45, 0.6), "rust", mesh="cylinder")
+
+
+def portrait(emit, name, pos, yaw=0, tilt=0, size=(0.55, 0.75)):
+    """A framed portrait hung on a wall, its face turned by `yaw` into the room (0: facing -z) and
+    hung crooked by `tilt` degrees."""
+    w, h = size
+    emit(f"  - name: {name}")
+    emit("    static: true")
+    emit(f"    position: {vec(pos)}")
+    emit(f"    rotation: [0, {yaw:g}, {tilt:g}]")
+    emit("    children:")
+    emit("      - name: Canvas")
+    emit("        static: true")
+    emit(f"        scale: [{w:g}, {h:g}, 1]")
+    emit("        components: {MeshRenderer: {mesh: quad, materials: [materials/level/portrait.yaml]}}")
+    bar = 0.06
+    for part, pos2, sz in (("Top", (0, h / 2 + bar / 2, -0.01), (w + 2 * bar, bar, 0.04)),
+                           ("Bottom", (0, -h / 2 - bar / 2, -0.01), (w + 2 * bar, bar, 0.04)),
+                           ("Left", (-w / 2 - bar / 2, 0, -0.01), (bar, h, 0.04)),
+                           ("Right", (w / 2 + bar / 2, 0, -0.01), (bar, h, 0.04))):
+        emit(f"      - name: Frame{part}")
+        emit("        static: true")
+        emit(f"        position: {vec(pos2)}")
+        emit(f"        scale: {vec(sz)}")
+        emit("        components: {MeshRenderer: {mesh: cube, materials: [materials/level/trim.yaml]}}")

@@ -332,6 +332,8 @@ def furnish():
     # Front hall: a bench and a coat stand (the stuck drawer comes with the items).
     house.table(emit, "HallBench", (-15.5, 0, 2.7), size=(1.4, 0.45, 0.4))
     house.lamp(emit, "CoatStand", (-17.6, 0, 2.6))
+    # Someone watches the hall from beside the vestibule, hung crooked, its eyes scratched out.
+    house.portrait(emit, "HallPortrait", (-17.88, 1.6, -2.2), yaw=-90, tilt=5, size=(0.78, 1.04))
     # Garage: the car, the workbench, shelving, drums, the roller door.
     house.car(emit, "Car", CAR)
     house.workbench(emit, "Workbench", (16.5, 0, -7.55))

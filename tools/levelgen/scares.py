@@ -322,5 +322,7 @@ def marks(emit):
         mark(emit, f"MarkGarageTrail{i}", "drops", (x, 0.0, z), "floor", 0.55, turn=t, alpha=0.85)
     mark(emit, "MarkGarageSmear", "smear", (15.6, 0.0, -1.2), "floor", 0.8, turn=-15, alpha=0.8)
     mark(emit, "MarkGarageHand", "hand", (18.2, 1.3, -7.9), "+z", 0.32, turn=15)
+    # The front hall: a hand dragged along the wall towards the vestibule.
+    mark(emit, "MarkHallSmear", "smear", (-17.5, 1.05, -2.9), "+z", 0.45, turn=-8, alpha=0.8)
     # The front door: claw marks across it at chest height, from this side.
     mark(emit, "MarkFrontDoorScratch", "scratches", (-21.79, 1.35, -0.05), "+x", 0.5, turn=-70, alpha=0.8)

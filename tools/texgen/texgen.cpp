@@ -83,6 +83,45 @@ int main(int argc, char** argv) {
     return Rgba{0.08f, 0.06f, 0.05f, a};
   });
 
+  // A portrait for the front hall: a figure in a dark coat against brown varnish, the face pale
+  // and the eyes scratched out down to the canvas, the varnish crazed and darker at the edges.
+  ok &= Write(dir, "portrait.png", 256, [](float u, float v) {
+    const float dx = u - 0.5f;
+    const float n = Fbm(u, v, 4, 4, 71);
+    Rgba c{0.22f + (n - 0.5f) * 0.1f, 0.16f + (n - 0.5f) * 0.07f, 0.08f, 1};
+    // The coat: shoulders sloping from the neck (v runs down the picture).
+    const float coat = Smooth(0, 0.02f, v - (0.56f + dx * dx * 1.4f)) * Smooth(0, 0.02f, 0.44f - std::abs(dx));
+    const float neck = Smooth(0, 0.01f, 0.045f - std::abs(dx)) * Smooth(0.44f, 0.46f, v);
+    const float head = Smooth(0, 0.05f, 1 - std::hypot(dx / 0.115f, (v - 0.35f) / 0.155f));
+    const float shade = 0.75f + 0.35f * Fbm(u, v, 6, 3, 72) - std::max(dx, 0.0f) * 1.2f;
+    const Rgba skin{0.6f * shade, 0.58f * shade, 0.48f * shade, 1};
+    auto mix = [](Rgba a, Rgba b, float t) {
+      return Rgba{Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), 1};
+    };
+    c = mix(c, Rgba{0.05f, 0.05f, 0.06f, 1}, coat);
+    c = mix(c, skin, std::max(head, neck * (1 - coat)));
+    // Eye hollows, then the scratches through them: short pale strokes at odd angles.
+    for (const float ex : {0.455f, 0.545f}) {
+      const float eye = Smooth(0, 0.3f, 1 - std::hypot((u - ex) / 0.028f, (v - 0.335f) / 0.017f));
+      c = mix(c, Rgba{0.04f, 0.03f, 0.03f, 1}, eye * head);
+      for (int k = 0; k < 5; ++k) {
+        const float a = (Rand(k, ex > 0.5f, 73) - 0.5f) * 1.2f, off = (Rand(k, 7, 74) - 0.5f) * 0.05f;
+        const float along = (u - ex) * std::sin(a) + (v - 0.335f) * std::cos(a);
+        const float across = (u - ex) * std::cos(a) - (v - 0.335f) * std::sin(a) - off;
+        const float stroke = Clamp01(1 - std::abs(across) * 300) * Smooth(0.045f, 0.03f, std::abs(along));
+        c = mix(c, Rgba{0.78f, 0.74f, 0.62f, 1}, stroke * 0.85f);
+      }
+    }
+    const float mouth = Clamp01(1 - std::abs(v - 0.44f) * 160) * Smooth(0.035f, 0.02f, std::abs(dx));
+    c = mix(c, Rgba{0.08f, 0.04f, 0.04f, 1}, mouth * head);
+    // Crazed varnish, and the picture darkening towards its frame.
+    const Cells cell = Cellular(u, v, 12, 75);
+    const float crack = Clamp01(1 - (cell.f2 - cell.f1) * 45) * 0.45f;
+    const float edge = std::min({u, 1 - u, v, 1 - v});
+    const float k = (1 - crack) * (0.45f + 0.55f * Smooth(0, 0.3f, edge));
+    return Rgba{c.r * k, c.g * k * 0.97f, c.b * k * 0.85f, 1};
+  });
+
   // Interface disc: white, antialiased edge (the joystick's thumb; tinted by the image colour).
   ok &= Write(dir, "ui_circle.png", 128, [](float u, float v) {
     const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
