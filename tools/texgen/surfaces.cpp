@@ -62,6 +62,12 @@ Stain Damp(float field, float threshold) {
   return {inside, rim};
 }
 
+// A plain weave: threads alternate over and under every cell, each a ridge across its length.
+float Weave(float u, float v) {
+  const bool over = ((static_cast<int>(u * 128) + static_cast<int>(v * 128)) & 1) != 0;
+  return 0.5f + 0.5f * std::sin((over ? u : v) * 6.2831853f * 64);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,9 +193,7 @@ int main(int argc, char** argv) {
 
   // Stained fabric: a fine weave, faded, with brown blotches that dried with dark edges.
   ok &= WriteSurface(dir, "fabric_stained", 256, 2.0f, [](float u, float v) {
-    const float wu = std::sin(u * 6.2831853f * 64), wv = std::sin(v * 6.2831853f * 64);
-    const bool over = ((static_cast<int>(u * 128) + static_cast<int>(v * 128)) & 1) != 0;
-    const float weave = over ? 0.5f + 0.5f * wu : 0.5f + 0.5f * wv;
+    const float weave = Weave(u, v);
     const float fade = Fbm(u, v, 3, 4, 251);
     const Stain s = Damp(Fbm(u, v, 3, 5, 252), 0.6f);
     Rgba c{0.36f, 0.28f, 0.30f, 1};
@@ -234,8 +238,7 @@ int main(int argc, char** argv) {
   // Old linen for the sheets, pillow and lamp shade: a pale plain weave, yellowed, with the
   // tide-marked stains of something that soaked in and dried.
   ok &= WriteSurface(dir, "linen_stained", 256, 1.5f, [](float u, float v) {
-    const bool over = ((static_cast<int>(u * 128) + static_cast<int>(v * 128)) & 1) != 0;
-    const float weave = over ? 0.5f + 0.5f * std::sin(u * 6.2831853f * 64) : 0.5f + 0.5f * std::sin(v * 6.2831853f * 64);
+    const float weave = Weave(u, v);
     const float fade = Fbm(u, v, 3, 4, 291);
     const Stain s = Damp(Fbm(u, v, 2, 5, 292), 0.62f);
     Rgba c{0.78f, 0.74f, 0.64f, 1};
