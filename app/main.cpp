@@ -31,6 +31,7 @@
 #include "lights/light_tags_tools.h"
 #include "storage/prefs.h"
 #include "render/quality_settings.h"
+#include "render/texture.h"
 #if defined(__ANDROID__)
 #include <SDL_main.h>  // SDL's activity calls the game's main as SDL_main
 #endif
@@ -367,6 +368,8 @@ int main(int argc, char** argv) {
 
   engine::EngineOptions opts;
   opts.headless = a.headless;
+  // Nothing will draw: textures go back to their files once decoded (a headless run's largest heap).
+  if (a.headless) engine::Texture::KeepDecodedPixels(false);
   opts.contentDir = content;
   opts.prefsDir = a.prefsDir;
   opts.seed = static_cast<uint64_t>(a.seed);

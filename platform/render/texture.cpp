@@ -2,6 +2,7 @@
 #include "render/texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -33,6 +34,9 @@
 namespace engine {
 
 void (*g_releaseTextureHandle)(uint32_t handle) = nullptr;
+namespace {
+std::atomic<bool> g_keepDecoded{true};  // set before loading starts; read by loader threads
+}  // namespace
 
 const std::vector<std::pair<const char*, FilterMode>>& EnumNames<FilterMode>::values() {
   static const std::vector<std::pair<const char*, FilterMode>> v{
@@ -87,19 +91,30 @@ std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::
   return t;
 }
 
-std::shared_ptr<Texture> Texture::LoadAsset(const std::string& fullPath, const std::string& relPath,
-                                            std::string& error) {
+namespace {
+std::shared_ptr<Texture> ReadTextureFile(const std::string& fullPath, const std::string& relPath,
+                                         std::string& error) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!ReadFile(fullPath, bytes, why)) {
     error = "texture file '" + relPath + "' " + why;
     return nullptr;
   }
-  auto t = Decode(bytes.data(), bytes.size(), why);
+  auto t = Texture::Decode(bytes.data(), bytes.size(), why);
   if (!t) error = "texture '" + relPath + "': " + why;
-  else t->file_ = fullPath;
   return t;
 }
+}  // namespace
+
+std::shared_ptr<Texture> Texture::LoadAsset(const std::string& fullPath, const std::string& relPath,
+                                            std::string& error) {
+  auto t = ReadTextureFile(fullPath, relPath, error);
+  if (t) t->file_ = fullPath;
+  if (t && !g_keepDecoded.load(std::memory_order_relaxed)) t->Uploaded();
+  return t;
+}
+
+void Texture::KeepDecodedPixels(bool keep) { g_keepDecoded = keep; }
 
 const std::vector<uint8_t>& Texture::pixels() const {
   if (pixels_.empty() && reloadable() && !released_) PixelsForUpload();
@@ -110,7 +125,7 @@ bool Texture::PixelsForUpload() const {
   if (!pixels_.empty()) return true;
   if (!reloadable()) return false;
   std::string error;
-  auto again = LoadAsset(file_, file_, error);
+  auto again = ReadTextureFile(file_, file_, error);
   if (!again || again->width_ != width_ || again->height_ != height_) {
     Log::Warning(again ? "texture '" + file_ + "' changed size on disk; it stays as it was" : error);
     return false;

@@ -29,6 +29,9 @@ class Texture {
   // Asset loader (worker-thread safe: decodes only; the upload happens at first draw).
   static std::shared_ptr<Texture> LoadAsset(const std::string& fullPath, const std::string& relPath,
                                             std::string& error);
+  // Off for runs that will never draw (`gloam --headless`): a file's texture is decoded at load,
+  // so a broken file is still an error there, and then leaves main memory until asked for.
+  static void KeepDecodedPixels(bool keep);
   // Larger images are refused: a phone has no room for them and no content needs them.
   static constexpr int kMaxImageSide = 4096;
   static constexpr size_t kMaxImageBytes = size_t{32} << 20;

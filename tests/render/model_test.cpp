@@ -301,6 +301,16 @@ TEST(Texture, UploadedFileTexturesReadBackFromTheFileAndEditedOnesKeepTheirPixel
   auto made = std::make_shared<Texture>(2, 2);
   made->Uploaded();
   EXPECT_TRUE(made->inMemory()) << "made in code: no file to read it back from";
+  // A run that never draws keeps no decoded copy from the load, yet reads the same pixels, and a
+  // broken file is still an error at load.
+  Texture::KeepDecodedPixels(false);
+  auto lean = Texture::LoadAsset(file, "textures/grime.png", error);
+  auto broken = Texture::LoadAsset(ContentPath("scenes/1_MainGame.yaml"), "scenes/1_MainGame.yaml", error);
+  Texture::KeepDecodedPixels(true);
+  ASSERT_TRUE(lean) << error;
+  EXPECT_FALSE(lean->inMemory());
+  ExpectColor(lean->GetPixel(5, 7), c, "read from the file when asked");
+  EXPECT_FALSE(broken);
 }
 
 TEST(Sprite, BoundsInTheSpritesOwnUnits) {
