@@ -151,15 +151,34 @@ void PrefetchFields(const SchemaData& schema, const Node& map, LoadContext& ctx)
 
 void CheckRequiredFields(const SchemaData& schema, const void* obj, const Node& map, LoadContext& ctx,
                          const Node& at) {
+  // Most kinds have nothing to check: no walk at all. Aliases can repeat one component's map a
+  // few hundred thousand times, so each check costs its own fields, never fields x keys.
+  bool any = false;
+  for (auto& f : schema.fields) any = any || (!f.readOnly && (f.required || f.mustBeGiven || f.checkNested));
+  if (!any) return;
+  // What was given, from one walk of the map (a lookup per field walks it once per field).
+  std::vector<Node> given(schema.fields.size());
+  std::vector<char> seen(schema.fields.size(), 0);
+  if (map.IsMap())
+    for (auto it = map.begin(); it != map.end(); ++it)
+      if (const FieldDesc* f = schema.FindField(it->first.Scalar())) {
+        const size_t i = size_t(f - schema.fields.data());
+        if (!seen[i]) given[i] = it->second, seen[i] = 1;  // a repeated key is an error already
+      }
   const std::string saved = ctx.field;
-  for (auto& f : schema.fields) {
+  for (size_t i = 0; i < schema.fields.size(); ++i) {
+    const FieldDesc& f = schema.fields[i];
     if (f.readOnly) continue;
-    const bool given = map.IsMap() && map[f.name] && !map[f.name].IsNull();
+    const bool isGiven = !given[i].IsNull();
+    const bool missingRef = f.required && !isGiven && !f.present(obj);
+    const bool notGiven = f.mustBeGiven && !isGiven;
+    const bool nested = isGiven && f.checkNested;
+    if (!missingRef && !notGiven && !nested) continue;
     ctx.field = saved.empty() ? f.name : saved + "." + f.name;
     // A reference that was given but did not resolve has had its own error already.
-    if (f.required && !given && !f.present(obj)) ctx.Error(at, "required reference is not set");
-    if (f.mustBeGiven && !given) ctx.Error(at, "'" + f.name + "' must be given");
-    if (given && f.checkNested) f.checkNested(obj, map[f.name], ctx);
+    if (missingRef) ctx.Error(at, "required reference is not set");
+    if (notGiven) ctx.Error(at, "'" + f.name + "' must be given");
+    if (nested) f.checkNested(obj, given[i], ctx);
   }
   ctx.field = saved;
 }

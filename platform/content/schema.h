@@ -85,6 +85,9 @@ template <class A>
 bool FromOpArg(const OpArg& in, A& out);
 template <class M>
 void CheckNested(const M& value, const Node& node, LoadContext& ctx);
+// Whether a field of type M can hold records whose own fields need checking.
+template <class M>
+constexpr bool Nests();
 }  // namespace detail
 
 // Reports required fields of `schema` left unset in `obj` (given as `map`), then looks inside
@@ -170,9 +173,10 @@ class Schema {
     };
     f.value = [member](const void* obj) { return FieldCodec<M>::Value(static_cast<const T*>(obj)->*member); };
     f.show = [member](const void* obj) { return FieldText(FieldCodec<M>::Value(static_cast<const T*>(obj)->*member)); };
-    f.checkNested = [member](const void* obj, const Node& n, LoadContext& ctx) {
-      detail::CheckNested<M>(static_cast<const T*>(obj)->*member, n, ctx);
-    };
+    if constexpr (detail::Nests<M>())
+      f.checkNested = [member](const void* obj, const Node& n, LoadContext& ctx) {
+        detail::CheckNested<M>(static_cast<const T*>(obj)->*member, n, ctx);
+      };
     if constexpr (std::is_arithmetic_v<M>)
       f.number = [member](const void* obj) { return double(static_cast<const T*>(obj)->*member); };
     if constexpr (detail::IsNumber<M>::value) {
@@ -217,9 +221,10 @@ class Schema {
         f.numbers = [numbers](const void* obj, std::vector<double>& out) {
           numbers(static_cast<const B*>(static_cast<const T*>(obj)), out);
         };
-      f.checkNested = [nested](const void* obj, const Node& n, LoadContext& ctx) {
-        nested(static_cast<const B*>(static_cast<const T*>(obj)), n, ctx);
-      };
+      if (nested)
+        f.checkNested = [nested](const void* obj, const Node& n, LoadContext& ctx) {
+          nested(static_cast<const B*>(static_cast<const T*>(obj)), n, ctx);
+        };
       f.read = [read](void* obj, const Node& n, LoadContext& ctx) {
         read(static_cast<B*>(static_cast<T*>(obj)), n, ctx);
       };
@@ -362,6 +367,13 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class E>
 struct IsVector<std::vector<E>> : std::true_type {};
+
+template <class M>
+constexpr bool Nests() {
+  if constexpr (ContentRecord<M>) return true;
+  else if constexpr (IsVector<M>::value) return Nests<typename M::value_type>();
+  else return false;
+}
 
 template <class M>
 void CheckNested(const M& value, const Node& node, LoadContext& ctx) {

@@ -71,6 +71,8 @@ TEST(Content, ErrorsNameFileLineColumnComponentAndField) {
        "t.yaml:4:25: Recorder.other: object '/A/B' has no Recorder"},
       {"required unset", "objects:\n  - name: A\n    components:\n      NeedsTarget: {}\n",
        "t.yaml:4:7: NeedsTarget.target: required reference is not set"},
+      {"required given as null", "objects:\n  - name: A\n    components:\n      NeedsTarget: {target: ~}\n",
+       "t.yaml:4:7: NeedsTarget.target: required reference is not set"},
       {"unknown operation", "objects:\n  - name: A\n    components:\n      Recorder: {onPoke: [{target: /A, call: Recorder.Fly}]}\n",
        "Recorder.onPoke: Recorder has no operation 'Fly'"},
       {"required inside a list of records",
