@@ -182,7 +182,8 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
   m.dispatcher.left = kMaxPairsPerStep;
   m.dispatcher.skipped = 0;
   m.world.stepSimulation(dt, 0);
-  m.movingTree.optimizeIncremental(1);
+  if (m.movingInserts > 0 || (m.movingGrown && ++m.movingGrownSteps >= 16)) m.RebalanceMoving();
+  else m.movingTree.optimizeIncremental(1);
   // Only the bodies' objects can have moved since the sync before the step.
   if (m.SyncBodiesAfter()) m.SyncColliders();
   m.DetectTouches();
@@ -197,6 +198,7 @@ int PhysicsWorld::colliderCount() const {
 int PhysicsWorld::touchingPairCount() const { return int(impl_->pairs.size()); }
 int PhysicsWorld::measuredPairCount() const { return kMaxPairsPerStep - impl_->dispatcher.left; }
 int PhysicsWorld::deferredPairCount() const { return impl_->dispatcher.skipped; }
+int PhysicsWorld::waitingSearchCount() const { return impl_->broadphase.waitingSearches(); }
 
 namespace {
 

@@ -65,6 +65,8 @@ class PhysicsWorld : public Subsystem {
   // Shape pairs the last step's narrow phase measured, and those it left for later (over its cap).
   int measuredPairCount() const;
   int deferredPairCount() const;
+  // Broadphase searches waiting for a later step (over their cap, in a pile).
+  int waitingSearchCount() const;
 
   struct Impl;
 

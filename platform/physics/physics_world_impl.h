@@ -18,7 +18,7 @@
 #include "core/scene.h"
 #include "physics/character_controller.h"
 #include "physics/collider.h"
-#include "physics/pair_cache.h"
+#include "physics/broadphase.h"
 #include "physics/rigidbody.h"
 #include "physics/shape_tests.h"
 
@@ -175,7 +175,7 @@ struct PhysicsWorld::Impl {
   };
   CappedDispatcher dispatcher{&config};
   IndexedPairCache pairCache;
-  btDbvtBroadphase broadphase{&pairCache};
+  BoundedBroadphase broadphase{&pairCache};
   btSequentialImpulseConstraintSolver solver;
   World world{&dispatcher, &broadphase, &solver, &config};
 
@@ -406,6 +406,18 @@ struct PhysicsWorld::Impl {
     if (!r.staticLeaf) v.Expand(btVector3(kFatten, kFatten, kFatten));
     void* slot = reinterpret_cast<void*>(static_cast<intptr_t>(&r - colliders.data()));
     r.leaf = (r.staticLeaf ? staticTree : movingTree).insert(v, slot);
+    // A pile's equal volumes make insertions walk a chain: rebalanced every so many.
+    if (!r.staticLeaf && broadphase.overloaded() && ++movingInserts >= 256) RebalanceMoving();
+  }
+  // The moving tree while the broadphase is over its caps (a pile): leaves grow in place instead
+  // of being moved, as in the broadphase, and the tree is rebuilt now and then.
+  int movingInserts = 0, movingGrownSteps = 0;
+  bool movingGrown = false;
+  void RebalanceMoving() {
+    movingTree.optimizeTopDown(4);
+    movingInserts = movingGrownSteps = 0;
+    movingGrown = false;
+    nearby.self = -1;
   }
   void TreeRemove(ColliderRec& r) {
     nearby.self = -1;
@@ -418,6 +430,7 @@ struct PhysicsWorld::Impl {
     if (!r.leaf) return;
     btDbvtVolume v = VolumeOf(r);
     if (r.staticLeaf) staticTree.update(r.leaf, v);
+    else if (broadphase.overloaded()) movingGrown = GrowLeaf(r.leaf, v, kFatten) || movingGrown;
     else movingTree.update(r.leaf, v, kFatten);
   }
   static int SlotOf(const btDbvtNode* n) { return static_cast<int>(reinterpret_cast<intptr_t>(n->data)); }

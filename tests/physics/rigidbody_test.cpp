@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "physics/box_collider.h"
 #include "physics/physics_world.h"
@@ -106,26 +107,38 @@ objects:
 }
 
 // A pile of bodies spawned into one another has some N*N shape pairs: one step measures only so
-// many of them (and solves only those), and the pile still comes apart, step by step.
-TEST(Rigidbody, APileSpawnedAtOnePointIsMeasuredInBoundedStepsAndComesApart) {
+// many of them and searches the broadphase for only so many, and the pile still comes apart, the
+// same way every run.
+TEST(Rigidbody, APileSpawnedAtOnePointIsWorkedThroughInBoundedStepsTheSameWayEachRun) {
   std::string scene = "objects:\n";
   constexpr int kBodies = 160;  // 12720 body pairs and as many collider pairs
   for (int i = 0; i < kBodies; ++i)
     scene += "  - {name: B" + std::to_string(i) + ", components: {BoxCollider: {}, Rigidbody: {useGravity: false}}}\n";
-  TestWorld w;
-  ASSERT_TRUE(w.LoadYaml(scene)) << w.ErrorText();
-  w.Step(1, 0.02f);
-  PhysicsWorld& physics = *PhysicsWorld::Get();
-  EXPECT_EQ(physics.measuredPairCount(), 4096);
-  EXPECT_GT(physics.deferredPairCount(), 20000);
-  EXPECT_LE(physics.touchingPairCount(), 4096);
-  w.StepSeconds(20, 0.02f);
-  EXPECT_LT(physics.measuredPairCount(), 4096) << "the pile should have come apart";
-  EXPECT_EQ(physics.deferredPairCount(), 0);
-  for (int i = 0; i < kBodies; ++i) {
-    const Vec3 p = w.Find("/B" + std::to_string(i))->transform().position();
-    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
-  }
+  auto run = [&](std::vector<Vec3>& out) {
+    TestWorld w;
+    ASSERT_TRUE(w.LoadYaml(scene)) << w.ErrorText();
+    PhysicsWorld& physics = *PhysicsWorld::Get();
+    int capped = 0, waited = 0;
+    for (int step = 0; step < 1000; ++step) {
+      w.Step(1, 0.02f);
+      ASSERT_LE(physics.measuredPairCount(), 4096) << step;
+      capped += physics.deferredPairCount() > 0;
+      waited += physics.waitingSearchCount() > 0;
+    }
+    EXPECT_GT(capped, 0) << "the pile should have met the narrow phase's cap";
+    EXPECT_GT(waited, 0) << "the pile should have met the broadphase's cap";
+    EXPECT_EQ(physics.deferredPairCount(), 0) << "the pile should have come apart";
+    EXPECT_EQ(physics.waitingSearchCount(), 0);
+    for (int i = 0; i < kBodies; ++i) {
+      const Vec3 p = w.Find("/B" + std::to_string(i))->transform().position();
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
+      out.push_back(p);
+    }
+  };
+  std::vector<Vec3> first, second;
+  run(first);
+  run(second);
+  EXPECT_TRUE(first == second) << "two runs of the same pile should end alike";
 }
 
 }  // namespace
