@@ -1,11 +1,13 @@
 // Physics and navigation at level scale: ray casts, a patrolling crowd with one ray per agent
-// per frame (time and heap allocations per frame), and the navmesh bake.
+// per frame (time and heap allocations per frame), the navmesh bake, and a pile of bodies
+// spawned into one another (its load and longest frame).
 #include <LinearMath/btAlignedAllocator.h>
 #include <DetourAlloc.h>
 #include <RecastAlloc.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 
@@ -203,6 +205,40 @@ void BM_BakeFloorWithObstacles(benchmark::State& state) {
   state.counters["polygons"] = polys;
 }
 BENCHMARK(BM_BakeFloorWithObstacles)->Unit(benchmark::kMillisecond);
+
+// N boxes with bodies spawned at one point, as a careless scene or a spawner gone wrong makes
+// them: the load, and the longest and mean frame while the pile comes apart (5 s at 60 frames a
+// second). One run each: the longest frame is the figure, not an average of many.
+void BM_StackedBodies(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const int n = static_cast<int>(state.range(0));
+  std::string yaml = "objects:\n";
+  for (int i = 0; i < n; ++i)
+    yaml += "  - {name: O" + std::to_string(i) + ", components: {BoxCollider: {}, Rigidbody: {}}}\n";
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    Level level(yaml);
+    level.engine.Frame(1.0f / 60);
+    const double load = std::chrono::duration<double>(Clock::now() - t0).count();
+    double longest = 0, total = 0;
+    constexpr int kFrames = 300;
+    for (int f = 0; f < kFrames; ++f) {
+      const auto a = Clock::now();
+      level.engine.Frame(1.0f / 60);
+      const double s = std::chrono::duration<double>(Clock::now() - a).count();
+      longest = std::max(longest, s);
+      total += s;
+    }
+    state.counters["load_s"] = load;
+    state.counters["longest_ms"] = longest * 1e3;
+    state.counters["mean_ms"] = total / kFrames * 1e3;
+    // Still over the caps after 5 s: the pile comes apart slowly, but no frame stalls.
+    state.counters["pairsLastStep"] = engine::PhysicsWorld::Get()->measuredPairCount();
+    state.counters["deferredLastStep"] = engine::PhysicsWorld::Get()->deferredPairCount();
+    state.counters["waitingSearches"] = engine::PhysicsWorld::Get()->waitingSearchCount();
+  }
+}
+BENCHMARK(BM_StackedBodies)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
