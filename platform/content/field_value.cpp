@@ -12,6 +12,8 @@
 
 namespace engine {
 
+FieldValue::FieldValue() = default;
+
 FieldValue FieldValue::Bool(bool b) {
   FieldValue v;
   v.kind = Kind::Bool, v.flag = b;

@@ -29,6 +29,9 @@ struct FieldValue {
   std::vector<std::pair<std::string, FieldValue>> entries;  // Map
   bool flow = true;  // List, Map: on one line
 
+  // Out of line: clang asks whether the type is default-constructible while the map's pairs are
+  // being laid out, before the class is complete, and fails the build.
+  FieldValue();
   static FieldValue Null() { return {}; }
   static FieldValue Bool(bool b);
   static FieldValue Int(long long i);
