@@ -55,8 +55,9 @@ EMSCRIPTEN_KEEPALIVE const char* gloam_scene() {
 }
 EMSCRIPTEN_KEEPALIVE const char* gloam_read(const char* path, const char* field) {
   std::string error;
+  engine::FieldValue value;
   g_answer.clear();
-  if (!g_pageEngine || !gloam::ReadField(*g_pageEngine, path, field, g_answer, error)) g_answer = "";
+  if (g_pageEngine && gloam::ReadField(*g_pageEngine, path, field, value, error)) g_answer = engine::FieldText(value);
   return g_answer.c_str();
 }
 // "x y height": the control's centre in drawable pixels (origin bottom left) and the screen's

@@ -571,16 +571,38 @@ int RunReplay(const PlayOptions& o, EngineOptions eo, const Script& script) {
 
 }  // namespace
 
-int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
-  Script script;
-  std::string error;
+int RunPlaythrough(const PlayOptions& given, EngineOptions eo) {
+  // Everything the run's frames use. In the page they run after this call has gone back to the
+  // browser (RunFrames), when its own locals are gone, so it all lives here, on the heap, and
+  // the frames' functions hold references into it or copies.
+  struct State {
+    PlayOptions o;
+    Script script;
+    std::string error;
+    DumpWriter dump;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Runner> runner;
+    std::unique_ptr<host::PhoneLife> life;
+    host::GameWindow window;
+    size_t steps = 0;
+    int code = 0;
+    long long frames = 0;
+    uint64_t shownActivation = ~0ull;  // the first scene counts as a change
+    RenderWorld* world = nullptr;
+    RenderDevice* device = nullptr;
+  };
+  auto state = std::make_unique<State>();
+  state->o = given;
+  const PlayOptions& o = state->o;
+  Script& script = state->script;
+  std::string& error = state->error;
   if (!LoadScript(o.file, o.dt, script, error)) {
     std::fprintf(stderr, "gloam: %s\n", error.c_str());
     return 2;
   }
   if (o.seedSet) script.seed = o.seed;
   if (script.hasRecord) return RunReplay(o, std::move(eo), script);
-  DumpWriter dump;
+  DumpWriter& dump = state->dump;
   if (!o.dumpFrames.empty() && !dump.Parse(o.dumpFrames)) {
     std::fprintf(stderr, "gloam: --dump needs frame numbers such as 0,60,600\n");
     return 2;
@@ -588,20 +610,20 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
   eo.headless = o.headless;
   eo.seed = script.seed;
   eo.seedSet = true;
-  const size_t steps = script.steps.size();
-  Engine engine(eo);
+  const size_t& steps = state->steps = script.steps.size();
+  Engine& engine = *(state->engine = std::make_unique<Engine>(eo));
   // Unless the script plays a first run, the store is as an earlier run left it: the brightness
   // calibration done, so the menu takes presses at once.
   if (!script.firstRun) Prefs::SetInt(PlayerOptions::CalibratedKey, 1);
-  Runner runner(engine, script, o.file);
+  Runner& runner = *(state->runner = std::make_unique<Runner>(engine, script, o.file));
   SinkScope hearing(&runner.recorder);
   if (!engine.scenes().LoadNow(script.start)) {
     std::fprintf(stderr, "gloam: %s: cannot start scene '%s'\n", Printable(o.file).c_str(), Printable(script.start).c_str());
     return 1;
   }
 
-  int code = 0;
-  long long frames = 0;
+  int& code = state->code;
+  long long& frames = state->frames;
   dump.AfterFrame(engine, 0);
   // The end of the run, passed or not: the state, the failures and the summary line.
   auto summary = [&]() -> int {
@@ -631,7 +653,7 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
                 engine.scenes().activeName().c_str());
     return code;
   };
-  host::PhoneLife life(engine);
+  host::PhoneLife& life = *(state->life = std::make_unique<host::PhoneLife>(engine));
   runner.life = &life;
   if (o.headless) {
     Screen::Set(o.width, o.height, 0);
@@ -648,8 +670,8 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
     }
     return summary();
   }
-  uint64_t shownActivation = ~0ull;  // the first scene counts as a change
-  host::GameWindow window;
+  uint64_t& shownActivation = state->shownActivation;
+  host::GameWindow& window = state->window;
   WindowOptions w;
   w.width = o.width, w.height = o.height, w.gles = o.gles, w.fixedDt = script.dt, w.safeArea = o.safeArea;
   if (!window.Open(engine, w, error)) {
@@ -663,8 +685,9 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
   };
   runner.resize = [&window](int w, int h) { window.SetSize(w, h); };
   // --shots-only: frames run without the device; a frame a screenshot keeps is drawn again with it.
-  RenderWorld* world = engine.GetSubsystem<RenderWorld>();
-  RenderDevice* device = nullptr;
+  RenderWorld*& world = state->world;
+  world = engine.GetSubsystem<RenderWorld>();
+  RenderDevice*& device = state->device;
   // One frame of the script; `draw` false leaves the picture as it was (unless a screenshot
   // wants this frame).
   auto step = [&](bool draw) -> bool {
@@ -703,23 +726,30 @@ int RunPlaythrough(const PlayOptions& o, EngineOptions eo) {
   // The window's frames: a loop on the desktop, the page's animation frame in the browser (where
   // the summary is printed when the last step ends).
 #ifdef __EMSCRIPTEN__
-  // The page gets one animation frame at a time, and software WebGL may take most of a second to
-  // draw the level: the script's frames run undrawn for a slice of the page's time and only the
-  // slice's last is drawn, so a run lasts about as long as its simulation takes, not as long as
-  // two thousand pictures. What a frame computes never depends on whether it was drawn.
+  // The page gets one animation frame at a time, and software WebGL takes seconds to draw one
+  // frame of the level (in the browser's GPU process, so the wait shows up before the next
+  // animation frame, not in the drawing calls). The script's frames run undrawn for 40 ms of each
+  // animation frame, and one is drawn only once the wait for the last picture is under a tenth
+  // of the time since, so a run lasts about as long as its simulation takes. What a frame
+  // computes never depends on whether it was drawn.
   constexpr double kSliceMs = 40;
-  auto frame = [&]() -> bool {
-    const double until = emscripten_get_now() + kSliceMs;
-    for (;;) {
-      const bool last = emscripten_get_now() >= until;
-      if (!step(last)) return false;
-      if (last) return true;
-    }
+  auto frame = [step, nextDraw = 0.0, drewAt = -1.0]() mutable -> bool {
+    const double begin = emscripten_get_now();
+    if (drewAt >= 0) nextDraw = begin + 9 * (begin - drewAt), drewAt = -1;
+    while (emscripten_get_now() < begin + kSliceMs)
+      if (!step(false)) return false;
+    if (emscripten_get_now() < nextDraw) return true;
+    if (!step(true)) return false;
+    drewAt = emscripten_get_now();
+    return true;
   };
 #else
-  auto frame = [&]() -> bool { return step(true); };
+  auto frame = [step]() -> bool { return step(true); };
 #endif
-  return RunFrames(frame, [&] {
+#ifdef __EMSCRIPTEN__
+  state.release();  // the page's end takes the whole program with it
+#endif
+  return RunFrames(frame, [&window, summary] {
     window.Close();
     return summary();
   });

@@ -265,18 +265,13 @@ Node At(const Node& n, size_t i) { return n[i]; }
 
 bool Number(const Node& n, double& out) {
   if (!n.IsScalar()) return false;
-  const std::string& s = n.Scalar();
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, out);
-  return r.ec == std::errc() && r.ptr == end;
+  return engine::DoubleFromText(n.Scalar(), out);
 }
 bool Float(const Node& n, float& out) {
   double d = 0;
   if (!Number(n, d)) return false;
   // Written with the digits a float needs, so this gives the very float back.
-  const std::string& s = n.Scalar();
-  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc();
+  return engine::FloatFromText(n.Scalar(), out);
 }
 bool Whole(const Node& n, long long& out) {
   if (!n.IsScalar()) return false;

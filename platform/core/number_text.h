@@ -28,6 +28,22 @@ inline bool FloatFromText(std::string_view s, float& out) {
 #endif
 }
 
+inline bool DoubleFromText(std::string_view s, double& out) {
+  if (s.empty()) return false;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000
+  const char c = s[0];
+  if (!(c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 'i' || c == 'n' || c == 'I' || c == 'N')) return false;
+  if (s.find_first_of("xX") != std::string_view::npos) return false;
+  const std::string z(s);
+  char* end = nullptr;
+  out = std::strtod(z.c_str(), &end);
+  return end == z.c_str() + z.size();
+#else
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+#endif
+}
+
 // std::from_chars for a float, with its result (the end reached, out of range), on every target.
 inline std::from_chars_result FloatFromChars(const char* first, const char* last, float& out) {
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000

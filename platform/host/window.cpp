@@ -284,7 +284,11 @@ void GameWindow::Step(float dt, bool draw) {
     world->SetViewport(width_, height_);
     world->renderedThisFrame = false;
   }
+  // An undrawn frame: the engine's own render pass finds no device.
+  RenderDevice* held = !draw && world ? world->device() : nullptr;
+  if (held) world->DetachDevice();
   engine_->Frame(dt);
+  if (held && !world->device()) world->AttachDevice(held, width_, height_);
   // Without a context (lost, not yet back) the game goes on and nothing is drawn.
   if (contextLost_ || !draw) return;
   if (world && !world->renderedThisFrame) world->Render();
