@@ -750,7 +750,11 @@ int RunPlaythrough(const PlayOptions& given, EngineOptions eo) {
   state.release();  // the page's end takes the whole program with it
 #endif
   return RunFrames(frame, [&window, summary] {
+#ifdef __EMSCRIPTEN__
+    window.Draw();  // the page goes on showing where the run ended
+#else
     window.Close();
+#endif
     return summary();
   });
 }

@@ -116,6 +116,15 @@ async function phone(url) {
     }
     throw new Error('timed out waiting for ' + what);
   };
+  // The level draws a few frames a second on software WebGL: a check waits for its state.
+  const until = async (test, ms) => {
+    try {
+      return await waitFor(test, ms, '');
+    } catch (e) {
+      return false;
+    }
+  };
+  const paused = async () => (await call('gloam_read', '/PauseMenu', 'SettingsMenu.paused')).includes('true');
   const shot = async (name) => {
     const file = path.join(outDir, name + '.png');
     const buf = await page.screenshot({path: file});
@@ -145,11 +154,20 @@ async function phone(url) {
   const first = await waitLine(/^gloam: first frame/, 120000);
   report('menu', true, `${first.replace('gloam: ', '')}; ${Date.now() - opened} ms measured by the driver`);
   await page.waitForTimeout(500);
-  await shot('1-menu');
-
-  // Sound may start only after a gesture: the first touch is the tap on Play.
+  // Sound may start only after a gesture: the first touch (Continue on a first run, else Play).
   const audioBefore = await page.evaluate(() =>
     typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none');
+  // A new install's first run: the brightness calibration over the menu, until Continue.
+  if ((await call('gloam_read', '/Calibration/Panel', 'active')).includes('true')) {
+    await shot('0-calibration');
+    const go = await where('/Calibration/Panel/Continue');
+    await page.touchscreen.tap(go.x, go.y);
+    await waitFor(async () => !(await call('gloam_read', '/Calibration/Panel', 'active')).includes('true'), 30000,
+                  'the calibration to close');
+    await page.waitForTimeout(500);
+  }
+  await shot('1-menu');
+
   const play = await where('/Menu/Buttons/Play');
   await page.touchscreen.tap(play.x, play.y);
   await waitFor(async () => (await call('gloam_scene')) === 'GameScene', 30000, 'GameScene');
@@ -194,9 +212,8 @@ async function phone(url) {
       document.dispatchEvent(new Event('visibilitychange'));
     });
   }
+  report('background opens the pause panel', await until(paused, 20000), `visibility went ${hidden}`);
   await page.waitForTimeout(500);
-  const paused = await call('gloam_read', '/PauseMenu', 'SettingsMenu.paused');
-  report('background opens the pause panel', paused.includes('true'), `visibility went ${hidden}, paused: ${paused}`);
   const beforeLoss = await shot('4-pause-after-background');
 
   // Context loss while paused (the picture stands still): made again, drawn the same.
@@ -214,13 +231,11 @@ async function phone(url) {
 
   // Back in the page (Escape, as the desktop's and Android's back arrive): closes the panel.
   await page.keyboard.press('Escape');
-  await page.waitForTimeout(500);
-  const resumed = await call('gloam_read', '/PauseMenu', 'SettingsMenu.paused');
-  report('back closes the pause panel', resumed.includes('false'), resumed);
+  report('back closes the pause panel', await until(async () => !(await paused()), 20000));
   const pauseAt = await where('/PauseHUD/PauseButton');
   await page.touchscreen.tap(pauseAt.x, pauseAt.y);
+  report('the pause button', await until(paused, 20000), `tapped at ${pauseAt.x.toFixed(0)},${pauseAt.y.toFixed(0)} CSS px`);
   await page.waitForTimeout(500);
-  report('the pause button', (await call('gloam_read', '/PauseMenu', 'SettingsMenu.paused')).includes('true'));
   await shot('6-pause-panel');
 
   // Every shader the device can compile, compiled by the page's WebGL 2.
@@ -245,11 +260,13 @@ async function phone(url) {
   const litLines = [];
   lit.on('console', (m) => litLines.push(m.text()));
   await lit.goto(url + '?play=content/playthroughs/web_flashlight.yaml');
+  // The page shows the run's last frame when it ends: the beam, a few seconds after the switch.
   const litEnd = Date.now() + 300000;
-  while (Date.now() < litEnd && !litLines.some((t) => /FlashlightButton\) done/.test(t))) await lit.waitForTimeout(200);
+  const ended = () => litLines.find((t) => /^gloam: play .* (passed|FAILED):/.test(t));
+  while (Date.now() < litEnd && !ended()) await lit.waitForTimeout(200);
   await lit.waitForTimeout(1500);
   await lit.screenshot({path: path.join(outDir, '7-level-flashlight.png')});
-  report('the flashlight on', litLines.some((t) => /FlashlightButton\) done/.test(t)));
+  report('the flashlight on', / passed: /.test(ended() || ''), ended() || 'no summary line');
   await lit.close();
 
   await browser.close();
