@@ -163,6 +163,10 @@ bool GameWindow::MakeContext(std::string& error) {
     error = std::string("cannot create a ") + api() + " context (" + SDL_GetError() + ")";
     return false;
   }
+  return MakeDevice(error);
+}
+
+bool GameWindow::MakeDevice(std::string& error) {
   SDL_GL_MakeCurrent(window_, context_);
   std::string why;
   device_ = render::MakeGlDevice(gles_, why);
@@ -178,9 +182,15 @@ bool GameWindow::RecreateDevice(std::string& error) {
   auto* world = engine_->GetSubsystem<RenderWorld>();
   if (world && world->device() == device_.get()) world->DetachDevice();
   device_.reset();  // every handle it made is forgotten; the models keep their sources
+#ifdef __EMSCRIPTEN__
+  // The page gives the same context back. Deleting it would also take every handler on the
+  // canvas with it (the touches, the context's own loss events), so only the device is new.
+  if (!context_ || !MakeDevice(error)) return false;
+#else
   if (context_) SDL_GL_DeleteContext(context_);
   context_ = nullptr;
   if (!MakeContext(error)) return false;
+#endif
   if (world) world->AttachDevice(device_.get(), width_, height_);
   if (auto* input = engine_->GetSubsystem<InputWorld>()) input->InjectAppEvent(AppEvent::ContextRestored);
   return true;

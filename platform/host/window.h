@@ -103,6 +103,7 @@ class GameWindow {
  private:
   void DrawInterface();  // the interface's draw list over the frame
   bool MakeContext(std::string& error);
+  bool MakeDevice(std::string& error);  // in the current context
   void HookPage();  // the browser's page events (visibility, context loss); nothing elsewhere
   void SyncPage();  // a context given back, the page's safe area
   void HandleWindowEvent(const SDL_Event& e);
